@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building and testing MORVANTIC needs on a Debian machine, where missing.
+set -euo pipefail
+
+packages=(
+  g++ cmake make pkg-config
+  libncurses-dev             # the terminal description (terminfo)
+  googletest libgtest-dev    # unit and end-to-end tests
+  libbenchmark-dev           # benchmarks
+  libvterm-dev               # the terminal emulator the full-screen tests read back
+  clang-14 libclang-rt-14-dev  # the fuzz target
+  tmux time                  # benchmarks in a real terminal
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi

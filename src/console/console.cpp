@@ -1,0 +1,44 @@
+#include "console/console.h"
+
+#include <optional>
+
+#include "console/signals.h"
+
+namespace console {
+namespace {
+
+std::optional<Printer>& OpenPrinter() {
+  static std::optional<Printer> printer;
+  return printer;
+}
+
+Printer& Current() { return *OpenPrinter(); }
+
+}  // namespace
+
+void OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock) {
+  OpenPrinter().emplace(front_end, keys, clock);
+  Current().Open();
+  InstallSignalHandlers();
+}
+
+void InitScreen() { Current().InitScreen(); }
+void SetKeyLine(bool on) { Current().SetKeyLine(on); }
+void ClearScreen() { Current().ClearScreen(); }
+void SetColor(std::int16_t color) { Current().SetColor(color); }
+void PrintText(std::string_view text) { Current().PrintText(text); }
+void PrintLine(std::string_view text) { Current().PrintLine(text); }
+void PrintNumber(std::int32_t value) { Current().PrintNumber(value); }
+std::string PollKey() { return Current().PollKey(); }
+std::string WaitForKey() { return Current().WaitForKey(); }
+
+void CloseConsole(bool normal) {
+  if (!OpenPrinter()) return;
+  Current().Close(normal);
+  RestoreSignalHandlers();
+  OpenPrinter().reset();
+}
+
+const Printer& TheConsole() { return Current(); }
+
+}  // namespace console

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+namespace console {
+
+/// What a key source delivers.
+struct KeyEvent {
+  enum class Kind {
+    kKey,    // `key` holds one character, or 0 and a scan code
+    kNone,   // no key waits (or a wait was interrupted by a signal)
+    kBreak,  // the break key was pressed
+    kEnded,  // no key will ever come: input used up, the terminal hung up
+  };
+  Kind kind = Kind::kNone;
+  std::string key;
+};
+
+/// Where keys come from: the terminal, or bytes on a pipe. Keys typed ahead are kept in order
+/// and never discarded.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  /// The next key. With `block` false it returns at once; with `block` true it waits, without
+  /// spinning, until a key, the break key, the end of input or a signal.
+  virtual KeyEvent Next(bool block) = 0;
+};
+
+/// Keys as bytes on a file descriptor: each byte one key; a 0 byte and the byte after it form
+/// one extended key.
+class ByteKeys : public KeySource {
+ public:
+  explicit ByteKeys(int fd) : fd_(fd) {}
+  KeyEvent Next(bool block) override;
+
+ private:
+  /// One byte, if one can be had; sets `ended_` at the end of input.
+  bool ReadByte(bool block, unsigned char& byte);
+
+  int fd_;
+  bool ended_ = false;
+};
+
+}  // namespace console

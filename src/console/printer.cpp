@@ -1,0 +1,233 @@
+// The printer holds the cursor and colours and applies the rules of the PC text screen to the
+// grid: printing writes rows 1-24 only; a line end on row 24 scrolls rows 1-24 and leaves row
+// 25, the function-key line, where it is; a character landing in column W moves the cursor to
+// the next row at once. Each change is reported to the front end as it happens.
+#include "console/printer.h"
+
+#include <cstdlib>
+
+#include "console/signals.h"
+#include "errortrap/trap.h"
+
+namespace console {
+namespace {
+
+constexpr int kTabWidth = 8;
+constexpr int kKeySlotWidth = 8;
+
+int WidthOfMode(std::uint8_t mode) { return mode <= 1 ? 40 : 80; }
+
+// Graphics modes found at start give way to the text mode of the same width.
+std::uint8_t TextModeFor(std::uint8_t mode) {
+  if (mode == 4 || mode == 5) return 0;
+  if (mode == 6) return 2;
+  return mode;
+}
+
+}  // namespace
+
+Printer::Printer(FrontEnd& front_end, KeySource& keys, Clock& clock)
+    : front_end_(&front_end), keys_(&keys), tone_(clock) {}
+
+void Printer::Open() {
+  std::uint8_t mode = TextModeFor(front_end_->DisplayMode());
+  start_mode_ = mode;
+  key_line_on_ = false;
+  SetMode(mode);
+  front_end_->Opened(grid_);
+  ResetColors();
+  ClearScreen();
+}
+
+void Printer::InitScreen() {
+  std::uint8_t requested = Width() == 40 ? 1 : 3;
+  if (requested == current_mode_) return;
+  ResetColors();
+  SetMode(requested);
+  DrawKeyLine();
+  row_ = 1;
+  col_ = 1;
+  front_end_->RowsRedrawn(1, kRows);
+}
+
+void Printer::SetMode(std::uint8_t mode) {
+  current_mode_ = mode;
+  grid_.Reset(WidthOfMode(mode), Cell{32, 7});
+}
+
+void Printer::ResetColors() {
+  foreground_ = 7;
+  background_ = 0;
+  text_attribute_ = 7;
+  clear_attribute_ = 7;
+}
+
+void Printer::SetKeyLine(bool on) {
+  if (on == key_line_on_) return;
+  key_line_on_ = on;
+  DrawKeyLine();
+  front_end_->RowsRedrawn(kKeyLineRow, kKeyLineRow);
+}
+
+void Printer::DrawKeyLine() {
+  if (!key_line_on_) {
+    grid_.FillRow(kKeyLineRow, Cell{0, clear_attribute_});
+    return;
+  }
+  grid_.FillRow(kKeyLineRow, Cell{32, clear_attribute_});
+  for (int slot = 0; slot < Width() / kKeySlotWidth; ++slot) {
+    auto digit = static_cast<std::uint8_t>('0' + (slot + 1) % 10);
+    grid_.Put(kKeyLineRow, slot * kKeySlotWidth + 1, Cell{digit, text_attribute_});
+  }
+}
+
+void Printer::ClearScreen() {
+  for (int row = 1; row <= kRows; ++row) grid_.FillRow(row, Cell{32, clear_attribute_});
+  DrawKeyLine();
+  row_ = 1;
+  col_ = 1;
+  front_end_->RowsRedrawn(1, kRows);
+}
+
+void Printer::SetColor(std::int16_t color) {
+  if (color < 0 || color > 31) errortrap::RaiseError(errortrap::kIllegalFunctionCall);
+  foreground_ = static_cast<std::uint8_t>(color);
+  std::uint8_t blink = color >= 16 ? 0x80 : 0;
+  auto attribute = static_cast<std::uint8_t>(blink | ((background_ % 8) << 4) | (color % 16));
+  text_attribute_ = attribute;
+  clear_attribute_ = attribute;
+}
+
+void Printer::FitText(std::size_t length) {
+  auto columns_left = static_cast<std::size_t>(Width() - (col_ - 1));
+  if (length > columns_left && col_ != 1) LineEnd();
+}
+
+void Printer::PrintText(std::string_view text) {
+  FitText(text.size());
+  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+}
+
+void Printer::PrintLine(std::string_view text) {
+  PrintText(text);
+  LineEnd();
+}
+
+void Printer::PrintNumber(std::int32_t value) {
+  std::string number = value < 0 ? "-" : " ";
+  number += std::to_string(std::abs(value));
+  FitText(number.size() + 1);
+  for (char c : number) WriteChar(static_cast<std::uint8_t>(c));
+  WriteChar(' ');
+}
+
+void Printer::WriteChar(std::uint8_t code) {
+  switch (code) {
+    case 7:
+      Beep();
+      break;
+    case 9:
+      do {
+        WriteOrdinary(32);
+      } while ((col_ - 1) % kTabWidth != 0);
+      break;
+    case 10:
+    case 13:
+      LineEnd();
+      break;
+    case 12:
+      ClearScreen();
+      break;
+    case 28:
+      if (++col_ > Width()) {
+        col_ = 1;
+        NextRow();
+      }
+      break;
+    case 29:
+      if (col_ > 1) {
+        --col_;
+      } else if (row_ > 1) {
+        --row_;
+        col_ = Width();
+      }
+      break;
+    default:
+      WriteOrdinary(code);
+      break;
+  }
+}
+
+void Printer::WriteOrdinary(std::uint8_t code) {
+  grid_.Put(row_, col_, Cell{code, text_attribute_});
+  front_end_->CharWritten(row_, col_);
+  if (++col_ > Width()) LineEnd();
+}
+
+void Printer::LineEnd() {
+  col_ = 1;
+  front_end_->LineEnded();
+  NextRow();
+}
+
+void Printer::NextRow() {
+  if (row_ < kLastPrintRow) {
+    ++row_;
+    return;
+  }
+  grid_.ScrollUp(clear_attribute_);
+  front_end_->Scrolled();
+}
+
+void Printer::Beep() {
+  tone_.WaitForSilence();
+  if (TakeBreakFlag()) errortrap::RaiseBreak();
+  front_end_->Flush();
+  tone_.Start();
+  front_end_->Beeped();
+}
+
+std::string Printer::NextKey(bool block) {
+  if (TakeBreakFlag()) return std::string(1, '\x03');
+  CheckEndRequest();
+  KeyEvent event = keys_->Next(block);
+  switch (event.kind) {
+    case KeyEvent::Kind::kKey:
+      return event.key;
+    case KeyEvent::Kind::kBreak:
+      return std::string(1, '\x03');
+    case KeyEvent::Kind::kEnded:
+      errortrap::RaiseBreak();
+    case KeyEvent::Kind::kNone:
+      break;
+  }
+  return "";
+}
+
+std::string Printer::PollKey() {
+  front_end_->Flush();
+  return NextKey(false);
+}
+
+std::string Printer::WaitForKey() {
+  front_end_->Flush();
+  std::string key;
+  // An empty answer means a signal woke the wait: the flags are looked at again.
+  while (key.empty()) key = NextKey(true);
+  return key;
+}
+
+void Printer::Close(bool normal) {
+  SetKeyLine(false);
+  if (normal && current_mode_ != start_mode_) {
+    SetMode(start_mode_);
+    row_ = 1;
+    col_ = 1;
+    front_end_->RowsRedrawn(1, kRows);
+  }
+  tone_.Silence();
+  front_end_->Flush();
+  front_end_->Closed(row_, col_);
+}
+
+}  // namespace console

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace console {
+
+/// Signals only set flags; the program reads them at its safe points (between steps and while
+/// a key is awaited). SIGINT is the break key; SIGQUIT, SIGTERM and SIGHUP ask for the break end.
+void InstallSignalHandlers();
+/// Gives the signals back to their defaults.
+void RestoreSignalHandlers();
+
+/// Sets the break flag (the break key was pressed).
+void SetBreakFlag();
+/// Tests and clears the break flag in one exchange.
+bool TakeBreakFlag();
+
+/// Records a request to end with the break end (a quit, terminate or hang-up signal).
+void RequestEnd();
+/// Whether an end was requested.
+bool EndRequested();
+/// Raises the break end when one was requested: a safe point.
+void CheckEndRequest();
+
+/// Clears both flags, as at the program start.
+void ResetSignalFlags();
+
+}  // namespace console

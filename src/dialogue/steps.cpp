@@ -1,0 +1,114 @@
+// The runner is the only code that moves control: it tells the trap each step as it begins,
+// follows what the step answers, keeps the return point of the one subroutine, and catches
+// the failures and the break end that operations raise.
+#include "dialogue/steps.h"
+
+#include <cstddef>
+#include <optional>
+
+#include "console/signals.h"
+#include "dialogue/main_flow.h"
+#include "errortrap/trap.h"
+
+namespace dialogue {
+namespace {
+
+using errortrap::Ending;
+using errortrap::LineNumber;
+
+constexpr Step kSteps[] = {
+    {2010, SetUpScreen},       {2040, ShowTitle},     {2050, ShowFirstVersion},
+    {2060, ShowCurrentVersion}, {2070, EndBanner},     {2080, NameBatchFile},
+    {2110, InstallFirstHandler},
+};
+constexpr std::uint16_t kFirstStep = 2010;
+
+std::optional<std::size_t> Find(std::span<const Step> steps, std::uint16_t line) {
+  for (std::size_t at = 0; at < steps.size(); ++at) {
+    if (steps[at].line == line) return at;
+  }
+  return std::nullopt;
+}
+
+std::size_t IndexOf(std::span<const Step> steps, std::uint16_t line) {
+  std::optional<std::size_t> at = Find(steps, line);
+  // Only the dialogue's own constants name steps, so a miss is a fault of the table.
+  if (!at) errortrap::RaiseError(errortrap::ErrorCode{51});
+  return *at;
+}
+
+int EndUnhandled(errortrap::ErrorCode code) {
+  errortrap::PrintUnhandledFailure(code);
+  return errortrap::RunEndSequence(Ending::kAbnormal);
+}
+
+}  // namespace
+
+Next ResumeAt(std::uint16_t line) {
+  errortrap::TheTrap().EndHandler();
+  return Next::JumpTo(line);
+}
+
+Next EndProgram() { return Next::End(Ending::kNormal); }
+
+Next StopProgram() {
+  errortrap::PrintStopMessage();
+  return Next::End(Ending::kAbnormal);
+}
+
+int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state) {
+  errortrap::Trap& trap = errortrap::TheTrap();
+  std::size_t at = Find(steps, first).value_or(steps.size());
+  std::optional<std::size_t> return_to;
+  for (;;) {
+    try {
+      if (at == steps.size()) {
+        // Running past the last step is the normal end, but not while a handler runs.
+        if (trap.InHandler()) errortrap::RaiseError(errortrap::kNoResume);
+        return errortrap::RunEndSequence(Ending::kNormal);
+      }
+      const Step& step = steps[at];
+      trap.Enter(LineNumber{step.line});
+      console::CheckEndRequest();
+      Next next = step.run(state);
+      switch (next.kind()) {
+        case Next::Kind::kInOrder:
+          ++at;
+          break;
+        case Next::Kind::kJumpTo:
+          at = IndexOf(steps, next.line());
+          break;
+        case Next::Kind::kCall:
+          return_to = at + 1;
+          at = IndexOf(steps, next.line());
+          break;
+        case Next::Kind::kReturn:
+          if (!return_to) errortrap::RaiseError(errortrap::ErrorCode{3});
+          at = *return_to;
+          return_to.reset();
+          break;
+        case Next::Kind::kEnd:
+          return errortrap::RunEndSequence(next.ending());
+      }
+    } catch (const errortrap::Failure& failure) {
+      std::optional<LineNumber> handler = trap.Route(failure.code);
+      std::optional<std::size_t> handler_at = handler ? Find(steps, handler->value) : std::nullopt;
+      if (!handler_at) return EndUnhandled(failure.code);
+      return_to.reset();  // a failure abandons the subroutine: the handler never returns into it
+      at = *handler_at;
+    } catch (const errortrap::BreakRequest&) {
+      errortrap::PrintBreakMessage();
+      return errortrap::RunEndSequence(Ending::kAbnormal);
+    }
+  }
+}
+
+int RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
+
+int RunProgram(const errortrap::Seams& seams) {
+  errortrap::StartProgram(seams);
+  DialogueState state;
+  return RunDialogue(state);
+}
+
+}  // namespace dialogue

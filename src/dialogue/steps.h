@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "errortrap/program.h"
+
+/// The dialogue as a machine of numbered steps: the state every step works on, what a step may
+/// answer, and the runner that alone moves control and tells the trap the current step.
+namespace dialogue {
+
+inline constexpr int kMaxOptions = 50;
+inline constexpr int kMaxCommandLines = 25;
+
+/// The dialogue's global state; everything starts as 0 or the empty string.
+struct DialogueState {
+  std::string batch_file_name;  // BatchFileName
+  std::string batch_line;       // BatchLine
+  std::string answer;           // Answer
+  std::int16_t answer_rejected = 0;
+  std::int16_t option_count = 0;
+  std::int16_t option_index = 0;
+  std::int16_t command_count = 0;
+  std::int16_t command_index = 0;
+  std::array<std::string, kMaxOptions> option_names;  // OptionNames, slots 1-50
+  std::array<std::string, kMaxCommandLines> command_lines;  // CommandLines, slots 1-25
+};
+
+/// Where control goes after a step.
+class Next {
+ public:
+  enum class Kind { kInOrder, kJumpTo, kCall, kReturn, kEnd };
+
+  /// On to the next step of the table.
+  static Next InOrder() { return Next(Kind::kInOrder); }
+  /// On to the step with this number.
+  static Next JumpTo(std::uint16_t line) { return Next(Kind::kJumpTo, line); }
+  /// Into the subroutine at this step; its return continues with the table entry after this one.
+  static Next Call(std::uint16_t line) { return Next(Kind::kCall, line); }
+  /// Back from the subroutine.
+  static Next Return() { return Next(Kind::kReturn); }
+  /// The end sequence, after the step has printed what its way out prints.
+  static Next End(errortrap::Ending ending) { return Next(Kind::kEnd, 0, ending); }
+
+  Kind kind() const { return kind_; }
+  std::uint16_t line() const { return line_; }
+  errortrap::Ending ending() const { return ending_; }
+
+ private:
+  explicit Next(Kind kind, std::uint16_t line = 0,
+                errortrap::Ending ending = errortrap::Ending::kNormal)
+      : kind_(kind), line_(line), ending_(ending) {}
+
+  Kind kind_;
+  std::uint16_t line_;
+  errortrap::Ending ending_;
+};
+
+using StepFunction = Next (*)(DialogueState&);
+
+/// One step: its number and what it does. A step whose operations go on after a subroutine
+/// call is two entries with the same number, so that the part after the return still
+/// reports the calling step.
+struct Step {
+  std::uint16_t line;
+  StepFunction run;
+};
+
+/// `ResumeAt`: ends the handler state (20 when no handler runs) and continues at `line`.
+Next ResumeAt(std::uint16_t line);
+/// `EndProgram`: the end sequence as a normal end.
+Next EndProgram();
+/// `StopProgram`: the stop message, then the end sequence as an abnormal end.
+Next StopProgram();
+
+/// Runs a table of steps from step `first` to one of its ends; returns the exit status.
+int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state);
+
+/// Runs the dialogue from step 2010 to one of its ends; returns the exit status.
+int RunDialogue(DialogueState& state);
+
+/// The program start, then the whole dialogue; returns the exit status.
+int RunProgram(const errortrap::Seams& seams);
+
+}  // namespace dialogue

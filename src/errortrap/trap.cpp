@@ -1,0 +1,29 @@
+#include "errortrap/trap.h"
+
+namespace errortrap {
+
+void RaiseError(ErrorCode code) { throw Failure{code}; }
+
+void RaiseBreak() { throw BreakRequest{}; }
+
+void Trap::Reset() { *this = Trap(); }
+
+std::optional<LineNumber> Trap::Route(errortrap::ErrorCode code) {
+  if (!handler_ || in_handler_) return std::nullopt;
+  last_code_ = code;
+  last_line_ = current_;
+  in_handler_ = true;
+  return handler_;
+}
+
+void Trap::EndHandler() {
+  if (!in_handler_) RaiseError(kResumeWithoutError);
+  in_handler_ = false;
+}
+
+Trap& TheTrap() {
+  static Trap trap;
+  return trap;
+}
+
+}  // namespace errortrap

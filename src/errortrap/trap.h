@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+
+#include "errortrap/error_code.h"
+
+namespace errortrap {
+
+/// A failure in flight from `RaiseError` to the step runner, the only place that catches it.
+struct Failure {
+  ErrorCode code;
+};
+
+/// The break end in flight: the break key at a beep, keys used up while one is awaited, or a
+/// signal that asks the program to end. Caught by the step runner alone.
+struct BreakRequest {};
+
+/// Reports a failure of the operation being run. Never returns to it.
+[[noreturn]] void RaiseError(ErrorCode code);
+
+/// Ends the program with the break end at this point. Never returns.
+[[noreturn]] void RaiseBreak();
+
+/// The trap state of the run: the handler step, the in-handler flag, the last routed failure
+/// and the step now current. The runner tells it each step as that step begins, so a failure
+/// always reports the step that holds the failing operation.
+class Trap {
+ public:
+  /// The state of the program start: no handler, flag off, code and line 0.
+  void Reset();
+
+  /// The step now current; what fails from here on reports this line.
+  void Enter(LineNumber line) { current_ = line; }
+  LineNumber CurrentLine() const { return current_; }
+
+  /// Installs the handler step in place of any before; the in-handler flag is left alone.
+  void SetHandler(LineNumber handler) { handler_ = handler; }
+
+  /// Routes a failure of the current step: the handler step to continue at, with the flag on
+  /// and code and line recorded; or none when it is unhandled (no handler, or one running).
+  std::optional<LineNumber> Route(errortrap::ErrorCode code);
+
+  /// The last routed error number, 0 before the first; the resume does not clear it.
+  errortrap::ErrorCode ErrorCode() const { return last_code_; }
+  /// The step of the last routed failure, 0 before the first.
+  LineNumber ErrorLine() const { return last_line_; }
+
+  /// The trap's half of resuming: turns the flag off; raises 20 when no handler runs.
+  void EndHandler();
+  bool InHandler() const { return in_handler_; }
+
+ private:
+  std::optional<LineNumber> handler_;
+  bool in_handler_ = false;
+  errortrap::ErrorCode last_code_;
+  LineNumber last_line_;
+  LineNumber current_;
+};
+
+/// The one trap of the program.
+Trap& TheTrap();
+
+}  // namespace errortrap

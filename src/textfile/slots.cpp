@@ -1,0 +1,8 @@
+#include "textfile/slots.h"
+
+namespace textfile {
+
+void ResetFiles(HostFile&) {}
+void CloseAllFiles() {}
+
+}  // namespace textfile

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/front_end.h"
+#include "console/keys.h"
+#include "console/printer.h"
+#include "console/tone.h"
+
+namespace testing_support {
+
+/// A clock that never sleeps: sleeping moves its time forward, and each sleep is logged.
+class FakeClock : public console::Clock {
+ public:
+  TimePoint Now() const override { return now_; }
+  void SleepUntil(TimePoint when) override {
+    slept.push_back(when - now_);
+    if (when > now_) now_ = when;
+  }
+  void Advance(std::chrono::nanoseconds by) { now_ += by; }
+
+  std::vector<std::chrono::nanoseconds> slept;
+
+ private:
+  TimePoint now_{};
+};
+
+/// Keys handed out in order; then none (or the end of input, when `ends` is set).
+class ScriptedKeys : public console::KeySource {
+ public:
+  console::KeyEvent Next(bool) override {
+    if (keys.empty()) {
+      return {ends ? console::KeyEvent::Kind::kEnded : console::KeyEvent::Kind::kNone, {}};
+    }
+    std::string key = keys.front();
+    keys.erase(keys.begin());
+    return {console::KeyEvent::Kind::kKey, key};
+  }
+
+  std::vector<std::string> keys;
+  bool ends = false;
+};
+
+/// A front end that logs what it is told: the transcript it would write and the events.
+class RecordingFrontEnd : public console::FrontEnd {
+ public:
+  std::uint8_t DisplayMode() const override { return mode; }
+  void Opened(const console::Grid& g) override { grid = &g; }
+  void CharWritten(int row, int col) override {
+    transcript += static_cast<char>(grid->At(row, col).code);
+  }
+  void LineEnded() override { transcript += '\n'; }
+  void Scrolled() override { ++scrolls; }
+  void Beeped() override { ++beeps; }
+  void Flush() override { ++flushes; }
+
+  std::uint8_t mode = 3;
+  const console::Grid* grid = nullptr;
+  std::string transcript;
+  int scrolls = 0;
+  int beeps = 0;
+  int flushes = 0;
+};
+
+/// A printer on fakes, read like a terminal script: input, then the rows and the cursor.
+class ConsoleFixture {
+ public:
+  ConsoleFixture() : printer(front_end, keys, clock) { printer.Open(); }
+
+  void Push(std::string_view text) { printer.PrintText(text); }
+  /// The first `width` characters of a row as text (code 0 as a blank).
+  std::string Row(int row) const {
+    std::string out;
+    for (int col = 1; col <= printer.Width(); ++col) {
+      std::uint8_t code = printer.grid().At(row, col).code;
+      out += code == 0 ? ' ' : static_cast<char>(code);
+    }
+    return out;
+  }
+  /// A row without its trailing blanks.
+  std::string Text(int row) const {
+    std::string out = Row(row);
+    return out.substr(0, out.find_last_not_of(' ') + 1);
+  }
+  std::pair<int, int> Cursor() const { return {printer.CursorRow(), printer.CursorColumn()}; }
+  std::uint8_t AttrAt(int row, int col) const { return printer.grid().At(row, col).attribute; }
+
+  RecordingFrontEnd front_end;
+  ScriptedKeys keys;
+  FakeClock clock;
+  console::Printer printer;
+};
+
+}  // namespace testing_support
