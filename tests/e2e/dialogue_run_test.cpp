@@ -1,8 +1,7 @@
 // The whole program, run as a user would script it: keys on a pipe, the plain transcript on
 // standard output, AE.BAT (and AE.BAK) read back byte for byte afterwards.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <iterator>
@@ -104,13 +103,14 @@ TEST(WorkedExample, NoNoNoWritesOnlyTheFrame) {
 }
 
 TEST(Paths, EmptyBatchFileIsReplaced) {
-  for (std::string_view empty : {std::string_view(""), std::string_view("\x1a" "ECHO OFF\r\n")}) {
+  for (std::string_view empty : {std::string_view(""), std::string_view("\x1a"
+                                                                        "ECHO OFF\r\n")}) {
     ScratchDir dir;
     dir.Write("AE.BAT", empty);
     dir.Write("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
     RunResult run = RunMorvantic(dir, "y");
-    EXPECT_EQ(run.transcript, kBanner + kNoData + kSetUp + "Do you want a mouse? yes\n" +
-                                  kNormalEnd)
+    EXPECT_EQ(run.transcript,
+              kBanner + kNoData + kSetUp + "Do you want a mouse? yes\n" + kNormalEnd)
         << empty.size();
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "MOUSE", "CLS"}));
@@ -200,8 +200,7 @@ TEST(Review, ShowsTheFileBetweenTheRules) {
        DosLines({std::string(40, 'a'), std::string(40, 'b'), std::string(42, 'c')}),
        std::string(40, 'a') + "\n" + std::string(40, 'b') + "\n" + std::string(42, 'c') + "\n"},
       // A line as wide as the screen ends its row by itself, so an empty row follows.
-      {"a line as wide as the screen", DosLines({kWide, "CLS"}) + "\x1a",
-       kWide + "\n\nCLS\n"},
+      {"a line as wide as the screen", DosLines({kWide, "CLS"}) + "\x1a", kWide + "\n\nCLS\n"},
       {"a line wider than the screen", DosLines({kWide + "wrapped"}) + "\x1a",
        kWide + "\nwrapped\n"},
   };
@@ -209,8 +208,8 @@ TEST(Review, ShowsTheFileBetweenTheRules) {
     ScratchDir dir;
     dir.Write("AE.BAT", c.file);
     RunResult run = RunMorvantic(dir, "Y");
-    EXPECT_EQ(run.transcript, kBanner + kFound + c.rows + kRule + "\n" + kReviewQuestion +
-                                  "Yes\n" + kNormalEnd)
+    EXPECT_EQ(run.transcript,
+              kBanner + kFound + c.rows + kRule + "\n" + kReviewQuestion + "Yes\n" + kNormalEnd)
         << c.what;
     EXPECT_EQ(dir.Read("AE.BAT"), c.file) << c.what;
   }
@@ -246,8 +245,8 @@ TEST(MissingOptionsFile, OnTheRebuildRoadTheOldFileIsInTheBackup) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
   RunResult run = RunMorvantic(dir, "n");
-  EXPECT_EQ(run.transcript, kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) + kReviewQuestion +
-                                "no\n" + kFatal);
+  EXPECT_EQ(run.transcript,
+            kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) + kReviewQuestion + "no\n" + kFatal);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({}));
   EXPECT_EQ(dir.Read("AE.BAK"), kOldBatch);
@@ -268,8 +267,8 @@ TEST(BrokenOptionsFile, EndsWithTheErrorReportNamingTheStep) {
       // The short record adds one empty name before the input runs out.
       {"too few names", DosLines({"3", "a"}), "", "", 62, 2640, WrittenFile({"ECHO OFF"})},
       {"too few command lines",
-       DosLines({"2", "first", "second", "1", "PROMPT $P$G", "3", "PATH C:\\UTIL"}) + "\x1a",
-       "yy", "Do you want first? yes\nDo you want second? yes\n", 62, 2740,
+       DosLines({"2", "first", "second", "1", "PROMPT $P$G", "3", "PATH C:\\UTIL"}) + "\x1a", "yy",
+       "Do you want first? yes\nDo you want second? yes\n", 62, 2740,
        WrittenFile({"ECHO OFF", "PROMPT $P$G"})},
       {"26 command lines", DosLines({"1", "many", "26"}) + Repeated("ECHO", 26), "y",
        "Do you want many? yes\n", 9, 2740, WrittenFile({"ECHO OFF"})},

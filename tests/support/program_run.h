@@ -87,9 +87,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string keys;                  // the bytes on standard input, then its end
-  std::vector<std::string> args;     // arguments after the program's name
-  int signal_at_first_output = 0;    // sent once the first transcript bytes arrive
+  std::string keys;                // the bytes on standard input, then its end
+  std::vector<std::string> args;   // arguments after the program's name
+  int signal_at_first_output = 0;  // sent once the first transcript bytes arrive
   std::chrono::seconds deadline{60};
 };
 
