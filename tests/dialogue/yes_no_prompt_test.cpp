@@ -86,6 +86,7 @@ TEST_F(YesNoPrompt, AcceptedKeysAreCompletedAndNormalised) {
       {"Y", "Q? Yes", "Y"}, {"y", "Q? yes", "Y"}, {"N", "Q? No", "N"}, {"n", "Q? no", "N"}};
   for (const auto& c : kCases) {
     front_end.rows.clear();
+    front_end.current = {};
     EXPECT_EQ(Run({c.key}), 0);
     // The end sequence's line end leaves the cursor on a row of its own.
     EXPECT_EQ(Texts(front_end.rows), (std::vector<std::string>{c.row, ""})) << c.key;
@@ -125,7 +126,7 @@ TEST_F(YesNoPrompt, OtherKeysAreEchoedRejectedAndAskedAgain) {
   EXPECT_EQ(front_end.rows[0].attributes, std::string(3, kGreen) + kYellow);
   EXPECT_EQ(front_end.rows[1].attributes, std::string(kFirst.size(), kBlinkingRed));
   EXPECT_EQ(front_end.rows[2].attributes, std::string(kSecond.size(), kBlinkingRed));
-  EXPECT_EQ(front_end.rows[16].attributes, std::string(3, kGreen) + std::string(2, kYellow));
+  EXPECT_EQ(front_end.rows[17].attributes, std::string(3, kGreen) + std::string(2, kYellow));
 }
 
 }  // namespace

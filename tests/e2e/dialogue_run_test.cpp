@@ -9,54 +9,30 @@
 #include <string_view>
 #include <vector>
 
+#include "support/dialogue_texts.h"
 #include "support/dos_text.h"
 #include "support/program_run.h"
 
 namespace {
 
 using testing_support::DosLines;
+using testing_support::ErrorReport;
+using testing_support::kBanner;
+using testing_support::kFatal;
+using testing_support::kFound;
+using testing_support::kNoData;
+using testing_support::kNoOldVersion;
+using testing_support::kNormalEnd;
+using testing_support::kRejection;
+using testing_support::kReviewQuestion;
+using testing_support::kRule;
+using testing_support::kSetUp;
 using testing_support::RunMorvantic;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
+using testing_support::Shown;
 using testing_support::WrittenFile;
-
-const std::string kBanner =
-    "MORVANTIC\n\nVersion 1.0 of 5/26/85\nVersion 2.0 of 8/16/85, the current version\n\n";
-const std::string kNoOldVersion = "No old version of the AUTOEXEC file 'AE.BAT' exists.\n";
-const std::string kNoData = "No data was found in the old version of the AUTOEXEC file.\n";
-const std::string kSetUp =
-    "\nYou may now set up this file according to the following questions.\n\n";
-const std::string kRule(65, '-');
-const std::string kFound =
-    "The following information was found in the old version of\nthe AUTOEXEC file 'AE.BAT':\n" +
-    kRule + "\n";
-const std::string kReviewQuestion = "Do you wish to run with this file as it currently is? ";
-// What a rejected key leaves after its echo: the end of the question's row, the two lines,
-// and an empty row.
-const std::string kRejection =
-    "\nYou must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.\n"
-    "Please re-enter your answer in the proper manner.\n\n";
-const std::string kFatal =
-    "Fatal Error. File DIVURAZ.OPT could not be found.\n"
-    "Please create this file as per the instructions and try again.\n"
-    "\nSTOP in line 3140\n\n";
-// The normal end clears the screen, which a transcript does not show, and ends one more line.
-const std::string kNormalEnd = "\n";
-
-std::string Shown(std::initializer_list<std::string_view> lines) {
-  std::string rows = kFound;
-  for (std::string_view line : lines) rows += std::string(line) + "\n";
-  return rows + kRule + "\n";
-}
-
-std::string ErrorReport(int code, int line) {
-  return "***** ERROR *****\nThe error number was  " + std::to_string(code) +
-         "  which occured on line number " + std::to_string(line) +
-         " \n"
-         "Please contact the program author to fix this bug. See the name and\n"
-         "address in the source code to this program. Thank you.\n\n";
-}
 
 std::string Example() {
   std::ifstream in(std::string(MORVANTIC_SOURCE_DIR) + "/examples/DIVURAZ.OPT", std::ios::binary);
