@@ -52,30 +52,30 @@ const std::string kExampleQuestions[] = {"Do you want a standard prompt? ",
 
 const std::string kOldBatch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
 
-TEST(WorkedExample, YesNoYesWritesTheChosenLines) {
-  ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", Example());
-  RunResult run = RunMorvantic(dir, "ynY");
-  EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + kExampleQuestions[0] + "yes\n" +
-                                kExampleQuestions[1] + "no\n" + kExampleQuestions[2] + "Yes\n" +
-                                kNormalEnd);
-  EXPECT_EQ(run.exit_status, 0);
-  const std::string text =
+TEST(WorkedExample, WritesTheCommandLinesOfTheOptionsAnsweredYes) {
+  const std::string kYesNoYes =
       "ECHO OFF\r\nPROMPT $P$G\r\nMODE COM1:1200,N,8,1\r\nMODE LPT1:=COM1\r\nCLS\r\n";
-  ASSERT_EQ(text.size(), 67u);
-  EXPECT_EQ(dir.Read("AE.BAT"), text + '\x1a' + std::string(60, '\0'));
-  EXPECT_FALSE(dir.Exists("AE.BAK"));
-}
-
-TEST(WorkedExample, NoNoNoWritesOnlyTheFrame) {
-  ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", Example());
-  RunResult run = RunMorvantic(dir, "nNn");
-  EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + kExampleQuestions[0] + "no\n" +
-                                kExampleQuestions[1] + "No\n" + kExampleQuestions[2] + "no\n" +
-                                kNormalEnd);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "CLS"}));
+  ASSERT_EQ(kYesNoYes.size(), 67u);
+  const struct {
+    const char* keys;
+    const char* echoes[3];
+    std::string batch;
+  } kCases[] = {
+      {"ynY", {"yes", "no", "Yes"}, kYesNoYes + '\x1a' + std::string(60, '\0')},
+      {"nNn", {"no", "No", "no"}, WrittenFile({"ECHO OFF", "CLS"})},
+  };
+  for (const auto& c : kCases) {
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", Example());
+    RunResult run = RunMorvantic(dir, c.keys);
+    std::string questions;
+    for (int at = 0; at < 3; ++at) questions += kExampleQuestions[at] + c.echoes[at] + "\n";
+    EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + questions + kNormalEnd) << c.keys;
+    EXPECT_EQ(run.exit_status, 0) << c.keys;
+    EXPECT_EQ(dir.Read("AE.BAT"), c.batch) << c.keys;
+    EXPECT_EQ(dir.Read("AE.BAT")->size(), 128u) << c.keys;
+    EXPECT_FALSE(dir.Exists("AE.BAK")) << c.keys;
+  }
 }
 
 TEST(Paths, EmptyBatchFileIsReplaced) {
