@@ -17,12 +17,6 @@ std::size_t OffsetOf(std::uint32_t number) {
   return static_cast<std::size_t>(number) * textfile::kRecordSize;
 }
 
-// Answers true for a failure the call does not count as one; raises every other failure.
-bool Harmless(HostCall call, int err) {
-  if (textfile::IsHarmless(call, err)) return true;
-  textfile::RaiseHostFailure(call, err);
-}
-
 }  // namespace
 
 void FakeHostFile::Seed(std::string_view name, std::string_view bytes, bool protect) {
@@ -47,7 +41,9 @@ std::vector<std::string> FakeHostFile::Names() const {
   return names;
 }
 
-void FakeHostFile::FailCall(std::size_t number, int err) { faults_.push_back({number, {}, err}); }
+void FakeHostFile::FailCall(std::size_t number, int err) {
+  if (number != 0) faults_.push_back({number, {}, err});  // calls count from 1
+}
 
 void FakeHostFile::FailNext(HostCall call, int err) { faults_.push_back({0, call, err}); }
 
@@ -80,7 +76,12 @@ int FakeHostFile::Begin(HostCall call, std::string_view detail) {
   return 0;
 }
 
-void FakeHostFile::Failed(int err) { log.back() += " failed " + std::to_string(err); }
+bool FakeHostFile::Fails(HostCall call, int err) {
+  if (err == 0) return false;
+  log.back() += " failed " + std::to_string(err);
+  if (!textfile::IsHarmless(call, err)) textfile::RaiseHostFailure(call, err);
+  return true;
+}
 
 FakeHostFile::Handle* FakeHostFile::Find(textfile::HostHandle handle, std::string_view what) {
   auto at = handles_.find(handle.value);
@@ -104,10 +105,7 @@ std::string FakeHostFile::NameOf(textfile::HostHandle handle) const {
 
 textfile::Entry FakeHostFile::Look(std::string_view name) {
   int err = Begin(HostCall::kLook, name);
-  if (err != 0) {
-    Failed(err);
-    if (Harmless(HostCall::kLook, err)) return textfile::Entry::kMissing;
-  }
+  if (Fails(HostCall::kLook, err)) return textfile::Entry::kMissing;
   auto at = files_.find(name);
   if (at == files_.end()) return textfile::Entry::kMissing;
   return at->second->protect ? textfile::Entry::kProtected : textfile::Entry::kWritable;
@@ -117,22 +115,14 @@ textfile::HostHandle FakeHostFile::OpenExisting(std::string_view name) {
   int err = Begin(HostCall::kOpen, name);
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kOpen, err);
-    return {};
-  }
+  if (Fails(HostCall::kOpen, err)) return {};
   return Give(name, at->second, false);
 }
 
 textfile::HostHandle FakeHostFile::Create(std::string_view name) {
   int err = Begin(HostCall::kCreate, name);
   if (err == 0 && Exists(name)) err = EEXIST;
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kCreate, err);
-    return {};
-  }
+  if (Fails(HostCall::kCreate, err)) return {};
   auto file = std::make_shared<File>();
   files_[std::string(name)] = file;
   return Give(name, file, true);
@@ -142,11 +132,7 @@ void FakeHostFile::Unlink(std::string_view name) {
   int err = Begin(HostCall::kUnlink, name);
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kUnlink, err);
-    return;
-  }
+  if (Fails(HostCall::kUnlink, err)) return;
   files_.erase(at);
 }
 
@@ -154,11 +140,7 @@ void FakeHostFile::Rename(std::string_view from, std::string_view to) {
   int err = Begin(HostCall::kRename, std::string(from) + " " + std::string(to));
   auto at = files_.find(from);
   if (err == 0 && at == files_.end()) err = ENOENT;
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kRename, err);
-    return;
-  }
+  if (Fails(HostCall::kRename, err)) return;
   std::shared_ptr<File> file = at->second;
   files_.erase(at);
   files_[std::string(to)] = file;
@@ -170,11 +152,7 @@ bool FakeHostFile::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
   int err = Begin(HostCall::kRead, NameOf(handle) + " " + std::to_string(number));
   Handle* open = err == 0 ? Find(handle, "read") : nullptr;
   if (err == 0 && open == nullptr) err = EBADF;
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kRead, err);
-    return false;
-  }
+  if (Fails(HostCall::kRead, err)) return false;
   const std::string& bytes = open->file->bytes;
   std::size_t offset = OffsetOf(number);
   if (offset >= bytes.size()) return false;
@@ -191,11 +169,7 @@ void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number
     if (open != nullptr) misuse.push_back("write of a handle open for reading");
     err = EBADF;
   }
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kWrite, err);
-    return;
-  }
+  if (Fails(HostCall::kWrite, err)) return;
   std::string& bytes = open->file->bytes;
   std::size_t offset = OffsetOf(number);
   if (bytes.size() < offset + textfile::kRecordSize) bytes.resize(offset + textfile::kRecordSize);
@@ -205,10 +179,7 @@ void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number
 void FakeHostFile::Sync(textfile::HostHandle handle) {
   int err = Begin(HostCall::kSync, NameOf(handle));
   if (err == 0 && Find(handle, "sync") == nullptr) err = EBADF;
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kSync, err);
-  }
+  Fails(HostCall::kSync, err);
 }
 
 void FakeHostFile::Close(textfile::HostHandle handle) {
@@ -217,16 +188,13 @@ void FakeHostFile::Close(textfile::HostHandle handle) {
   Handle* open = Find(handle, "close");
   if (open != nullptr) open->open = false;
   if (err == 0 && open == nullptr) err = EBADF;
-  if (err != 0) {
-    Failed(err);
-    Harmless(HostCall::kClose, err);
-  }
+  Fails(HostCall::kClose, err);
 }
 
 void FakeHostFile::Drop(textfile::HostHandle handle) noexcept {
   // A drop reports nothing, so a fault injected here only shows in the log.
   int err = Begin(HostCall::kDrop, NameOf(handle));
-  if (err != 0) Failed(err);
+  if (err != 0) log.back() += " failed " + std::to_string(err);
   Handle* open = Find(handle, "drop");
   if (open != nullptr) open->open = false;
 }

@@ -88,7 +88,9 @@ class FakeHostFile : public textfile::HostFile {
   int Begin(textfile::HostCall call, std::string_view detail);
   // The open handle, or none (logged as misuse) when it is closed or was never given out.
   Handle* Find(textfile::HostHandle handle, std::string_view what);
-  void Failed(int err);
+  // Logs a failure of the call: a harmless one answers true (the call then does nothing),
+  // any other is raised; no failure (0) answers false.
+  bool Fails(textfile::HostCall call, int err);
   std::string NameOf(textfile::HostHandle handle) const;
   textfile::HostHandle Give(std::string_view name, std::shared_ptr<File> file, bool writable);
 

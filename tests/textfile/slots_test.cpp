@@ -287,6 +287,8 @@ TEST_F(Files, ADriveFaultAtWriteLineLeavesTheFileForTheClose) {
 
 TEST_F(Files, DriveFaultsMapToTheirNumbers) {
   host.Seed("IN.TXT", std::string(200, 'x'));
+  const auto open = [] { textfile::OpenForInput(kOptions, "IN.TXT"); };
+  const auto create = [] { textfile::OpenForOutput(kBatch, "AE.BAT"); };
   const struct {
     std::string_view what;
     HostCall call;
@@ -294,21 +296,14 @@ TEST_F(Files, DriveFaultsMapToTheirNumbers) {
     std::function<void()> operation;
     int code;
   } kCases[] = {
-      {"open", HostCall::kOpen, ENXIO, [] { textfile::OpenForInput(kOptions, "IN.TXT"); }, 71},
-      {"first record", HostCall::kRead, EIO, [] { textfile::OpenForInput(kOptions, "IN.TXT"); },
-       72},
-      {"create, read-only", HostCall::kCreate, EROFS,
-       [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }, 70},
-      {"create, no medium", HostCall::kCreate, ENOMEDIUM,
-       [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }, 71},
-      {"create, I/O error", HostCall::kCreate, EIO,
-       [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }, 72},
-      {"create refused", HostCall::kCreate, EACCES,
-       [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }, 67},
-      {"create, no free entry", HostCall::kCreate, ENOSPC,
-       [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }, 67},
-      {"look before create", HostCall::kLook, EIO,
-       [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }, 72},
+      {"open", HostCall::kOpen, ENXIO, open, 71},
+      {"first record", HostCall::kRead, EIO, open, 72},
+      {"create, read-only", HostCall::kCreate, EROFS, create, 70},
+      {"create, no medium", HostCall::kCreate, ENOMEDIUM, create, 71},
+      {"create, I/O error", HostCall::kCreate, EIO, create, 72},
+      {"create refused", HostCall::kCreate, EACCES, create, 67},
+      {"create, no free entry", HostCall::kCreate, ENOSPC, create, 67},
+      {"look before create", HostCall::kLook, EIO, create, 72},
       {"delete, read-only", HostCall::kUnlink, EROFS, [] { textfile::DeleteFile("IN.TXT"); }, 70},
       {"delete refused", HostCall::kUnlink, EACCES, [] { textfile::DeleteFile("IN.TXT"); }, 0},
       {"rename", HostCall::kRename, ENODEV, [] { textfile::BackUpFile("IN.TXT", "IN.BAK"); }, 71},
