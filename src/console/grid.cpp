@@ -11,10 +11,21 @@ Grid::Grid(int width) : width_(width) {}
 void Grid::Reset(int width, Cell blank) {
   width_ = width;
   first_ = 0;
-  for (auto& row : rows_) row.fill(blank);
+  for (int row = 1; row <= kRows; ++row) FillRow(row, blank);
 }
 
-void Grid::FillRow(int row, Cell cell) { std::fill_n(RowCells(row), kMaxWidth, cell); }
+void Grid::PutRun(int row, int col, const std::uint8_t* codes, int count, std::uint8_t attribute) {
+  std::size_t slot = Slot(row);
+  auto length = static_cast<std::size_t>(count);
+  std::copy_n(codes, length, codes_[slot].begin() + (col - 1));
+  std::fill_n(attributes_[slot].begin() + (col - 1), length, attribute);
+}
+
+void Grid::FillRow(int row, Cell cell) {
+  std::size_t slot = Slot(row);
+  codes_[slot].fill(cell.code);
+  attributes_[slot].fill(cell.attribute);
+}
 
 void Grid::ScrollUp(std::uint8_t blank_attribute) {
   // The old row 1 becomes the new row 24.

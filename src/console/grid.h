@@ -30,17 +30,28 @@ class Grid {
   /// A mode set: the new width, every cell blank.
   void Reset(int width, Cell blank);
 
-  Cell At(int row, int col) const { return RowCells(row)[col - 1]; }
-  void Put(int row, int col, Cell cell) { RowCells(row)[col - 1] = cell; }
-  /// The cells of a row, columns 1 to W at [0] to [W - 1].
-  const Cell* RowCells(int row) const { return rows_[Slot(row)].data(); }
-  Cell* RowCells(int row) { return rows_[Slot(row)].data(); }
+  Cell At(int row, int col) const {
+    std::size_t slot = Slot(row);
+    return Cell{codes_[slot][col - 1], attributes_[slot][col - 1]};
+  }
+  void Put(int row, int col, Cell cell) {
+    std::size_t slot = Slot(row);
+    codes_[slot][col - 1] = cell.code;
+    attributes_[slot][col - 1] = cell.attribute;
+  }
+  /// The codes of a row, columns 1 to W at [0] to [W - 1].
+  const std::uint8_t* RowCodes(int row) const { return codes_[Slot(row)].data(); }
+  /// The attributes of a row, columns 1 to W at [0] to [W - 1].
+  const std::uint8_t* RowAttributes(int row) const { return attributes_[Slot(row)].data(); }
+  /// Writes `count` codes into a row from column `col` on, all with one attribute.
+  void PutRun(int row, int col, const std::uint8_t* codes, int count, std::uint8_t attribute);
   void FillRow(int row, Cell cell);
   /// Rows 2-24 move up to rows 1-23; row 24 becomes blanks with the given attribute.
   void ScrollUp(std::uint8_t blank_attribute);
 
  private:
-  // Row r of 1-24 lives in rows_[(first_ + r - 1) % 24]; row 25 always in rows_[24].
+  // Row r of 1-24 lives in slot (first_ + r - 1) % 24; row 25 always in slot 24. Codes and
+  // attributes are kept apart so that a row of text is a plain run of bytes.
   std::size_t Slot(int row) const {
     if (row == kKeyLineRow) return kKeyLineRow - 1;
     return (first_ + static_cast<std::size_t>(row - 1)) % kLastPrintRow;
@@ -48,7 +59,8 @@ class Grid {
 
   int width_;
   std::size_t first_ = 0;
-  std::array<std::array<Cell, kMaxWidth>, kRows> rows_{};
+  std::array<std::array<std::uint8_t, kMaxWidth>, kRows> codes_{};
+  std::array<std::array<std::uint8_t, kMaxWidth>, kRows> attributes_{};
 };
 
 }  // namespace console

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/code_page.h"
@@ -9,49 +10,64 @@
 namespace console {
 namespace {
 
-constexpr std::size_t kWriteChunk = 64 * 1024;
+// The longest glyph in UTF-8: code page 437 lies within the first 65,536 characters.
+constexpr std::size_t kLongestGlyph = 3;
 
 }  // namespace
 
 PlainFrontEnd::~PlainFrontEnd() { Flush(); }
 
-void PlainFrontEnd::CharWritten(int row, int col) {
-  pending_ += GlyphUtf8(grid_->At(row, col).code);
-  WriteIfFull();
+char* PlainFrontEnd::Reserve(std::size_t bytes) {
+  if (used_ + bytes > pending_.size()) Flush();
+  return pending_.data() + used_;
 }
+
+void PlainFrontEnd::Append(std::string_view text) {
+  std::copy(text.begin(), text.end(), Reserve(text.size()));
+  used_ += text.size();
+}
+
+void PlainFrontEnd::CharWritten(int row, int col) { CharsWritten(row, col, 1); }
 
 void PlainFrontEnd::CharsWritten(int row, int col, int count) {
-  const Cell* cells = grid_->RowCells(row) + (col - 1);
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t code = cells[i].code;
-    // Printable ASCII is its own glyph.
+  const std::uint8_t* codes = grid_->RowCodes(row) + (col - 1);
+  auto length = static_cast<std::size_t>(count);
+  char* out = Reserve(length * kLongestGlyph);
+  // Printable ASCII is its own glyph: a run of it is copied in one piece.
+  std::uint8_t lowest = 255;
+  std::uint8_t highest = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    lowest = std::min(lowest, codes[i]);
+    highest = std::max(highest, codes[i]);
+  }
+  if (lowest >= 32 && highest < 127) {
+    std::copy_n(codes, length, out);
+    used_ += length;
+    return;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t code = codes[i];
     if (code >= 32 && code < 127) {
-      pending_ += static_cast<char>(code);
+      *out++ = static_cast<char>(code);
     } else {
-      pending_ += GlyphUtf8(code);
+      std::string_view glyph = GlyphUtf8(code);
+      out = std::copy(glyph.begin(), glyph.end(), out);
     }
   }
-  WriteIfFull();
+  used_ = static_cast<std::size_t>(out - pending_.data());
 }
 
-void PlainFrontEnd::LineEnded() {
-  pending_ += '\n';
-  WriteIfFull();
-}
-
-void PlainFrontEnd::WriteIfFull() {
-  if (pending_.size() >= kWriteChunk) Flush();
-}
+void PlainFrontEnd::LineEnded() { Append("\n"); }
 
 void PlainFrontEnd::Flush() {
   std::size_t written = 0;
-  while (written < pending_.size()) {
-    ssize_t n = write(fd_, pending_.data() + written, pending_.size() - written);
+  while (written < used_) {
+    ssize_t n = write(fd_, pending_.data() + written, used_ - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // a transcript nobody reads any more is dropped, never retried forever
     written += static_cast<std::size_t>(n);
   }
-  pending_.clear();
+  used_ = 0;
 }
 
 void PlainFrontEnd::Closed(int, int) {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 #include "console/front_end.h"
 
@@ -23,11 +25,14 @@ class PlainFrontEnd : public FrontEnd {
   void Closed(int cursor_row, int cursor_col) override;
 
  private:
-  void WriteIfFull();
+  // Makes room for `bytes` more, writing out what is pending when the buffer cannot take them.
+  char* Reserve(std::size_t bytes);
+  void Append(std::string_view text);
 
   int fd_;
   const Grid* grid_ = nullptr;
-  std::string pending_;
+  std::array<char, 64 * 1024> pending_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace console

@@ -4,6 +4,7 @@
 // the next row at once. Each change is reported to the front end as it happens.
 #include "console/printer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/signals.h"
@@ -15,10 +16,24 @@ namespace {
 constexpr int kTabWidth = 8;
 constexpr int kKeySlotWidth = 8;
 
-// The codes with an effect of their own; every other code is written as its glyph.
-constexpr bool IsOrdinary(std::uint8_t code) {
-  return code != 7 && code != 9 && code != 10 && code != 12 && code != 13 && code != 28 &&
-         code != 29;
+// The codes with an effect of their own (7, 9, 10, 12, 13, 28, 29), as bits of the codes
+// below 32; every other code is written as its glyph.
+constexpr std::uint32_t kSpecialCodes =
+    1u << 7 | 1u << 9 | 1u << 10 | 1u << 12 | 1u << 13 | 1u << 28 | 1u << 29;
+
+constexpr bool IsSpecial(std::uint8_t code) {
+  return code < 32 && ((kSpecialCodes >> code) & 1u) != 0;
+}
+
+// How many codes from the start of `text` are ordinary. The common case, a text without any
+// code below 32, is tested in one pass that the compiler can do many bytes at a time.
+std::size_t OrdinaryRun(std::string_view text) {
+  std::uint8_t lowest = 255;
+  for (char c : text) lowest = std::min(lowest, static_cast<std::uint8_t>(c));
+  if (lowest >= 32) return text.size();
+  std::size_t run = 0;
+  while (run < text.size() && !IsSpecial(static_cast<std::uint8_t>(text[run]))) ++run;
+  return run;
 }
 
 int WidthOfMode(std::uint8_t mode) { return mode <= 1 ? 40 : 80; }
@@ -119,20 +134,14 @@ void Printer::WriteText(std::string_view text) {
   while (at < text.size()) {
     // A run of ordinary codes up to the row's end goes into the grid in one piece.
     auto room = static_cast<std::size_t>(Width() - col_ + 1);
-    std::size_t run = 0;
-    while (run < room && at + run < text.size() &&
-           IsOrdinary(static_cast<std::uint8_t>(text[at + run]))) {
-      ++run;
-    }
+    std::size_t run = OrdinaryRun(text.substr(at, room));
     if (run == 0) {
       WriteChar(static_cast<std::uint8_t>(text[at++]));
       continue;
     }
-    Cell* cells = grid_.RowCells(row_) + (col_ - 1);
-    for (std::size_t i = 0; i < run; ++i) {
-      cells[i] = Cell{static_cast<std::uint8_t>(text[at + i]), text_attribute_};
-    }
     int count = static_cast<int>(run);
+    grid_.PutRun(row_, col_, reinterpret_cast<const std::uint8_t*>(text.data() + at), count,
+                 text_attribute_);
     front_end_->CharsWritten(row_, col_, count);
     col_ += count;
     at += run;

@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 namespace textfile {
 namespace {
+
+constexpr std::size_t kReadAhead = 64 * 1024;
 
 off_t OffsetOf(std::uint32_t number) {
   return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
@@ -69,18 +72,30 @@ void PosixHostFile::Rename(std::string_view from, std::string_view to) {
 
 bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
   record.fill(0);
-  std::size_t got = 0;
-  while (got < kRecordSize) {
-    ssize_t n = ::pread(handle.value, record.data() + got, kRecordSize - got,
-                        OffsetOf(number) + static_cast<off_t>(got));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseHostFailure(HostCall::kRead, errno);
+  ReadAhead& ahead = read_ahead_[handle.value];
+  const off_t offset = OffsetOf(number);
+  auto held_end = ahead.start + static_cast<off_t>(ahead.length);
+  if (offset < ahead.start || offset >= held_end) {
+    ahead.bytes.resize(kReadAhead);
+    ahead.start = offset;
+    ahead.length = 0;
+    while (ahead.length < kReadAhead) {
+      ssize_t n = ::pread(handle.value, ahead.bytes.data() + ahead.length,
+                          kReadAhead - ahead.length, offset + static_cast<off_t>(ahead.length));
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ahead.length = 0;
+        RaiseHostFailure(HostCall::kRead, errno);
+      }
+      ahead.length += static_cast<std::size_t>(n);
     }
-    got += static_cast<std::size_t>(n);
+    if (ahead.length == 0) return false;
   }
-  return got > 0;
+  auto from = static_cast<std::size_t>(offset - ahead.start);
+  std::size_t got = std::min(kRecordSize, ahead.length - from);
+  std::copy_n(ahead.bytes.begin() + static_cast<std::ptrdiff_t>(from), got, record.begin());
+  return true;
 }
 
 void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
@@ -102,6 +117,7 @@ void PosixHostFile::Sync(HostHandle handle) {
 }
 
 void PosixHostFile::Close(HostHandle handle) {
+  read_ahead_.erase(handle.value);
   // Linux releases the descriptor whatever close reports, so it is never tried again.
   if (::close(handle.value) != 0) {
     int err = errno;
@@ -109,6 +125,9 @@ void PosixHostFile::Close(HostHandle handle) {
   }
 }
 
-void PosixHostFile::Drop(HostHandle handle) noexcept { ::close(handle.value); }
+void PosixHostFile::Drop(HostHandle handle) noexcept {
+  read_ahead_.erase(handle.value);
+  ::close(handle.value);
+}
 
 }  // namespace textfile

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "textfile/host_file.h"
 
 namespace textfile {
 
 /// The host's file services on POSIX calls, in the current directory, names exactly as given.
-/// A handle is the file descriptor.
+/// A handle is the file descriptor. Records are read from a read-ahead of 64 KiB per file, so
+/// a large file costs one system call per 512 records rather than one per record.
 class PosixHostFile : public HostFile {
  public:
   Entry Look(std::string_view name) override;
@@ -18,6 +26,15 @@ class PosixHostFile : public HostFile {
   void Sync(HostHandle handle) override;
   void Close(HostHandle handle) override;
   void Drop(HostHandle handle) noexcept override;
+
+ private:
+  struct ReadAhead {
+    off_t start = 0;
+    std::size_t length = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  std::map<int, ReadAhead> read_ahead_;
 };
 
 }  // namespace textfile

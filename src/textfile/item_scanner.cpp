@@ -5,8 +5,11 @@
 // dropped everywhere; the 255th byte collected ends the line or item at once.
 #include "textfile/item_scanner.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "errortrap/trap.h"
 
@@ -20,6 +23,68 @@ constexpr std::uint8_t kCarriageReturn = '\r';
 constexpr std::uint8_t kLineFeed = '\n';
 
 enum class Completion { kLineEnd, kSeparator, kClosingQuote, kEndingBlank, kLimit, kEnd };
+
+// The bytes that a manner simply collects, with nothing else to decide: a run of them is taken
+// from the record buffer in one piece.
+struct PlainBytes {
+  bool line[256];
+  bool string[256];
+  bool integer[256];
+  bool quoted[256];
+};
+
+constexpr PlainBytes MakePlainBytes() {
+  PlainBytes plain{};
+  for (int byte = 0; byte < 256; ++byte) {
+    bool special = byte == 0 || byte == 26;
+    bool ends_line = special || byte == kLineFeed || byte == kCarriageReturn;
+    plain.line[byte] = !ends_line;
+    plain.string[byte] = !ends_line && byte != kComma;
+    plain.integer[byte] = !ends_line && byte != kComma && byte != kBlank;
+    plain.quoted[byte] = !special && byte != kQuote;
+  }
+  return plain;
+}
+
+constexpr PlainBytes kPlain = MakePlainBytes();
+
+const bool* PlainFor(Manner manner, bool quoted) {
+  if (quoted) return kPlain.quoted;
+  switch (manner) {
+    case Manner::kLine:
+      return kPlain.line;
+    case Manner::kString:
+      return kPlain.string;
+    case Manner::kInteger:
+      break;
+  }
+  return kPlain.integer;
+}
+
+// In a line, the bytes up to the next carriage return are all plain when none is below 32:
+// one pass over them that the compiler can do many bytes at a time, for the usual line of text.
+std::size_t PlainLineRun(std::string_view bytes) {
+  const void* found = std::memchr(bytes.data(), kCarriageReturn, bytes.size());
+  std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+                          : bytes.size();
+  std::uint8_t lowest = 255;
+  for (std::size_t i = 0; i < end; ++i) {
+    lowest = std::min(lowest, static_cast<std::uint8_t>(bytes[i]));
+  }
+  return lowest >= 32 ? end : 0;
+}
+
+// Collects the run of plain bytes that the record buffer holds next, up to the length limit;
+// true when it took any.
+bool CollectRun(RecordFile& file, Manner manner, bool quoted, Collected& into) {
+  std::string_view unread = file.Unread().substr(0, kMaxItemLength - into.text.size());
+  std::size_t run = manner == Manner::kLine && !quoted ? PlainLineRun(unread) : 0;
+  const bool* plain = PlainFor(manner, quoted);
+  while (run < unread.size() && plain[static_cast<std::uint8_t>(unread[run])]) ++run;
+  into.text.append(unread.data(), run);
+  file.Skip(run);
+  return run > 0;
+}
 
 std::uint8_t TakeOrRaise(RecordFile& file) {
   std::optional<std::uint8_t> byte = file.TakeByte();
@@ -52,6 +117,10 @@ Completion Collect(RecordFile& file, Manner manner, std::uint8_t first, Collecte
     }
     after_line_feed = line_feed;
     if (into.text.size() == kMaxItemLength) return Completion::kLimit;
+    if (CollectRun(file, manner, into.quoted, into)) {
+      after_line_feed = false;
+      if (into.text.size() == kMaxItemLength) return Completion::kLimit;
+    }
     std::optional<std::uint8_t> next = file.TakeByte();
     if (!next) return Completion::kEnd;
     byte = *next;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "textfile/host_file.h"
@@ -33,6 +34,13 @@ class RecordFile {
   std::optional<std::uint8_t> TakeByte();
   /// Input: the byte taken last is taken again next time.
   void GiveBackByte();
+  /// Input: the bytes of the buffer not yet taken; no record is read for them.
+  std::string_view Unread() const {
+    auto taken = static_cast<std::size_t>(held_ - left_);
+    return {reinterpret_cast<const char*>(buffer_.data()) + taken, left_};
+  }
+  /// Input: takes `count` bytes of `Unread()` at once; none of them may be the byte 26.
+  void Skip(std::size_t count) { left_ = static_cast<std::uint8_t>(left_ - count); }
   /// Input: true at the end of the text; reads the next record when the buffer is used up.
   bool AtEnd();
 
