@@ -82,6 +82,24 @@ TEST_F(OnDisk, ReadsAShortLastRecordPaddedWithZeros) {
   host.Close(handle);
 }
 
+TEST_F(OnDisk, RecordsBeyondTheReadAheadComeFromTheirOwnPlace) {
+  // Three read-aheads and a short record: every record, in any order, holds its own bytes.
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200'000; ++i) bytes += static_cast<char>('a' + i % 23);
+  Write("BIG.BAT", bytes);
+  textfile::HostHandle handle = host.OpenExisting("BIG.BAT");
+  const std::uint32_t last = static_cast<std::uint32_t>(bytes.size() / textfile::kRecordSize);
+  for (std::uint32_t number : {0u, 1u, 511u, 512u, 1200u, last, 3u, last + 1}) {
+    textfile::Record record;
+    bool has_data = host.ReadRecord(handle, number, record);
+    std::string expected = bytes.substr(std::min<std::size_t>(bytes.size(), number * 128u), 128);
+    EXPECT_EQ(has_data, !expected.empty()) << number;
+    expected.resize(128, '\0');
+    EXPECT_EQ(std::string(record.begin(), record.end()), expected) << number;
+  }
+  host.Close(handle);
+}
+
 TEST_F(OnDisk, MissingFilesAre53) {
   EXPECT_EQ(host.Look("NONE.TXT"), Entry::kMissing);
   EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "NONE.TXT"); }), 53);
