@@ -42,6 +42,18 @@ constexpr char32_t kCodePoints[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+// The stand-ins of 0-31 and 128-255; 32-126 are themselves and 127, the house, is '^'.
+constexpr char kAsciiLow[33] = " oov+++*#o#mfdd*><|!PS-|^v><L-^v";
+constexpr char kAsciiHigh[129] =
+    "CueaaaaceeeiiiAA"   // 128-143: accented letters
+    "EaAooouuyOUcLYPf"   // 144-159
+    "aiounNao?--//!<>"   // 160-175
+    ".:#|++++++|+++++"   // 176-191: shades and box drawing
+    "++++-+++++++++=+"   // 192-207
+    "+++++++++++#####"   // 208-223: box drawing and blocks
+    "aBGpSsutFTOd8fen"   // 224-239: Greek and mathematics
+    "=+><()/~o..vn2# ";  // 240-255
+
 std::string EncodeUtf8(char32_t c) {
   std::string out;
   if (c < 0x80) {
@@ -69,6 +81,13 @@ const std::array<std::string, 256>& Utf8Table() {
 }  // namespace
 
 std::string_view GlyphUtf8(std::uint8_t code) { return Utf8Table()[code]; }
+
+char GlyphAscii(std::uint8_t code) {
+  if (code < 32) return kAsciiLow[code];
+  if (code < 127) return static_cast<char>(code);
+  if (code == 127) return '^';
+  return kAsciiHigh[code - 128];
+}
 
 char32_t GlyphCodePoint(std::uint8_t code) { return kCodePoints[code]; }
 

@@ -1,0 +1,131 @@
+// The program on a real terminal: a pseudo-terminal whose output a terminal emulator reads
+// back cell by cell, for several terminal types.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/pty_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PtyProgram;
+using testing_support::SameModes;
+using testing_support::VtermScreen;
+
+// A scratch directory for one run, removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "morvantic-e2e-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  bool Empty() const { return fs::is_empty(path_); }
+
+ private:
+  fs::path path_;
+};
+
+PtyProgram::Options OnTerminal(const ScratchDirectory& dir, const std::string& term, int rows = 25,
+                        int cols = 80, const std::string& lang = "C.UTF-8") {
+  PtyProgram::Options options;
+  options.executable = MORVANTIC_EXE;
+  options.directory = dir.path().string();
+  options.environment = {"TERM=" + term};
+  if (!lang.empty()) options.environment.push_back("LANG=" + lang);
+  options.rows = rows;
+  options.cols = cols;
+  return options;
+}
+
+// The terminal as a shell needs it after any end: line modes, cursor, keypad, margins.
+void ExpectTerminalGivenBack(PtyProgram& program) {
+  EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
+  EXPECT_TRUE(program.screen().CursorVisible());
+  EXPECT_FALSE(program.screen().KeypadTransmit());
+  EXPECT_FALSE(program.screen().EverUsedAlternateScreen());
+  EXPECT_TRUE(program.screen().AutoWrap());  // last: it writes on the screen
+}
+
+void ExpectRowInColour(const VtermScreen& screen, int row, int colour, bool blink = false) {
+  std::string text = screen.Row(row);
+  ASSERT_FALSE(text.empty()) << "row " << row << " is empty:\n" << screen.Dump();
+  for (int col = 1; screen.At(row, col).glyph != " " || col == 1; ++col) {
+    VtermScreen::CellSeen cell = screen.At(row, col);
+    EXPECT_EQ(cell.colour, colour) << "row " << row << " col " << col;
+    EXPECT_EQ(cell.background, 0) << "row " << row << " col " << col;
+    EXPECT_EQ(cell.blink, blink) << "row " << row << " col " << col;
+  }
+}
+
+class TerminalTypes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalTypes, BannerOnAClearedScreenInItsColours) {
+  ScratchDirectory dir;
+  PtyProgram program(OnTerminal(dir, GetParam()));
+  program.screen().Feed("old text\r\nof the shell\r\n");
+  ASSERT_EQ(program.WaitForExit(), 0) << program.screen().Dump();
+  const VtermScreen& screen = program.screen();
+  EXPECT_EQ(screen.Row(1), "MORVANTIC") << screen.Dump();
+  ExpectRowInColour(screen, 1, 7);
+  EXPECT_EQ(screen.Row(2), "");
+  EXPECT_NE(screen.Row(3).find("1.0"), std::string::npos) << screen.Dump();
+  EXPECT_NE(screen.Row(3).find("5/26/85"), std::string::npos) << screen.Dump();
+  ExpectRowInColour(screen, 3, 3);
+  EXPECT_NE(screen.Row(4).find("2.0"), std::string::npos) << screen.Dump();
+  ExpectRowInColour(screen, 4, 7);
+  EXPECT_EQ(screen.Row(5), "");
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.Row(row), "") << screen.Dump();
+  EXPECT_EQ(screen.At(25, 80).background, 0);  // the whole grid is on black
+  EXPECT_EQ(screen.Cursor(), std::make_pair(7, 1));  // below the end's line end
+  ExpectTerminalGivenBack(program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Description, TerminalTypes,
+                         ::testing::Values("xterm-256color", "xterm", "screen", "linux"));
+
+TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
+  ScratchDirectory dir;
+  PtyProgram program(OnTerminal(dir, "xterm-256color", 25, 60));
+  ASSERT_EQ(program.WaitForExit(), 0);
+  const VtermScreen& screen = program.screen();
+  EXPECT_EQ(screen.Row(1), "MORVANTIC");
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 41; col <= 60; ++col) {
+      EXPECT_EQ(screen.At(row, col).glyph, " ") << screen.Dump();
+    }
+  }
+  ExpectTerminalGivenBack(program);
+}
+
+TEST(TerminalScreen, RefusesATerminalTooSmallBeforeTouchingAnyFile) {
+  const struct {
+    int rows, cols;
+  } kSizes[] = {{25, 39}, {24, 80}};
+  for (const auto& size : kSizes) {
+    ScratchDirectory dir;
+    PtyProgram program(OnTerminal(dir, "xterm-256color", size.rows, size.cols));
+    EXPECT_EQ(program.WaitForExit(), 1) << size.rows << "x" << size.cols;
+    EXPECT_NE(program.output().find("needs at least 40 columns and 25 rows"), std::string::npos)
+        << program.output();
+    EXPECT_TRUE(dir.Empty());
+    EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
+  }
+}
+
+TEST(TerminalScreen, RefusesATerminalTypeItCannotDrawOn) {
+  for (const char* term : {"no-such-terminal", "dumb"}) {
+    ScratchDirectory dir;
+    PtyProgram program(OnTerminal(dir, term));
+    EXPECT_EQ(program.WaitForExit(), 1) << term;
+    EXPECT_TRUE(program.screen().Shows(term)) << program.screen().Dump();
+    EXPECT_TRUE(dir.Empty());
+  }
+}
+
+}  // namespace
