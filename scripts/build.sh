@@ -3,10 +3,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir="$top/build"
-flags=()
+flags=(-DMORVANTIC_BENCH=ON)
 if [ "${1:-}" = sanitize ]; then
   dir="$top/build-sanitize"
-  flags=(-DMORVANTIC_SANITIZE=ON)
+  flags=(-DMORVANTIC_SANITIZE=ON -DMORVANTIC_BENCH=OFF)
 fi
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

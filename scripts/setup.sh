@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config clang-format
   libncurses-dev             # the terminal description (terminfo)
   googletest libgtest-dev    # unit and end-to-end tests
   libbenchmark-dev           # benchmarks

@@ -5,6 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 
+"$top/scripts/check-format.sh"
 "$top/scripts/build.sh"
 (cd "$top/build" && ctest --output-on-failure -j "$(nproc)")
 

@@ -17,8 +17,7 @@ class Clock {
 /// sounding makes the next one wait for it, so beeps in quick succession join into one tone.
 class Tone {
  public:
-  static constexpr std::chrono::nanoseconds kLength{
-      static_cast<long long>(128 / 582.6 * 1e9)};
+  static constexpr std::chrono::nanoseconds kLength{static_cast<long long>(128 / 582.6 * 1e9)};
 
   explicit Tone(Clock& clock) : clock_(&clock) {}
 

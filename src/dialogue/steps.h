@@ -24,7 +24,7 @@ struct DialogueState {
   std::int16_t option_index = 0;
   std::int16_t command_count = 0;
   std::int16_t command_index = 0;
-  std::array<std::string, kMaxOptions> option_names;  // OptionNames, slots 1-50
+  std::array<std::string, kMaxOptions> option_names;        // OptionNames, slots 1-50
   std::array<std::string, kMaxCommandLines> command_lines;  // CommandLines, slots 1-25
 };
 

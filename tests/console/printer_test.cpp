@@ -107,7 +107,9 @@ TEST_F(PrinterTest, CursorRightPastTheLastColumnWritesNoLineEnd) {
 }
 
 TEST_F(PrinterTest, BellWritesNothingAndBeeps) {
-  Push("a\x07" "b");
+  Push(
+      "a\x07"
+      "b");
   EXPECT_EQ(Text(1), "ab");
   EXPECT_EQ(front_end.beeps, 1);
 }
@@ -178,8 +180,7 @@ TEST_F(PrinterTest, ErrorReportRowSpacing) {
   Push(" which occured on line number");
   printer.PrintNumber(2640);
   printer.PrintLine("");
-  EXPECT_EQ(front_end.transcript,
-            "The error number was  62  which occured on line number 2640 \n");
+  EXPECT_EQ(front_end.transcript, "The error number was  62  which occured on line number 2640 \n");
   EXPECT_EQ(front_end.transcript.size(), 61u);  // 60 characters and the line end
 }
 
@@ -223,7 +224,8 @@ TEST_F(PrinterTest, KeyLineShowsTenSlotsAndRedrawsOnlyOnAChange) {
   EXPECT_EQ(printer.grid().At(25, 1).code, 0);
   printer.SetColor(15);
   printer.SetKeyLine(true);
-  EXPECT_EQ(Row(25), "1       2       3       4       5       6       7       8       9       0       ");
+  EXPECT_EQ(Row(25),
+            "1       2       3       4       5       6       7       8       9       0       ");
   EXPECT_EQ(AttrAt(25, 1), 15);
   printer.SetColor(2);
   printer.SetKeyLine(true);  // already on: nothing is redrawn
@@ -259,7 +261,6 @@ TEST_F(PrinterTest, CloseSwitchesTheKeyLineOffAndKeepsTheScreen) {
   EXPECT_EQ(printer.grid().At(25, 1).code, 0);
   EXPECT_EQ(Cursor(), std::make_pair(1, 5));
 }
-
 
 TEST(PrinterMode, InitScreenChangesOnlyABlackAndWhiteMode) {
   const struct {
