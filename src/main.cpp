@@ -47,7 +47,8 @@ constexpr const char kVersion[] = "MORVANTIC 2.0\n";
 // Why the terminal on standard output cannot show the screen; empty when it can.
 std::string TerminalRefusal(const console::TerminalDescription* description) {
   const char* type = std::getenv("TERM");
-  std::string named = type == nullptr ? std::string("(TERM is not set)") : "'" + std::string(type) + "'";
+  std::string named =
+      type == nullptr ? std::string("(TERM is not set)") : "'" + std::string(type) + "'";
   if (description == nullptr) {
     return "morvantic: unknown terminal type " + named +
            "; set TERM to the terminal in use, or redirect the output for a plain transcript\n";

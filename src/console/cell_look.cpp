@@ -12,7 +12,8 @@ constexpr int kTerminalOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 const std::array<char, 256>& AsciiTable() {
   static const std::array<char, 256> table = [] {
     std::array<char, 256> built{};
-    for (int code = 0; code < 256; ++code) built[code] = GlyphAscii(static_cast<std::uint8_t>(code));
+    for (int code = 0; code < 256; ++code)
+      built[code] = GlyphAscii(static_cast<std::uint8_t>(code));
     return built;
   }();
   return table;

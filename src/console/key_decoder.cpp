@@ -26,48 +26,78 @@ const struct {
   const char* capability;
   std::uint8_t scan;  // 0: the key is Enter, code 13
 } kKeyCapabilities[] = {
-    {"kf1", kF1},         {"kf2", kF1 + 1},     {"kf3", kF1 + 2},    {"kf4", kF1 + 3},
-    {"kf5", kF1 + 4},     {"kf6", kF1 + 5},     {"kf7", kF1 + 6},    {"kf8", kF1 + 7},
-    {"kf9", kF1 + 8},     {"kf10", kF1 + 9},    {"kf11", kF11},      {"kf12", kF12},
-    {"kcuu1", kUp},       {"kcud1", kDown},     {"kcub1", kLeft},    {"kcuf1", kRight},
-    {"khome", kHome},     {"kend", kEnd},       {"kpp", kPgUp},      {"knp", kPgDn},
-    {"kich1", kIns},      {"kdch1", kDel},      {"kcbt", kBackTab},  {"kent", 0},
+    {"kf1", kF1},      {"kf2", kF1 + 1}, {"kf3", kF1 + 2},   {"kf4", kF1 + 3}, {"kf5", kF1 + 4},
+    {"kf6", kF1 + 5},  {"kf7", kF1 + 6}, {"kf8", kF1 + 7},   {"kf9", kF1 + 8}, {"kf10", kF1 + 9},
+    {"kf11", kF11},    {"kf12", kF12},   {"kcuu1", kUp},     {"kcud1", kDown}, {"kcub1", kLeft},
+    {"kcuf1", kRight}, {"khome", kHome}, {"kend", kEnd},     {"kpp", kPgUp},   {"knp", kPgDn},
+    {"kich1", kIns},   {"kdch1", kDel},  {"kcbt", kBackTab}, {"kent", 0},
 };
 
 // The key of a cursor-block or function-key final byte, shared by CSI and SS3.
 std::string FinalKey(char final) {
   switch (final) {
-    case 'A': return Extended(kUp);
-    case 'B': return Extended(kDown);
-    case 'C': return Extended(kRight);
-    case 'D': return Extended(kLeft);
-    case 'H': return Extended(kHome);
-    case 'F': return Extended(kEnd);
-    case 'P': return Extended(kF1);
-    case 'Q': return Extended(kF1 + 1);
-    case 'R': return Extended(kF1 + 2);
-    case 'S': return Extended(kF1 + 3);
-    case 'Z': return Extended(kBackTab);
-    default: return "";
+    case 'A':
+      return Extended(kUp);
+    case 'B':
+      return Extended(kDown);
+    case 'C':
+      return Extended(kRight);
+    case 'D':
+      return Extended(kLeft);
+    case 'H':
+      return Extended(kHome);
+    case 'F':
+      return Extended(kEnd);
+    case 'P':
+      return Extended(kF1);
+    case 'Q':
+      return Extended(kF1 + 1);
+    case 'R':
+      return Extended(kF1 + 2);
+    case 'S':
+      return Extended(kF1 + 3);
+    case 'Z':
+      return Extended(kBackTab);
+    default:
+      return "";
   }
 }
 
 // CSI n ~ : the editing keys and the function keys by their number.
 std::string TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return Extended(kHome);
-    case 2: return Extended(kIns);
-    case 3: return Extended(kDel);
-    case 4: case 8: return Extended(kEnd);
-    case 5: return Extended(kPgUp);
-    case 6: return Extended(kPgDn);
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+      return Extended(kHome);
+    case 2:
+      return Extended(kIns);
+    case 3:
+      return Extended(kDel);
+    case 4:
+    case 8:
+      return Extended(kEnd);
+    case 5:
+      return Extended(kPgUp);
+    case 6:
+      return Extended(kPgDn);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return Extended(static_cast<std::uint8_t>(kF1 + number - 11));
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       return Extended(static_cast<std::uint8_t>(kF1 + 5 + number - 17));
-    case 23: return Extended(kF11);
-    case 24: return Extended(kF12);
-    default: return "";
+    case 23:
+      return Extended(kF11);
+    case 24:
+      return Extended(kF12);
+    default:
+      return "";
   }
 }
 
@@ -145,9 +175,8 @@ KeyDecoder::Match KeyDecoder::MatchEscape(std::size_t& length, std::string& key)
     if (held_.size() < 4) return Match::kPartial;
     length = 4;
     char letter = held_[3];
-    key = letter >= 'A' && letter <= 'E'
-              ? Extended(static_cast<std::uint8_t>(kF1 + (letter - 'A')))
-              : std::string();
+    key = letter >= 'A' && letter <= 'E' ? Extended(static_cast<std::uint8_t>(kF1 + (letter - 'A')))
+                                         : std::string();
     return Match::kWhole;
   }
   std::size_t at = 2;
@@ -222,7 +251,7 @@ std::optional<std::string> KeyDecoder::Take() {
     }
     if (first < 0x80) {
       Consume(1);
-      if (first == 0) return Extended(3);  // Ctrl-@, as the PC reports it
+      if (first == 0) return Extended(3);              // Ctrl-@, as the PC reports it
       if (first == 0x7f) return std::string(1, '\b');  // the Backspace key of most terminals
       return std::string(1, static_cast<char>(first));
     }

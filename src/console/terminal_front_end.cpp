@@ -69,9 +69,7 @@ std::unique_ptr<TerminalDescription> TerminalDescription::Load(const char* type)
   return std::unique_ptr<TerminalDescription>(new TerminalDescription(cur_term));
 }
 
-TerminalDescription::~TerminalDescription() {
-  del_curterm(static_cast<TERMINAL*>(terminal_));
-}
+TerminalDescription::~TerminalDescription() { del_curterm(static_cast<TERMINAL*>(terminal_)); }
 
 std::string TerminalDescription::String(const char* name) const {
   char* value = tigetstr(name);
@@ -262,8 +260,7 @@ void TerminalFrontEnd::ApplyScrolls() {
   cursor_row_ = 0;
   std::size_t moved = static_cast<std::size_t>((kLastPrintRow - count) * kMaxWidth);
   std::copy_n(shown_.begin() + Index(count + 1, 1), moved, shown_.begin());
-  std::uint32_t blank =
-      caps_.erases_in_colour ? Appearance(Cell{32, kBlackBlank}) : kDefaultBlank;
+  std::uint32_t blank = caps_.erases_in_colour ? Appearance(Cell{32, kBlackBlank}) : kDefaultBlank;
   std::fill(shown_.begin() + static_cast<std::ptrdiff_t>(moved),
             shown_.begin() + Index(kLastPrintRow + 1, 1), blank);
 }

@@ -56,8 +56,7 @@ class TerminalFrontEnd : public FrontEnd {
   /// Longest time printed output waits before it goes out.
   static constexpr std::chrono::milliseconds kMaxLag{10};
 
-  TerminalFrontEnd(int fd, const TerminalDescription& description, TerminalGuard& guard,
-                   bool utf8);
+  TerminalFrontEnd(int fd, const TerminalDescription& description, TerminalGuard& guard, bool utf8);
 
   /// 3 (80 columns) or 1 (40 columns) with colours, 2 or 0 without.
   std::uint8_t DisplayMode() const override;
@@ -72,8 +71,8 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   struct Capabilities {
-    std::string clear, cup, csr, ind, indn, el, sgr0, bold, blink, setaf, setab, civis, cnorm,
-        rmam, smam, smkx, rmkx, bel;
+    std::string clear, cup, csr, ind, indn, el, sgr0, bold, blink, setaf, setab, civis, cnorm, rmam,
+        smam, smkx, rmkx, bel;
     int colours = 0;
     bool erases_in_colour = false;  // bce
     bool corner_scrolls = false;    // writing the last cell scrolls, and cannot be stopped

@@ -45,8 +45,8 @@ KeyEvent TerminalKeys::Next(bool block) {
     }
     int timeout_ms = block ? -1 : 0;
     if (decoder_.Holding()) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(
-          last_byte_ + kEscapeWait - std::chrono::steady_clock::now());
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + kEscapeWait -
+                                                               std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         decoder_.Expire();
         continue;

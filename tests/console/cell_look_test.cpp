@@ -15,19 +15,19 @@ TEST(CellLook, MapsThePcColoursOntoTheTerminals) {
     int colours;
     Look look;
   } kCases[] = {
-      {7, 256, {7, 0, false, false}},     // light grey on black
-      {1, 256, {4, 0, false, false}},     // blue: the PC puts it first
-      {3, 256, {6, 0, false, false}},     // cyan
-      {4, 256, {1, 0, false, false}},     // red
-      {6, 256, {3, 0, false, false}},     // brown is the terminal's dark yellow
-      {14, 256, {11, 0, false, false}},   // yellow: bright dark yellow
+      {7, 256, {7, 0, false, false}},    // light grey on black
+      {1, 256, {4, 0, false, false}},    // blue: the PC puts it first
+      {3, 256, {6, 0, false, false}},    // cyan
+      {4, 256, {1, 0, false, false}},    // red
+      {6, 256, {3, 0, false, false}},    // brown is the terminal's dark yellow
+      {14, 256, {11, 0, false, false}},  // yellow: bright dark yellow
       {15, 16, {15, 0, false, false}},
-      {130, 256, {2, 0, false, true}},    // colour 18: green, blinking
-      {132, 256, {1, 0, false, true}},    // colour 20: red, blinking
-      {14, 8, {3, 0, true, false}},       // eight colours: bright is bold
+      {130, 256, {2, 0, false, true}},  // colour 18: green, blinking
+      {132, 256, {1, 0, false, true}},  // colour 20: red, blinking
+      {14, 8, {3, 0, true, false}},     // eight colours: bright is bold
       {9, 8, {4, 0, true, false}},
-      {0x17, 8, {7, 4, false, false}},    // a blue background
-      {14, 0, {-1, -1, true, false}},     // no colours at all
+      {0x17, 8, {7, 4, false, false}},  // a blue background
+      {14, 0, {-1, -1, true, false}},   // no colours at all
       {0x87, 0, {-1, -1, false, true}},
   };
   for (const auto& c : kCases) {

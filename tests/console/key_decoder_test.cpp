@@ -44,14 +44,15 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys) {
     std::vector<std::string> keys;
   } kCases[] = {
       {"yN", {"y", "N"}},
-      {"\r", {"\r"}},            // Enter
-      {"\x7f", {"\b"}},          // Backspace as most terminals send it
-      {"\b\t", {"\b", "\t"}},    // Ctrl-H, Tab
-      {std::string("\x01\x19\x1d\x1e\x1f\x03", 6), {"\x01", "\x19", "\x1d", "\x1e", "\x1f", "\x03"}},
+      {"\r", {"\r"}},          // Enter
+      {"\x7f", {"\b"}},        // Backspace as most terminals send it
+      {"\b\t", {"\b", "\t"}},  // Ctrl-H, Tab
+      {std::string("\x01\x19\x1d\x1e\x1f\x03", 6),
+       {"\x01", "\x19", "\x1d", "\x1e", "\x1f", "\x03"}},
       {std::string(1, '\0'), {Ext(3)}},  // Ctrl-@
-      {"\x1bOP", {Ext(59)}},     // F1 from the description
-      {"\x1b[11~", {Ext(59)}},   // F1, the older xterm form
-      {"\x1b[1;2P", {Ext(59)}},  // Shift-F1: the same PC key
+      {"\x1bOP", {Ext(59)}},             // F1 from the description
+      {"\x1b[11~", {Ext(59)}},           // F1, the older xterm form
+      {"\x1b[1;2P", {Ext(59)}},          // Shift-F1: the same PC key
       {"\x1b[15~\x1b[21~", {Ext(63), Ext(68)}},
       {"\x1b[23~\x1b[24~", {Ext(133), Ext(134)}},
       {"\x1bOA\x1b[A\x1b[1;5A", {Ext(72), Ext(72), Ext(72)}},  // Up in both modes and with Ctrl
@@ -59,15 +60,20 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys) {
       {"\x1b[H\x1bOH\x1b[1~\x1b[7~", {Ext(71), Ext(71), Ext(71), Ext(71)}},
       {"\x1b[F\x1b[4~\x1b[8~", {Ext(79), Ext(79), Ext(79)}},
       {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {Ext(73), Ext(81), Ext(82), Ext(83)}},
-      {"\x1b[Z", {Ext(15)}},            // Shift-Tab
+      {"\x1b[Z", {Ext(15)}},                     // Shift-Tab
       {"\x1bOM\x1bOp\x1bOk", {"\r", "0", "+"}},  // the numeric keypad in application mode
-      {"\x1b[200~y", {"y"}},            // a sequence of no PC key is dropped whole
+      {"\x1b[200~y", {"y"}},                     // a sequence of no PC key is dropped whole
       {"\x1b[99;99xn", {"n"}},
-      {"\x1bx", {"\x1b", "x"}},         // Alt-x: Esc, then x
-      {"\xc3\xa9", {"\x82"}},           // é
-      {"\xe2\x99\xa5", {"\x03"}},       // ♥ is code 3 in the code page
-      {"\xe2\x82\xac" "a", {"a"}},      // € has no code: dropped
-      {"\xff" "a\xc3" "b", {"a", "b"}},  // bytes that begin no character are dropped
+      {"\x1bx", {"\x1b", "x"}},    // Alt-x: Esc, then x
+      {"\xc3\xa9", {"\x82"}},      // é
+      {"\xe2\x99\xa5", {"\x03"}},  // ♥ is code 3 in the code page
+      {"\xe2\x82\xac"
+       "a",
+       {"a"}},  // € has no code: dropped
+      {"\xff"
+       "a\xc3"
+       "b",
+       {"a", "b"}},  // bytes that begin no character are dropped
   };
   for (const auto& c : kCases) {
     KeyDecoder decoder = DecoderFor(kXterm);
@@ -106,7 +112,10 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceOrCharacter) {
 
 TEST(KeyDecoder, ReadsLatin1WhereTheLocaleIsNotUtf8) {
   KeyDecoder decoder = DecoderFor(kXterm, false);
-  EXPECT_EQ(Decode(decoder, "\xe9\x9b" "a"), (std::vector<std::string>{"\x82", "a"}));
+  EXPECT_EQ(Decode(decoder,
+                   "\xe9\x9b"
+                   "a"),
+            (std::vector<std::string>{"\x82", "a"}));
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ class TerminalKeysTest : public ::testing::Test {
 TEST_F(TerminalKeysTest, DeliversKeysTypedAheadInOrder) {
   console::TerminalKeys keys = Keys();
   Type("y\x1bOP\x1b[A\r\x7f");
-  for (const std::string& expected : {std::string("y"), Ext(59), Ext(72), std::string("\r"),
-                                      std::string("\b")}) {
+  for (const std::string& expected :
+       {std::string("y"), Ext(59), Ext(72), std::string("\r"), std::string("\b")}) {
     KeyEvent event = keys.Next(true);
     EXPECT_EQ(event.kind, KeyEvent::Kind::kKey);
     EXPECT_EQ(event.key, expected);

@@ -32,7 +32,7 @@ class ScratchDirectory {
 };
 
 PtyProgram::Options OnTerminal(const ScratchDirectory& dir, const std::string& term, int rows = 25,
-                        int cols = 80, const std::string& lang = "C.UTF-8") {
+                               int cols = 80, const std::string& lang = "C.UTF-8") {
   PtyProgram::Options options;
   options.executable = MORVANTIC_EXE;
   options.directory = dir.path().string();
@@ -81,7 +81,7 @@ TEST_P(TerminalTypes, BannerOnAClearedScreenInItsColours) {
   ExpectRowInColour(screen, 4, 7);
   EXPECT_EQ(screen.Row(5), "");
   for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.Row(row), "") << screen.Dump();
-  EXPECT_EQ(screen.At(25, 80).background, 0);  // the whole grid is on black
+  EXPECT_EQ(screen.At(25, 80).background, 0);        // the whole grid is on black
   EXPECT_EQ(screen.Cursor(), std::make_pair(7, 1));  // below the end's line end
   ExpectTerminalGivenBack(program);
 }
@@ -104,9 +104,7 @@ TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
 }
 
 TEST(TerminalScreen, RefusesATerminalTooSmallBeforeTouchingAnyFile) {
-  const struct {
-    int rows, cols;
-  } kSizes[] = {{25, 39}, {24, 80}};
+  const struct { int rows, cols; } kSizes[] = {{25, 39}, {24, 80}};
   for (const auto& size : kSizes) {
     ScratchDirectory dir;
     PtyProgram program(OnTerminal(dir, "xterm-256color", size.rows, size.cols));

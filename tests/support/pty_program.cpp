@@ -17,8 +17,8 @@ namespace testing_support {
 namespace {
 
 // Variables of the test's own environment that the sanitizers and the loader need.
-constexpr const char* kPassedThrough[] = {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS",
-                                          "LSAN_OPTIONS", "LD_LIBRARY_PATH"};
+constexpr const char* kPassedThrough[] = {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
+                                          "LD_LIBRARY_PATH"};
 
 }  // namespace
 
@@ -34,7 +34,8 @@ PtyProgram::PtyProgram(const Options& options) : screen_(options.rows, options.c
 
   std::vector<std::string> environment = options.environment;
   for (const char* name : kPassedThrough) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
   }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
