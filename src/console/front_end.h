@@ -19,6 +19,10 @@ class FrontEnd {
   virtual void Opened(const Grid& grid) { (void)grid; }
   /// Printing wrote a character into cell (row, col).
   virtual void CharWritten(int row, int col) { (void)row, (void)col; }
+  /// Printing wrote `count` characters into one row from column `col` on.
+  virtual void CharsWritten(int row, int col, int count) {
+    for (int i = 0; i < count; ++i) CharWritten(row, col + i);
+  }
   /// A line end: `PrintLine`, codes 10 and 13, the fit rule, a character landing in column W,
   /// the trap's and the end's line ends. The cursor is at column 1 of the next row.
   virtual void LineEnded() {}

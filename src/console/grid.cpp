@@ -10,16 +10,15 @@ Grid::Grid(int width) : width_(width) {}
 
 void Grid::Reset(int width, Cell blank) {
   width_ = width;
-  cells_.fill(blank);
+  first_ = 0;
+  for (auto& row : rows_) row.fill(blank);
 }
 
-void Grid::FillRow(int row, Cell cell) {
-  std::fill_n(cells_.begin() + Index(row, 1), kMaxWidth, cell);
-}
+void Grid::FillRow(int row, Cell cell) { std::fill_n(RowCells(row), kMaxWidth, cell); }
 
 void Grid::ScrollUp(std::uint8_t blank_attribute) {
-  std::copy(cells_.begin() + Index(2, 1), cells_.begin() + Index(kLastPrintRow + 1, 1),
-            cells_.begin() + Index(1, 1));
+  // The old row 1 becomes the new row 24.
+  first_ = (first_ + 1) % kLastPrintRow;
   FillRow(kLastPrintRow, Cell{32, blank_attribute});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace console {
@@ -19,7 +20,8 @@ struct Cell {
 };
 
 /// The text screen as data: 25 rows of W cells. Rows 1-24 scroll; row 25, the key line,
-/// never moves. Rows and columns are 1-based, as the screen is numbered.
+/// never moves. Rows and columns are 1-based, as the screen is numbered. A scroll turns a ring
+/// of rows instead of moving cells, so printing a long file costs no copying.
 class Grid {
  public:
   explicit Grid(int width = kMaxWidth);
@@ -28,17 +30,25 @@ class Grid {
   /// A mode set: the new width, every cell blank.
   void Reset(int width, Cell blank);
 
-  Cell At(int row, int col) const { return cells_[Index(row, col)]; }
-  void Put(int row, int col, Cell cell) { cells_[Index(row, col)] = cell; }
+  Cell At(int row, int col) const { return RowCells(row)[col - 1]; }
+  void Put(int row, int col, Cell cell) { RowCells(row)[col - 1] = cell; }
+  /// The cells of a row, columns 1 to W at [0] to [W - 1].
+  const Cell* RowCells(int row) const { return rows_[Slot(row)].data(); }
+  Cell* RowCells(int row) { return rows_[Slot(row)].data(); }
   void FillRow(int row, Cell cell);
   /// Rows 2-24 move up to rows 1-23; row 24 becomes blanks with the given attribute.
   void ScrollUp(std::uint8_t blank_attribute);
 
  private:
-  static int Index(int row, int col) { return (row - 1) * kMaxWidth + (col - 1); }
+  // Row r of 1-24 lives in rows_[(first_ + r - 1) % 24]; row 25 always in rows_[24].
+  std::size_t Slot(int row) const {
+    if (row == kKeyLineRow) return kKeyLineRow - 1;
+    return (first_ + static_cast<std::size_t>(row - 1)) % kLastPrintRow;
+  }
 
   int width_;
-  std::array<Cell, kRows * kMaxWidth> cells_{};
+  std::size_t first_ = 0;
+  std::array<std::array<Cell, kMaxWidth>, kRows> rows_{};
 };
 
 }  // namespace console

@@ -20,6 +20,20 @@ void PlainFrontEnd::CharWritten(int row, int col) {
   WriteIfFull();
 }
 
+void PlainFrontEnd::CharsWritten(int row, int col, int count) {
+  const Cell* cells = grid_->RowCells(row) + (col - 1);
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t code = cells[i].code;
+    // Printable ASCII is its own glyph.
+    if (code >= 32 && code < 127) {
+      pending_ += static_cast<char>(code);
+    } else {
+      pending_ += GlyphUtf8(code);
+    }
+  }
+  WriteIfFull();
+}
+
 void PlainFrontEnd::LineEnded() {
   pending_ += '\n';
   WriteIfFull();

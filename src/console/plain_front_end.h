@@ -17,6 +17,7 @@ class PlainFrontEnd : public FrontEnd {
 
   void Opened(const Grid& grid) override { grid_ = &grid; }
   void CharWritten(int row, int col) override;
+  void CharsWritten(int row, int col, int count) override;
   void LineEnded() override;
   void Flush() override;
   void Closed(int cursor_row, int cursor_col) override;

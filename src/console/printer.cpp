@@ -15,6 +15,12 @@ namespace {
 constexpr int kTabWidth = 8;
 constexpr int kKeySlotWidth = 8;
 
+// The codes with an effect of their own; every other code is written as its glyph.
+constexpr bool IsOrdinary(std::uint8_t code) {
+  return code != 7 && code != 9 && code != 10 && code != 12 && code != 13 && code != 28 &&
+         code != 29;
+}
+
 int WidthOfMode(std::uint8_t mode) { return mode <= 1 ? 40 : 80; }
 
 // Graphics modes found at start give way to the text mode of the same width.
@@ -105,7 +111,33 @@ void Printer::FitText(std::size_t length) {
 
 void Printer::PrintText(std::string_view text) {
   FitText(text.size());
-  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+  WriteText(text);
+}
+
+void Printer::WriteText(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // A run of ordinary codes up to the row's end goes into the grid in one piece.
+    auto room = static_cast<std::size_t>(Width() - col_ + 1);
+    std::size_t run = 0;
+    while (run < room && at + run < text.size() &&
+           IsOrdinary(static_cast<std::uint8_t>(text[at + run]))) {
+      ++run;
+    }
+    if (run == 0) {
+      WriteChar(static_cast<std::uint8_t>(text[at++]));
+      continue;
+    }
+    Cell* cells = grid_.RowCells(row_) + (col_ - 1);
+    for (std::size_t i = 0; i < run; ++i) {
+      cells[i] = Cell{static_cast<std::uint8_t>(text[at + i]), text_attribute_};
+    }
+    int count = static_cast<int>(run);
+    front_end_->CharsWritten(row_, col_, count);
+    col_ += count;
+    at += run;
+    if (col_ > Width()) LineEnd();
+  }
 }
 
 void Printer::PrintLine(std::string_view text) {
@@ -116,9 +148,9 @@ void Printer::PrintLine(std::string_view text) {
 void Printer::PrintNumber(std::int32_t value) {
   std::string number = value < 0 ? "-" : " ";
   number += std::to_string(std::abs(value));
-  FitText(number.size() + 1);
-  for (char c : number) WriteChar(static_cast<std::uint8_t>(c));
-  WriteChar(' ');
+  number += ' ';
+  FitText(number.size());
+  WriteText(number);
 }
 
 void Printer::WriteChar(std::uint8_t code) {

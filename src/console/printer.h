@@ -57,6 +57,7 @@ class Printer {
   void SetMode(std::uint8_t mode);
   void ResetColors();
   void DrawKeyLine();
+  void WriteText(std::string_view text);
   void WriteChar(std::uint8_t code);
   void WriteOrdinary(std::uint8_t code);
   void LineEnd();

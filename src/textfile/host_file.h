@@ -1,12 +1,87 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "errortrap/error_code.h"
+
 /// The host's file services, behind one small interface so that tests can put a
-/// fault-injecting host in its place.
+/// fault-injecting host in its place. Names are looked up exactly as given, in the current
+/// directory. Every call raises its failure through the trap, with the number that
+/// `FromErrno` gives, right where the host reported it.
 namespace textfile {
+
+inline constexpr std::size_t kRecordSize = 128;
+
+/// One record of a file: bytes 128 x n to 128 x n + 127.
+using Record = std::array<std::uint8_t, kRecordSize>;
+
+/// An open file as the host knows it.
+struct HostHandle {
+  int value = -1;
+  auto operator<=>(const HostHandle&) const = default;
+};
+
+/// What the directory holds under a name. A file is protected against writing when its
+/// owner write permission is clear; the host would still let it be deleted, so the file
+/// operations ask first.
+enum class Entry { kMissing, kWritable, kProtected };
+
+/// The host calls, for the errno rules that differ between them and for a fake's log.
+enum class HostCall {
+  kLook,
+  kOpen,
+  kCreate,
+  kUnlink,
+  kRename,
+  kRead,
+  kWrite,
+  kSync,
+  kClose,
+  kDrop
+};
 
 class HostFile {
  public:
   virtual ~HostFile() = default;
+
+  /// What the directory holds under `name`; a symbolic link is looked at, not followed.
+  virtual Entry Look(std::string_view name) = 0;
+  /// Opens an existing file for reading. 53 when there is none.
+  virtual HostHandle OpenExisting(std::string_view name) = 0;
+  /// Creates a new, empty file for writing; never replaces anything, never follows a
+  /// symbolic link. 67 when the host refuses.
+  virtual HostHandle Create(std::string_view name) = 0;
+  /// Deletes `name`; a name already gone or a delete the host refuses raises nothing.
+  virtual void Unlink(std::string_view name) = 0;
+  /// Gives the file `from` the name `to`, replacing a file of that name. 53 when `from` is gone.
+  virtual void Rename(std::string_view from, std::string_view to) = 0;
+  /// Reads record `number` into `record`, a short last record padded with zero bytes; false,
+  /// with `record` all zero, when the file holds no data there.
+  virtual bool ReadRecord(HostHandle handle, std::uint32_t number, Record& record) = 0;
+  /// Writes `record` as record `number`. 61 when the disk is full.
+  virtual void WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) = 0;
+  /// Brings what was written to stable storage; a write error that only surfaces here is raised.
+  virtual void Sync(HostHandle handle) = 0;
+  /// Closes the file; the handle is released even when this raises.
+  virtual void Close(HostHandle handle) = 0;
+  /// Closes a file given up after a failure, reporting nothing.
+  virtual void Drop(HostHandle handle) noexcept = 0;
 };
+
+/// The program's number for a host call that failed with `err`: no such file 53, no space or
+/// quota 61, read-only file system 70, device or medium missing 71, an I/O error and anything
+/// else 72. A create that fails for any reason but a drive fault is 67.
+errortrap::ErrorCode FromErrno(HostCall call, int err);
+
+/// True for the failures a call does not count as failed: a look at a name that is not there,
+/// a delete the host refuses or whose name is already gone, an interrupted close (the
+/// descriptor is released all the same).
+bool IsHarmless(HostCall call, int err);
+
+/// Raises `FromErrno(call, err)`.
+[[noreturn]] void RaiseHostFailure(HostCall call, int err);
 
 }  // namespace textfile

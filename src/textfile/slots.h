@@ -9,6 +9,7 @@
 namespace textfile {
 
 class HostFile;
+class RecordFile;
 
 /// The number that names an open file to the operations.
 struct Slot {
@@ -38,5 +39,9 @@ void DeleteFile(std::string_view name);
 /// protected against writing stays; a protected backup leaves none made and the file deleted.
 /// 53, 55.
 void BackUpFile(std::string_view name, std::string_view backup_name);
+
+/// The line reader's way to the file on a slot: the open file, or none when the slot is free.
+/// 52 for a slot outside 1 to 127.
+RecordFile* FileOnSlot(Slot slot);
 
 }  // namespace textfile

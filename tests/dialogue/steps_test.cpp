@@ -77,8 +77,8 @@ class StepRunner : public ::testing::Test {
 };
 
 TEST_F(StepRunner, FailureInTheLastOperationReportsItsOwnStep) {
-  const Step steps[] = {{100, InstallHandler}, {110, FailInLastOperation}, {120, Print},
-                        {900, RecordAndEnd}};
+  const Step steps[] = {
+      {100, InstallHandler}, {110, FailInLastOperation}, {120, Print}, {900, RecordAndEnd}};
   EXPECT_EQ(Run(steps, 100), 1);  // a normal end from inside a handler is still a failure's end
   EXPECT_EQ(seen.code, 5);
   EXPECT_EQ(seen.line, 110);
@@ -86,7 +86,7 @@ TEST_F(StepRunner, FailureInTheLastOperationReportsItsOwnStep) {
 }
 
 TEST_F(StepRunner, AfterTheSubroutineReturnsTheCallingStepIsCurrent) {
-  const Step steps[] = {{100, InstallHandler},  {110, CallSubroutine}, {110, FailAfterReturn},
+  const Step steps[] = {{100, InstallHandler}, {110, CallSubroutine},    {110, FailAfterReturn},
                         {500, SubroutineBody}, {510, SubroutineReturns}, {900, RecordAndEnd}};
   Run(steps, 100);
   EXPECT_EQ(seen.code, 61);
@@ -94,7 +94,7 @@ TEST_F(StepRunner, AfterTheSubroutineReturnsTheCallingStepIsCurrent) {
 }
 
 TEST_F(StepRunner, InsideTheSubroutineItsOwnStepIsCurrent) {
-  const Step steps[] = {{100, InstallHandler}, {110, CallSubroutine}, {110, Print},
+  const Step steps[] = {{100, InstallHandler}, {110, CallSubroutine},  {110, Print},
                         {500, SubroutineBody}, {510, SubroutineFails}, {900, RecordAndEnd}};
   Run(steps, 100);
   EXPECT_EQ(seen.code, 62);

@@ -1,0 +1,95 @@
+// Reading speed of the line and item reader over a large file held in memory, so that the
+// figure is the scanner's own and not the disk's.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "textfile/host_file.h"
+#include "textfile/line_reader.h"
+#include "textfile/slots.h"
+
+namespace {
+
+using textfile::HostHandle;
+using textfile::Record;
+
+/// One read-only file in memory; everything but reading is refused.
+class MemoryHost : public textfile::HostFile {
+ public:
+  explicit MemoryHost(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  textfile::Entry Look(std::string_view) override { return textfile::Entry::kWritable; }
+  HostHandle OpenExisting(std::string_view) override { return HostHandle{3}; }
+  HostHandle Create(std::string_view) override { Refuse(textfile::HostCall::kCreate); }
+  void Unlink(std::string_view) override {}
+  void Rename(std::string_view, std::string_view) override {}
+  bool ReadRecord(HostHandle, std::uint32_t number, Record& record) override {
+    record.fill(0);
+    std::size_t offset = std::size_t{number} * textfile::kRecordSize;
+    if (offset >= bytes_.size()) return false;
+    std::size_t length = std::min(textfile::kRecordSize, bytes_.size() - offset);
+    std::memcpy(record.data(), bytes_.data() + offset, length);
+    return true;
+  }
+  void WriteRecord(HostHandle, std::uint32_t, const Record&) override {
+    Refuse(textfile::HostCall::kWrite);
+  }
+  void Sync(HostHandle) override {}
+  void Close(HostHandle) override {}
+  void Drop(HostHandle) noexcept override {}
+
+  std::size_t size() const { return bytes_.size(); }
+
+ private:
+  [[noreturn]] static void Refuse(textfile::HostCall call) {
+    textfile::RaiseHostFailure(call, EROFS);
+  }
+
+  std::string bytes_;
+};
+
+constexpr textfile::Slot kSlot{1};
+constexpr std::size_t kFileBytes = 8 << 20;
+
+std::string Repeat(std::string_view unit) {
+  std::string bytes;
+  bytes.reserve(kFileBytes + unit.size());
+  while (bytes.size() < kFileBytes) bytes += unit;
+  return bytes;
+}
+
+// Runs `read` over the whole file until its end, once per iteration.
+template <typename Read>
+void ReadWholeFile(benchmark::State& state, MemoryHost& host, Read read) {
+  for (auto _ : state) {
+    textfile::ResetFiles(host);
+    textfile::OpenForInput(kSlot, "BIG.BAT");
+    while (!textfile::AtEnd(kSlot)) benchmark::DoNotOptimize(read());
+    textfile::CloseFile(kSlot);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(host.size()));
+}
+
+void ReadLines(benchmark::State& state) {
+  MemoryHost host(Repeat(std::string(80, 'x') + "\r\n"));
+  ReadWholeFile(state, host, [] { return textfile::ReadLine(kSlot); });
+}
+BENCHMARK(ReadLines)->Unit(benchmark::kMillisecond);
+
+void ReadStringItems(benchmark::State& state) {
+  MemoryHost host(Repeat("  a standard prompt\r\n\"MODE COM1:1200,N,8,1\"\r\nPATH C:\\UTIL,X\r\n"));
+  ReadWholeFile(state, host, [] { return textfile::ReadStringItem(kSlot); });
+}
+BENCHMARK(ReadStringItems)->Unit(benchmark::kMillisecond);
+
+void ReadIntegerItems(benchmark::State& state) {
+  MemoryHost host(Repeat("3\r\n-12,2.5\r\n&HFF 1E2\r\n"));
+  ReadWholeFile(state, host, [] { return textfile::ReadIntegerItem(kSlot); });
+}
+BENCHMARK(ReadIntegerItems)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

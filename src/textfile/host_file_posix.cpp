@@ -1,0 +1,114 @@
+// Each call maps errno at the spot where the system call reported it. Interrupted calls are
+// repeated, and a read or write that moves fewer bytes than asked goes on where it stopped,
+// so a record is always moved whole.
+#include "textfile/host_file_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace textfile {
+namespace {
+
+off_t OffsetOf(std::uint32_t number) {
+  return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
+}
+
+HostHandle OpenOrRaise(HostCall call, std::string_view name, int flags) {
+  const std::string path(name);
+  for (;;) {
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) return HostHandle{fd};
+    if (errno != EINTR) break;
+  }
+  RaiseHostFailure(call, errno);
+}
+
+}  // namespace
+
+Entry PosixHostFile::Look(std::string_view name) {
+  const std::string path(name);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    int err = errno;
+    if (!IsHarmless(HostCall::kLook, err)) RaiseHostFailure(HostCall::kLook, err);
+    return Entry::kMissing;
+  }
+  return (info.st_mode & S_IWUSR) != 0 ? Entry::kWritable : Entry::kProtected;
+}
+
+HostHandle PosixHostFile::OpenExisting(std::string_view name) {
+  return OpenOrRaise(HostCall::kOpen, name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
+HostHandle PosixHostFile::Create(std::string_view name) {
+  // O_EXCL refuses any existing name, a symbolic link (even one that leads nowhere) included.
+  return OpenOrRaise(HostCall::kCreate, name,
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+}
+
+void PosixHostFile::Unlink(std::string_view name) {
+  const std::string path(name);
+  if (::unlink(path.c_str()) != 0) {
+    int err = errno;
+    if (!IsHarmless(HostCall::kUnlink, err)) RaiseHostFailure(HostCall::kUnlink, err);
+  }
+}
+
+void PosixHostFile::Rename(std::string_view from, std::string_view to) {
+  const std::string old_path(from);
+  const std::string new_path(to);
+  if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
+    RaiseHostFailure(HostCall::kRename, errno);
+  }
+}
+
+bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
+  record.fill(0);
+  std::size_t got = 0;
+  while (got < kRecordSize) {
+    ssize_t n = ::pread(handle.value, record.data() + got, kRecordSize - got,
+                        OffsetOf(number) + static_cast<off_t>(got));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseHostFailure(HostCall::kRead, errno);
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return got > 0;
+}
+
+void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
+  std::size_t put = 0;
+  while (put < kRecordSize) {
+    ssize_t n = ::pwrite(handle.value, record.data() + put, kRecordSize - put,
+                         OffsetOf(number) + static_cast<off_t>(put));
+    if (n < 0 && errno == EINTR) continue;
+    // A write that takes nothing and reports nothing has met the end of the space.
+    if (n <= 0) RaiseHostFailure(HostCall::kWrite, n < 0 ? errno : ENOSPC);
+    put += static_cast<std::size_t>(n);
+  }
+}
+
+void PosixHostFile::Sync(HostHandle handle) {
+  while (::fsync(handle.value) != 0) {
+    if (errno != EINTR) RaiseHostFailure(HostCall::kSync, errno);
+  }
+}
+
+void PosixHostFile::Close(HostHandle handle) {
+  // Linux releases the descriptor whatever close reports, so it is never tried again.
+  if (::close(handle.value) != 0) {
+    int err = errno;
+    if (!IsHarmless(HostCall::kClose, err)) RaiseHostFailure(HostCall::kClose, err);
+  }
+}
+
+void PosixHostFile::Drop(HostHandle handle) noexcept { ::close(handle.value); }
+
+}  // namespace textfile

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "textfile/host_file.h"
+#include "textfile/slots.h"
+
+namespace textfile {
+
+/// One open file: its slot, its mode, its name as given, its one 128-byte record buffer and
+/// the record state. Input reads a record only when the buffer is used up; output writes one
+/// only when the buffer is full and a further byte follows, or at the close.
+class RecordFile {
+ public:
+  enum class Mode { kInput, kOutput };
+
+  RecordFile(HostFile& host, Slot slot, Mode mode, std::string name)
+      : host_(host), slot_(slot), mode_(mode), name_(std::move(name)) {}
+
+  /// The host's handle of the file, once the host has opened or created it.
+  void Attach(HostHandle handle) { handle_ = handle; }
+
+  Slot slot() const { return slot_; }
+  Mode mode() const { return mode_; }
+  const std::string& name() const { return name_; }
+
+  /// Input: reads the next record into the buffer; no data puts the file in its end state.
+  void ReadRecord();
+  /// Input: the next byte of the text, or none at its end (no data left, or the byte 26).
+  std::optional<std::uint8_t> TakeByte();
+  /// Input: the byte taken last is taken again next time.
+  void GiveBackByte();
+  /// Input: true at the end of the text; reads the next record when the buffer is used up.
+  bool AtEnd();
+
+  /// Output: puts one byte into the buffer, first writing a full buffer as the next record.
+  void PutByte(std::uint8_t byte);
+
+  /// Gives the file up with the host after a failure, reporting nothing.
+  void Drop() noexcept { host_.Drop(handle_); }
+
+  /// Ends the file with the host: an output file gets the byte 26, its last record in
+  /// whole (zero filler) and a sync first. The handle is released whatever this raises.
+  void Close();
+
+ private:
+  void WriteBuffer();
+
+  HostFile& host_;
+  Slot slot_;
+  Mode mode_;
+  std::string name_;
+  HostHandle handle_;
+  Record buffer_{};
+  std::uint8_t held_ = 0;  // input: 128 while reading, 0 in the end state; output: bytes put
+  std::uint8_t left_ = 0;  // input only: bytes of the buffer not yet taken
+  std::uint32_t next_record_ = 0;
+};
+
+}  // namespace textfile

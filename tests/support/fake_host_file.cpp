@@ -1,0 +1,202 @@
+#include "support/fake_host_file.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace testing_support {
+namespace {
+
+using textfile::HostCall;
+
+constexpr std::string_view kCallNames[] = {"look", "open",  "create", "unlink", "rename",
+                                           "read", "write", "sync",   "close",  "drop"};
+
+std::string_view NameOfCall(HostCall call) { return kCallNames[static_cast<int>(call)]; }
+
+std::size_t OffsetOf(std::uint32_t number) {
+  return static_cast<std::size_t>(number) * textfile::kRecordSize;
+}
+
+}  // namespace
+
+void FakeHostFile::Seed(std::string_view name, std::string_view bytes, bool protect) {
+  files_[std::string(name)] = std::make_shared<File>(File{std::string(bytes), protect});
+}
+
+void FakeHostFile::Protect(std::string_view name, bool protect) {
+  auto at = files_.find(name);
+  if (at != files_.end()) at->second->protect = protect;
+}
+
+bool FakeHostFile::Exists(std::string_view name) const { return files_.find(name) != files_.end(); }
+
+std::string FakeHostFile::Bytes(std::string_view name) const {
+  auto at = files_.find(name);
+  return at == files_.end() ? std::string() : at->second->bytes;
+}
+
+std::vector<std::string> FakeHostFile::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, file] : files_) names.push_back(name);
+  return names;
+}
+
+void FakeHostFile::FailCall(std::size_t number, int err) {
+  if (number != 0) faults_.push_back({number, {}, err});  // calls count from 1
+}
+
+void FakeHostFile::FailNext(HostCall call, int err) { faults_.push_back({0, call, err}); }
+
+void FakeHostFile::FailEvery(HostCall call, int err) { faults_.push_back({0, call, err, true}); }
+
+std::vector<std::string> FakeHostFile::OpenNames() const {
+  std::vector<std::string> names;
+  for (const auto& [value, handle] : handles_) {
+    if (handle.open) names.push_back(handle.name);
+  }
+  return names;
+}
+
+void FakeHostFile::Reset() { *this = FakeHostFile(); }
+
+int FakeHostFile::Begin(HostCall call, std::string_view detail) {
+  ++calls_;
+  std::string line(NameOfCall(call));
+  line += ' ';
+  line += detail;
+  log.push_back(line);
+  for (auto at = faults_.begin(); at != faults_.end(); ++at) {
+    bool fires = at->number != 0 ? at->number == calls_ : at->call == call;
+    if (!fires) continue;
+    int err = at->err;
+    if (!at->every) faults_.erase(at);
+    ++faults_fired_;
+    return err;
+  }
+  return 0;
+}
+
+bool FakeHostFile::Fails(HostCall call, int err) {
+  if (err == 0) return false;
+  log.back() += " failed " + std::to_string(err);
+  if (!textfile::IsHarmless(call, err)) textfile::RaiseHostFailure(call, err);
+  return true;
+}
+
+FakeHostFile::Handle* FakeHostFile::Find(textfile::HostHandle handle, std::string_view what) {
+  auto at = handles_.find(handle.value);
+  if (at != handles_.end() && at->second.open) return &at->second;
+  misuse.push_back(std::string(what) + " of " + (at == handles_.end() ? "an unknown" : "a closed") +
+                   " handle " + std::to_string(handle.value));
+  return nullptr;
+}
+
+textfile::HostHandle FakeHostFile::Give(std::string_view name, std::shared_ptr<File> file,
+                                        bool writable) {
+  int value = next_handle_++;
+  handles_[value] = Handle{std::string(name), std::move(file), writable};
+  return textfile::HostHandle{value};
+}
+
+std::string FakeHostFile::NameOf(textfile::HostHandle handle) const {
+  auto at = handles_.find(handle.value);
+  return at == handles_.end() ? "#" + std::to_string(handle.value) : at->second.name;
+}
+
+textfile::Entry FakeHostFile::Look(std::string_view name) {
+  int err = Begin(HostCall::kLook, name);
+  if (Fails(HostCall::kLook, err)) return textfile::Entry::kMissing;
+  auto at = files_.find(name);
+  if (at == files_.end()) return textfile::Entry::kMissing;
+  return at->second->protect ? textfile::Entry::kProtected : textfile::Entry::kWritable;
+}
+
+textfile::HostHandle FakeHostFile::OpenExisting(std::string_view name) {
+  int err = Begin(HostCall::kOpen, name);
+  auto at = files_.find(name);
+  if (err == 0 && at == files_.end()) err = ENOENT;
+  if (Fails(HostCall::kOpen, err)) return {};
+  return Give(name, at->second, false);
+}
+
+textfile::HostHandle FakeHostFile::Create(std::string_view name) {
+  int err = Begin(HostCall::kCreate, name);
+  if (err == 0 && Exists(name)) err = EEXIST;
+  if (Fails(HostCall::kCreate, err)) return {};
+  auto file = std::make_shared<File>();
+  files_[std::string(name)] = file;
+  return Give(name, file, true);
+}
+
+void FakeHostFile::Unlink(std::string_view name) {
+  int err = Begin(HostCall::kUnlink, name);
+  auto at = files_.find(name);
+  if (err == 0 && at == files_.end()) err = ENOENT;
+  if (Fails(HostCall::kUnlink, err)) return;
+  files_.erase(at);
+}
+
+void FakeHostFile::Rename(std::string_view from, std::string_view to) {
+  int err = Begin(HostCall::kRename, std::string(from) + " " + std::string(to));
+  auto at = files_.find(from);
+  if (err == 0 && at == files_.end()) err = ENOENT;
+  if (Fails(HostCall::kRename, err)) return;
+  std::shared_ptr<File> file = at->second;
+  files_.erase(at);
+  files_[std::string(to)] = file;
+}
+
+bool FakeHostFile::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                              textfile::Record& record) {
+  record.fill(0);
+  int err = Begin(HostCall::kRead, NameOf(handle) + " " + std::to_string(number));
+  Handle* open = err == 0 ? Find(handle, "read") : nullptr;
+  if (err == 0 && open == nullptr) err = EBADF;
+  if (Fails(HostCall::kRead, err)) return false;
+  const std::string& bytes = open->file->bytes;
+  std::size_t offset = OffsetOf(number);
+  if (offset >= bytes.size()) return false;
+  std::size_t count = std::min(textfile::kRecordSize, bytes.size() - offset);
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, record.begin());
+  return true;
+}
+
+void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                               const textfile::Record& record) {
+  int err = Begin(HostCall::kWrite, NameOf(handle) + " " + std::to_string(number));
+  Handle* open = err == 0 ? Find(handle, "write") : nullptr;
+  if (err == 0 && (open == nullptr || !open->writable)) {
+    if (open != nullptr) misuse.push_back("write of a handle open for reading");
+    err = EBADF;
+  }
+  if (Fails(HostCall::kWrite, err)) return;
+  std::string& bytes = open->file->bytes;
+  std::size_t offset = OffsetOf(number);
+  if (bytes.size() < offset + textfile::kRecordSize) bytes.resize(offset + textfile::kRecordSize);
+  std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void FakeHostFile::Sync(textfile::HostHandle handle) {
+  int err = Begin(HostCall::kSync, NameOf(handle));
+  if (err == 0 && Find(handle, "sync") == nullptr) err = EBADF;
+  Fails(HostCall::kSync, err);
+}
+
+void FakeHostFile::Close(textfile::HostHandle handle) {
+  int err = Begin(HostCall::kClose, NameOf(handle));
+  // The handle is released whatever the close reports, as on the real host.
+  Handle* open = Find(handle, "close");
+  if (open != nullptr) open->open = false;
+  if (err == 0 && open == nullptr) err = EBADF;
+  Fails(HostCall::kClose, err);
+}
+
+void FakeHostFile::Drop(textfile::HostHandle handle) noexcept {
+  // A drop reports nothing, so a fault injected here only shows in the log.
+  int err = Begin(HostCall::kDrop, NameOf(handle));
+  if (err != 0) log.back() += " failed " + std::to_string(err);
+  Handle* open = Find(handle, "drop");
+  if (open != nullptr) open->open = false;
+}
+
+}  // namespace testing_support

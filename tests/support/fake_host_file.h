@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textfile/host_file.h"
+
+namespace testing_support {
+
+/// An in-memory host for the file operations: files seeded and read back byte for byte,
+/// write protection, a log of every call, and faults injected by call number or by kind. It
+/// behaves as the POSIX host run by root: a delete removes a protected file too, a create
+/// refuses any existing name, and an open file outlives the deletion of its name. A failing
+/// call (injected or not) does nothing and goes through the same errno rules as the real host.
+/// Misuse (a handle closed twice, used after its close, or never given out) is logged, never
+/// fatal.
+class FakeHostFile : public textfile::HostFile {
+ public:
+  /// Puts a file of these bytes under `name`, replacing any there.
+  void Seed(std::string_view name, std::string_view bytes, bool protect = false);
+  /// Clears (or sets again) the owner write permission of an existing file.
+  void Protect(std::string_view name, bool protect = true);
+  bool Exists(std::string_view name) const;
+  /// The bytes under `name`; empty when there is none.
+  std::string Bytes(std::string_view name) const;
+  /// Every name in the directory, in order.
+  std::vector<std::string> Names() const;
+
+  /// Fails host call number `number`, counting every call from 1, with `err`.
+  void FailCall(std::size_t number, int err);
+  /// Fails the next call of this kind with `err`.
+  void FailNext(textfile::HostCall call, int err);
+  /// Fails every call of this kind from now on with `err`: a drive that stays not ready.
+  void FailEvery(textfile::HostCall call, int err);
+
+  /// Host calls so far, of every kind.
+  std::size_t calls() const { return calls_; }
+  /// Injected faults that have fired.
+  std::size_t faults_fired() const { return faults_fired_; }
+  /// Names of the files whose handles are open, once per handle.
+  std::vector<std::string> OpenNames() const;
+
+  /// No files, no faults, an empty log and the call count back at 0: a fresh host for a run.
+  void Reset();
+
+  /// One line per call: its kind, the name, the record number, and " failed <errno>" when it
+  /// failed, for example "write AE.BAT 0" or "sync AE.BAT failed 28".
+  std::vector<std::string> log;
+  /// What was done wrong with handles; stays empty in a sound run.
+  std::vector<std::string> misuse;
+
+  textfile::Entry Look(std::string_view name) override;
+  textfile::HostHandle OpenExisting(std::string_view name) override;
+  textfile::HostHandle Create(std::string_view name) override;
+  void Unlink(std::string_view name) override;
+  void Rename(std::string_view from, std::string_view to) override;
+  bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                  textfile::Record& record) override;
+  void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                   const textfile::Record& record) override;
+  void Sync(textfile::HostHandle handle) override;
+  void Close(textfile::HostHandle handle) override;
+  void Drop(textfile::HostHandle handle) noexcept override;
+
+ private:
+  struct File {
+    std::string bytes;
+    bool protect = false;
+  };
+  struct Handle {
+    std::string name;
+    std::shared_ptr<File> file;
+    bool writable = false;
+    bool open = true;
+  };
+  struct Fault {
+    std::size_t number = 0;  // 0: by kind
+    textfile::HostCall call = textfile::HostCall::kLook;
+    int err = 0;
+    bool every = false;
+  };
+
+  // Counts the call, logs it, and answers the errno of a fault that fires on it, or 0.
+  int Begin(textfile::HostCall call, std::string_view detail);
+  // The open handle, or none (logged as misuse) when it is closed or was never given out.
+  Handle* Find(textfile::HostHandle handle, std::string_view what);
+  // Logs a failure of the call: a harmless one answers true (the call then does nothing),
+  // any other is raised; no failure (0) answers false.
+  bool Fails(textfile::HostCall call, int err);
+  std::string NameOf(textfile::HostHandle handle) const;
+  textfile::HostHandle Give(std::string_view name, std::shared_ptr<File> file, bool writable);
+
+  std::map<std::string, std::shared_ptr<File>, std::less<>> files_;
+  std::map<int, Handle> handles_;
+  std::vector<Fault> faults_;
+  int next_handle_ = 3;
+  std::size_t calls_ = 0;
+  std::size_t faults_fired_ = 0;
+};
+
+}  // namespace testing_support

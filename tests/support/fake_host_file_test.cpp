@@ -1,0 +1,88 @@
+#include "support/fake_host_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "support/raised.h"
+#include "textfile/slots.h"
+
+namespace {
+
+using testing_support::FakeHostFile;
+using testing_support::Raised;
+using textfile::HostCall;
+using textfile::Slot;
+
+// Every call of one small run, in order: a look, a create, a write, a sync and a close.
+void WriteOneLine() {
+  textfile::OpenForOutput(Slot{1}, "AE.BAT");
+  textfile::WriteLine(Slot{1}, "CLS");
+  textfile::CloseFile(Slot{1});
+}
+
+TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
+  FakeHostFile host;
+  textfile::ResetFiles(host);
+  WriteOneLine();
+  const std::size_t total = host.calls();
+  ASSERT_EQ(total, 5u);
+  const int kExpected[] = {72, 72, 72, 72, 72};  // look, create (EIO), write, sync, close
+  for (std::size_t k = 1; k <= total; ++k) {
+    host.Reset();
+    textfile::ResetFiles(host);
+    host.FailCall(k, EIO);
+    EXPECT_EQ(Raised(WriteOneLine), kExpected[k - 1]) << k;
+    Raised([] { textfile::CloseAllFiles(); });
+    EXPECT_EQ(host.faults_fired(), 1u) << k;
+    EXPECT_TRUE(host.OpenNames().empty()) << k;
+    EXPECT_TRUE(host.misuse.empty()) << k;
+  }
+  EXPECT_EQ(host.log.back(), "close AE.BAT failed 5");  // released all the same
+}
+
+TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
+  FakeHostFile host;
+  textfile::ResetFiles(host);
+  host.Seed("IN.TXT", "x");
+  host.FailNext(HostCall::kSync, ENOSPC);
+  EXPECT_EQ(Raised(WriteOneLine), 61);
+  EXPECT_EQ(Raised(WriteOneLine), 0);  // the fault fired once
+  EXPECT_EQ(host.log[3], "sync AE.BAT failed 28");
+  EXPECT_EQ(host.log[4], "drop AE.BAT");
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"AE.BAT", "IN.TXT"}));
+  host.Reset();
+  EXPECT_EQ(host.calls(), 0u);
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(host.Names().empty());
+}
+
+TEST(FakeHostFile, MisuseIsLoggedAndRaisedNeverFatal) {
+  FakeHostFile host;
+  textfile::HostHandle never{42};
+  textfile::Record record{};
+  EXPECT_EQ(Raised([&] { host.ReadRecord(never, 0, record); }), 72);
+  EXPECT_EQ(Raised([&] { host.WriteRecord(never, 0, record); }), 72);
+  host.Seed("IN.TXT", "x");
+  textfile::HostHandle in = host.OpenExisting("IN.TXT");
+  EXPECT_EQ(Raised([&] { host.WriteRecord(in, 0, record); }), 72);
+  host.Close(in);
+  EXPECT_EQ(Raised([&] { host.Close(in); }), 72);
+  host.Drop(in);
+  EXPECT_EQ(host.misuse.size(), 5u);
+  EXPECT_EQ(host.Bytes("IN.TXT"), "x");
+}
+
+TEST(FakeHostFile, AnOpenFileOutlivesItsName) {
+  FakeHostFile host;
+  host.Seed("IN.TXT", "old");
+  textfile::HostHandle in = host.OpenExisting("IN.TXT");
+  host.Unlink("IN.TXT");
+  host.Seed("IN.TXT", "new");
+  textfile::Record record{};
+  ASSERT_TRUE(host.ReadRecord(in, 0, record));
+  EXPECT_EQ(std::string(record.begin(), record.begin() + 3), "old");
+  host.Close(in);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "textfile/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fake_host_file.h"
+#include "support/raised.h"
+
+namespace {
+
+using testing_support::Raised;
+using namespace std::string_literals;
+
+constexpr textfile::Slot kSlot{2};
+const std::string kEnd = "\x1A";
+
+// Lines of `width` characters, each ended by CR LF when `line_ends` is set, `count` of them.
+std::string Lines(int count, std::size_t width, bool line_ends = true) {
+  std::string text;
+  for (int n = 0; n < count; ++n) {
+    text += std::string(width, static_cast<char>('a' + n));
+    if (line_ends || n + 1 < count) text += "\r\n";
+  }
+  return text;
+}
+
+// Runs a script of reads over a file holding `bytes`: L ReadLine, S ReadStringItem,
+// I ReadIntegerItem, E AtEnd. Each read gives its value ("end" or "more" for AtEnd), or "!"
+// and the error number it raised.
+std::vector<std::string> Run(const std::string& bytes, std::string_view script) {
+  testing_support::FakeHostFile host;
+  host.Seed("T.TXT", bytes);
+  textfile::ResetFiles(host);
+  textfile::OpenForInput(kSlot, "T.TXT");
+  std::vector<std::string> results;
+  for (char op : script) {
+    std::string out;
+    int code = Raised([&] {
+      switch (op) {
+        case 'L':
+          out = textfile::ReadLine(kSlot);
+          break;
+        case 'S':
+          out = textfile::ReadStringItem(kSlot);
+          break;
+        case 'I':
+          out = std::to_string(textfile::ReadIntegerItem(kSlot));
+          break;
+        default:
+          out = textfile::AtEnd(kSlot) ? "end" : "more";
+      }
+    });
+    results.push_back(code != 0 ? "!" + std::to_string(code) : out);
+  }
+  textfile::CloseAllFiles();
+  return results;
+}
+
+using Results = std::vector<std::string>;
+
+struct Case {
+  std::string name;
+  std::string bytes;
+  std::string_view script;
+  Results expected;
+};
+
+void Check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(Run(c.bytes, c.script), c.expected) << c.name;
+}
+
+TEST(ReadLine, FollowsTheEndOfTheTextAndTheRecords) {
+  std::vector<std::string> two_hundred;
+  for (int n = 0; n < 10; ++n) two_hundred.push_back(std::string(18, static_cast<char>('a' + n)));
+  Results lines_then_extra = two_hundred;
+  lines_then_extra.insert(lines_then_extra.end(), {"more", "", "end", "!62"});
+  Results lines_then_end = two_hundred;
+  lines_then_end.insert(lines_then_end.end(), {"end", "!62"});
+  Results eight;
+  for (int n = 0; n < 8; ++n) eight.push_back(std::string(30, static_cast<char>('a' + n)));
+  Results eight_then_end = eight;
+  eight_then_end.insert(eight_then_end.end(), {"end", "!62"});
+  std::string unended_200 = Lines(9, 18) + std::string(20, 'j');
+  Results unended_lines = two_hundred;
+  unended_lines.back() = std::string(20, 'j');
+  unended_lines.insert(unended_lines.end(), {"end", "!62"});
+
+  Check({
+      {"empty file", "", "ELE", {"end", "!62", "end"}},
+      {"byte 26 first", kEnd + "text\r\n", "EL", {"end", "!62"}},
+      // 200 bytes: the zero bytes of the short last record read as one more, empty, line.
+      {"200 bytes with line end", Lines(10, 18), "LLLLLLLLLLELEL", lines_then_extra},
+      {"256 bytes with line end", Lines(8, 30), "LLLLLLLLEL", eight_then_end},
+      {"200 bytes without line end", unended_200, "LLLLLLLLLLEL", unended_lines},
+      {"256 bytes without line end", Lines(7, 30) + std::string(32, 'h'), "LLLLLLLLEL",
+       [&] {
+         Results r = eight;
+         r[7] = std::string(32, 'h');
+         r.insert(r.end(), {"end", "!62"});
+         return r;
+       }()},
+      {"last line unended", "one\r\ntwo" + kEnd, "LLE", {"one", "two", "end"}},
+      {"AtEnd takes nothing", "A" + kEnd, "ELE", {"more", "A", "end"}},
+  });
+}
+
+TEST(ReadLine, EndsLinesAsTheTextSays) {
+  Check({
+      {"CR alone", "A\rB\r" + kEnd, "LLE", {"A", "B", "end"}},
+      {"LF alone", "A\nB\n" + kEnd, "LE", {"A\nB\n", "end"}},
+      {"LF then CR", "A\n\rB\r\nC" + kEnd, "LLE", {"A\n\rB", "C", "end"}},
+      {"LF CR CR", "A\n\r\rB" + kEnd, "LL", {"A\n\r", "B"}},
+      {"LF and byte 26", "abc\n" + kEnd, "LEL", {"abc\n", "end", "!62"}},
+      {"CR at the end", "A\r" + kEnd, "LE", {"A", "end"}},
+      {"zero bytes dropped", "A\0B\r\n"s + kEnd, "LE", {"AB", "end"}},
+      {"blanks, commas, quotes kept", "  \"A, B\"  \r\n" + kEnd, "L", {"  \"A, B\"  "}},
+      {"300 characters",
+       std::string(300, 'x') + "\r\n" + kEnd,
+       "LLE",
+       {std::string(255, 'x'), std::string(45, 'x'), "end"}},
+      {"255 then CR LF",
+       std::string(255, 'x') + "\r\nY\r\n" + kEnd,
+       "LLLE",
+       {std::string(255, 'x'), "", "Y", "end"}},
+      // The CR is the last byte of record 0; the byte after it comes from record 1 and is
+      // given back there.
+      {"CR at a record's end",
+       std::string(127, 'a') + "\rB\r\n" + kEnd,
+       "LLE",
+       {std::string(127, 'a'), "B", "end"}},
+  });
+}
+
+TEST(ReadStringItem, SplitsAndTrimsItems) {
+  Check({
+      {"trimmed", "  Mouse driver   \r\n" + kEnd, "SE", {"Mouse driver", "end"}},
+      {"quotes keep commas and blanks", "\"  A,B  \"\r\n" + kEnd, "SE", {"  A,B  ", "end"}},
+      {"comma", "A,B" + kEnd, "SSE", {"A", "B", "end"}},
+      {"comma at a line's end", "A,\r\nB\r\n" + kEnd, "SSSE", {"A", "", "B", "end"}},
+      {"quoted across a line end", "\"A\r\nB\",C\r\n" + kEnd, "SSE", {"A\r\nB", "C", "end"}},
+      {"quote left open", "\"abc\r\n" + kEnd, "SES", {"abc\r\n", "end", "!62"}},
+      {"opening quote at the end", "\"" + kEnd, "SE", {"", "end"}},
+      {"empty quotes", "\"\",x" + kEnd, "SS", {"", "x"}},
+      {"blanks and comma after a quote", "\"A\"  ,B" + kEnd, "SS", {"A", "B"}},
+      {"a word after a quote", "\"A\" x" + kEnd, "SS", {"A", "x"}},
+      {"CR LF after a quote", "\"A\"\r\nB" + kEnd, "SSE", {"A", "B", "end"}},
+      {"CR alone after a quote", "\"A\"\rB" + kEnd, "SSE", {"A", "B", "end"}},
+      {"quote after a tab", "\t\"X\" y,Z" + kEnd, "SS", {"X", "Z"}},
+      {"LF dropped", "A\nB\n\rC\r\nD" + kEnd, "SS", {"ABC", "D"}},
+      {"only blanks left", "A\r\n   " + kEnd, "SSE", {"A", "!62", "end"}},
+      {"blank line", "\r\nA" + kEnd, "SS", {"", "A"}},
+      {"255 then a comma",
+       std::string(255, 'x') + ",B\r\n" + kEnd,
+       "SSSE",
+       {std::string(255, 'x'), "", "B", "end"}},
+      {"255 in quotes",
+       "\"" + std::string(256, 'q') + "\"" + kEnd,
+       "SS",
+       {std::string(255, 'q'), "q\""}},
+      {"200 bytes: one extra empty item", Lines(10, 18), "SSSSSSSSSSSS",
+       [] {
+         Results r;
+         for (int n = 0; n < 10; ++n) r.push_back(std::string(18, static_cast<char>('a' + n)));
+         r.insert(r.end(), {"", "!62"});
+         return r;
+       }()},
+      {"last item at the end of the data", "A,B", "SSS", {"A", "B", "!62"}},
+  });
+}
+
+TEST(ReadIntegerItem, ReadsNumbersFromItems) {
+  Check({
+      {"letters after digits", "12abc\r\n" + kEnd, "IE", {"12", "end"}},
+      {"a word after a blank", "12 word\r\n" + kEnd, "ISE", {"12", "word", "end"}},
+      {"rounding", "2.5,-2.5,0.4\r\n" + kEnd, "III", {"3", "-3", "0"}},
+      {"empty line", "\r\n5" + kEnd, "II", {"0", "5"}},
+      {"the range", "32767,-32768\r\n" + kEnd, "II", {"32767", "-32768"}},
+      {"overflow consumes the item", "32768,32767.5,7\r\n" + kEnd, "III", {"!6", "!6", "7"}},
+      {"patterns", "&HFFFF,&O17,&17\r\n" + kEnd, "III", {"-1", "15", "15"}},
+      {"exponents", "1E2,0D39\r\n" + kEnd, "II", {"100", "!6"}},
+      {"blanks then a comma", "1 , 2\r\n" + kEnd, "IIE", {"1", "2", "end"}},
+      {"blanks then CR LF", "1  \r\n2" + kEnd, "IIE", {"1", "2", "end"}},
+      {"LF kept and passed over", "1\n\r2\r\n" + kEnd, "IE", {"12", "end"}},
+      {"LF counts toward 255", std::string(255, '\n') + "5\r\n" + kEnd, "II", {"0", "5"}},
+      {"200 bytes: one extra zero",
+       "3\r\n" + std::string(193, 'x') + "\r\n",
+       "IIII",
+       {"3", "0", "0", "!62"}},
+  });
+}
+
+}  // namespace

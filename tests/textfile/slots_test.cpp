@@ -1,0 +1,350 @@
+#include "textfile/slots.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "support/fake_host_file.h"
+#include "support/raised.h"
+#include "textfile/line_reader.h"
+
+namespace {
+
+using testing_support::FakeHostFile;
+using testing_support::Raised;
+using textfile::HostCall;
+using textfile::Slot;
+
+constexpr Slot kBatch{1};
+constexpr Slot kOptions{2};
+const std::string kEnd = "\x1A";
+
+std::string Filler(std::size_t count) { return std::string(count, '\0'); }
+
+std::vector<std::string> Matching(const std::vector<std::string>& log, std::string_view start) {
+  std::vector<std::string> out;
+  for (const std::string& line : log) {
+    if (line.rfind(start, 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override { textfile::ResetFiles(host); }
+  void TearDown() override {
+    Raised([] { textfile::CloseAllFiles(); });
+    EXPECT_TRUE(host.misuse.empty()) << host.misuse.front();
+  }
+
+  FakeHostFile host;
+};
+
+TEST_F(Files, WritesWholeRecordsEndingInTheByte26) {
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, "ECHO OFF");
+  textfile::WriteLine(kBatch, "CLS");
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), "ECHO OFF\r\nCLS\r\n" + kEnd + Filler(112));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"look AE.BAT", "create AE.BAT", "write AE.BAT 0",
+                                                "sync AE.BAT", "close AE.BAT"}));
+
+  textfile::OpenForInput(kBatch, "AE.BAT");
+  EXPECT_EQ(textfile::ReadLine(kBatch), "ECHO OFF");
+  EXPECT_EQ(textfile::ReadLine(kBatch), "CLS");
+  EXPECT_TRUE(textfile::AtEnd(kBatch));
+}
+
+TEST_F(Files, AFileClosedWithoutLinesIsOneRecordStartingWith26) {
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
+  textfile::OpenForInput(kBatch, "AE.BAT");
+  EXPECT_TRUE(textfile::AtEnd(kBatch));
+}
+
+TEST_F(Files, AFullRecordIsWrittenOnlyWhenAFurtherByteFollows) {
+  const std::string exact(126, 'x');  // with CR LF, exactly one record
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, exact);
+  EXPECT_TRUE(Matching(host.log, "write").empty());
+  textfile::WriteLine(kBatch, "");
+  EXPECT_EQ(Matching(host.log, "write"), std::vector<std::string>{"write AE.BAT 0"});
+  EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n");
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n\r\n" + kEnd + Filler(125));
+
+  // The byte 26 alone may be the byte that follows: it then fills a record of its own.
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, exact);
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n" + kEnd + Filler(127));
+}
+
+TEST_F(Files, WriteLineKeepsEveryByte) {
+  const std::string bytes("\0\x1A\r\n\xFF,\"", 7);
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, bytes);
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), bytes + "\r\n" + kEnd + Filler(118));
+}
+
+TEST_F(Files, AnEmptyFileOrALeading26IsAtItsEndAtOnce) {
+  for (std::string bytes : {std::string(), kEnd + "more text"}) {
+    host.Seed("AE.BAT", bytes);
+    textfile::OpenForInput(kBatch, "AE.BAT");
+    EXPECT_TRUE(textfile::AtEnd(kBatch)) << bytes.size();
+    EXPECT_EQ(Raised([] { textfile::ReadLine(kBatch); }), 62);
+    EXPECT_TRUE(textfile::AtEnd(kBatch));  // the end state is for good
+    textfile::CloseFile(kBatch);
+  }
+}
+
+TEST_F(Files, SlotErrorsLeaveEverythingAsItWas) {
+  host.Seed("IN.TXT", "line\r\n");
+  textfile::OpenForInput(kOptions, "IN.TXT");
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  const Slot kFree{3};
+  const struct {
+    std::string_view what;
+    std::function<void()> operation;
+    int code;
+  } kCases[] = {
+      {"input on slot 0", [] { textfile::OpenForInput(Slot{0}, "IN.TXT"); }, 52},
+      {"output on slot 128", [] { textfile::OpenForOutput(Slot{128}, "X"); }, 52},
+      {"write to slot -1", [] { textfile::WriteLine(Slot{-1}, "x"); }, 52},
+      {"end of slot 200", [] { textfile::AtEnd(Slot{200}); }, 52},
+      {"line from slot 0", [] { textfile::ReadLine(Slot{0}); }, 52},
+      {"item from slot 128", [] { textfile::ReadStringItem(Slot{128}); }, 52},
+      {"write to a free slot", [&] { textfile::WriteLine(kFree, "x"); }, 52},
+      {"end of a free slot", [&] { textfile::AtEnd(kFree); }, 52},
+      {"line from a free slot", [&] { textfile::ReadLine(kFree); }, 52},
+      {"integer from a free slot", [&] { textfile::ReadIntegerItem(kFree); }, 52},
+      {"input on a slot in use", [] { textfile::OpenForInput(kBatch, "IN.TXT"); }, 55},
+      {"output on a slot in use", [] { textfile::OpenForOutput(kOptions, "NEW.TXT"); }, 55},
+      {"output of a file open for input", [&] { textfile::OpenForOutput(kFree, "IN.TXT"); }, 55},
+      {"output of a file open for output", [&] { textfile::OpenForOutput(kFree, "AE.BAT"); }, 55},
+      {"input of a missing file", [&] { textfile::OpenForInput(kFree, "NONE.TXT"); }, 53},
+      {"end of an output file", [] { textfile::AtEnd(kBatch); }, 54},
+      {"write to an input file", [] { textfile::WriteLine(kOptions, "x"); }, 54},
+      {"line from an output file", [] { textfile::ReadLine(kBatch); }, 62},
+      {"item from an output file", [] { textfile::ReadIntegerItem(kBatch); }, 62},
+      {"delete of a missing file", [] { textfile::DeleteFile("NONE.TXT"); }, 53},
+      {"delete of an open file", [] { textfile::DeleteFile("IN.TXT"); }, 55},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Raised(c.operation), c.code) << c.what;
+
+  EXPECT_EQ(Raised([] { textfile::CloseFile(Slot{0}); }), 0);
+  EXPECT_EQ(Raised([] { textfile::CloseFile(Slot{3}); }), 0);
+  EXPECT_EQ(textfile::ReadLine(kOptions), "line");
+  EXPECT_FALSE(host.Exists("NONE.TXT"));
+  EXPECT_TRUE(host.Exists("IN.TXT"));
+  EXPECT_EQ(host.OpenNames(), (std::vector<std::string>{"IN.TXT", "AE.BAT"}));
+}
+
+TEST_F(Files, OneFileReadsOnTwoSlotsEachOnItsOwn) {
+  host.Seed("IN.TXT", "one\r\ntwo\r\n" + kEnd);
+  textfile::OpenForInput(kBatch, "IN.TXT");
+  textfile::OpenForInput(kOptions, "IN.TXT");
+  EXPECT_EQ(textfile::ReadLine(kBatch), "one");
+  EXPECT_EQ(textfile::ReadLine(kBatch), "two");
+  EXPECT_EQ(textfile::ReadLine(kOptions), "one");
+  EXPECT_TRUE(textfile::AtEnd(kBatch));
+  EXPECT_FALSE(textfile::AtEnd(kOptions));
+}
+
+TEST_F(Files, OpeningForOutputStartsAfresh) {
+  host.Seed("AE.BAT", std::string(300, 'o'));
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  EXPECT_EQ(host.Bytes("AE.BAT"), "");
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
+}
+
+TEST_F(Files, AProtectedFileStaysAndCannotBeCreatedAgain) {
+  host.Seed("AE.BAT", "old\r\n", true);
+  EXPECT_EQ(Raised([] { textfile::DeleteFile("AE.BAT"); }), 0);
+  EXPECT_EQ(host.Bytes("AE.BAT"), "old\r\n");
+  EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), 67);
+  EXPECT_EQ(host.Bytes("AE.BAT"), "old\r\n");
+  EXPECT_TRUE(Matching(host.log, "unlink").empty());
+  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);  // the slot stayed free
+}
+
+TEST_F(Files, DeleteFileRemovesAClosedFile) {
+  host.Seed("AE.BAT", "old\r\n");
+  textfile::DeleteFile("AE.BAT");
+  EXPECT_FALSE(host.Exists("AE.BAT"));
+}
+
+TEST_F(Files, CloseAllFilesClosesTheMostRecentFirst) {
+  host.Seed("A.TXT", "a");
+  textfile::OpenForInput(Slot{5}, "A.TXT");
+  textfile::OpenForOutput(Slot{127}, "B.TXT");
+  textfile::OpenForInput(Slot{1}, "A.TXT");
+  textfile::CloseAllFiles();
+  EXPECT_EQ(Matching(host.log, "close"),
+            (std::vector<std::string>{"close A.TXT", "close B.TXT", "close A.TXT"}));
+  EXPECT_TRUE(host.OpenNames().empty());
+  EXPECT_EQ(host.Bytes("B.TXT"), kEnd + Filler(127));
+}
+
+TEST_F(Files, BackUpFileKeepsTheOldFileUnderTheBackupName) {
+  const struct {
+    std::string_view what;
+    bool file;
+    bool file_protected;
+    bool backup;
+    bool backup_protected;
+    int code;
+    std::string_view after_file;    // "" when gone
+    std::string_view after_backup;  // "" when none
+  } kCases[] = {
+      {"renamed", true, false, false, false, 0, "", "new"},
+      {"an older backup replaced", true, false, true, false, 0, "", "new"},
+      {"a protected file stays", true, true, true, false, 0, "new", "old"},
+      {"a protected backup: deleted", true, false, true, true, 0, "", "old"},
+      {"no such file", false, false, true, false, 53, "", "old"},
+  };
+  for (const auto& c : kCases) {
+    host.Reset();
+    textfile::ResetFiles(host);
+    if (c.file) host.Seed("AE.BAT", "new", c.file_protected);
+    if (c.backup) host.Seed("AE.BAK", "old", c.backup_protected);
+    EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), c.code) << c.what;
+    EXPECT_EQ(host.Bytes("AE.BAT"), c.after_file) << c.what;
+    EXPECT_EQ(host.Exists("AE.BAT"), !c.after_file.empty()) << c.what;
+    EXPECT_EQ(host.Bytes("AE.BAK"), c.after_backup) << c.what;
+  }
+}
+
+TEST_F(Files, BackUpFileRefusesAnOpenFile) {
+  host.Seed("AE.BAT", "new");
+  host.Seed("AE.BAK", "old");
+  textfile::OpenForInput(kBatch, "AE.BAT");
+  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 55);
+  textfile::CloseFile(kBatch);
+  textfile::OpenForInput(kOptions, "AE.BAK");
+  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 55);
+  EXPECT_EQ(host.Bytes("AE.BAT"), "new");
+  EXPECT_EQ(host.Bytes("AE.BAK"), "old");
+}
+
+// A full disk closes the file at once: the records written before stay, the buffer is lost,
+// and the slot is free.
+TEST_F(Files, DiskFullAtWriteLineClosesTheFileAtOnce) {
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, std::string(126, 'a'));  // record 0, not yet written
+  textfile::WriteLine(kBatch, std::string(126, 'b'));  // writes record 0
+  host.FailNext(HostCall::kWrite, ENOSPC);
+  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "c"); }), 61);
+  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n");
+  EXPECT_TRUE(host.OpenNames().empty());
+  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);
+  EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 0);
+  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n");
+}
+
+TEST_F(Files, FailuresAtTheCloseFreeTheSlot) {
+  const struct {
+    std::string_view what;
+    HostCall call;
+    int err;
+    int code;
+  } kCases[] = {
+      {"last record, no space", HostCall::kWrite, ENOSPC, 61},
+      {"last record, quota", HostCall::kWrite, EDQUOT, 61},
+      {"last record, write protect", HostCall::kWrite, EROFS, 70},
+      {"last record, not ready", HostCall::kWrite, ENOMEDIUM, 71},
+      {"last record, media", HostCall::kWrite, EIO, 72},
+      {"sync, no space", HostCall::kSync, ENOSPC, 61},
+      {"sync, I/O error", HostCall::kSync, EIO, 72},
+      {"close, I/O error", HostCall::kClose, EIO, 72},
+  };
+  for (const auto& c : kCases) {
+    host.Reset();
+    textfile::ResetFiles(host);
+    textfile::OpenForOutput(kBatch, "AE.BAT");
+    textfile::WriteLine(kBatch, "ECHO OFF");
+    host.FailNext(c.call, c.err);
+    EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), c.code) << c.what;
+    EXPECT_TRUE(host.OpenNames().empty()) << c.what;
+    EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52) << c.what;
+    EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 0) << c.what;
+  }
+}
+
+TEST_F(Files, ADriveFaultAtWriteLineLeavesTheFileForTheClose) {
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, std::string(126, 'a'));
+  host.FailNext(HostCall::kWrite, EIO);
+  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "b"); }), 72);
+  textfile::CloseFile(kBatch);  // writes the record that failed, then the end
+  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
+}
+
+TEST_F(Files, DriveFaultsMapToTheirNumbers) {
+  host.Seed("IN.TXT", std::string(200, 'x'));
+  const auto open = [] { textfile::OpenForInput(kOptions, "IN.TXT"); };
+  const auto create = [] { textfile::OpenForOutput(kBatch, "AE.BAT"); };
+  const struct {
+    std::string_view what;
+    HostCall call;
+    int err;
+    std::function<void()> operation;
+    int code;
+  } kCases[] = {
+      {"open", HostCall::kOpen, ENXIO, open, 71},
+      {"first record", HostCall::kRead, EIO, open, 72},
+      {"create, read-only", HostCall::kCreate, EROFS, create, 70},
+      {"create, no medium", HostCall::kCreate, ENOMEDIUM, create, 71},
+      {"create, I/O error", HostCall::kCreate, EIO, create, 72},
+      {"create refused", HostCall::kCreate, EACCES, create, 67},
+      {"create, no free entry", HostCall::kCreate, ENOSPC, create, 67},
+      {"look before create", HostCall::kLook, EIO, create, 72},
+      {"delete, read-only", HostCall::kUnlink, EROFS, [] { textfile::DeleteFile("IN.TXT"); }, 70},
+      {"delete refused", HostCall::kUnlink, EACCES, [] { textfile::DeleteFile("IN.TXT"); }, 0},
+      {"rename", HostCall::kRename, ENODEV, [] { textfile::BackUpFile("IN.TXT", "IN.BAK"); }, 71},
+  };
+  for (const auto& c : kCases) {
+    host.FailNext(c.call, c.err);
+    EXPECT_EQ(Raised(c.operation), c.code) << c.what;
+    EXPECT_EQ(host.faults_fired(), 1u) << c.what;
+    host.Reset();
+    host.Seed("IN.TXT", std::string(200, 'x'));
+    textfile::ResetFiles(host);
+  }
+}
+
+TEST_F(Files, AFailedReadCountsItsRecordAndLeavesTheFileOpen) {
+  std::string bytes = std::string(128, 'a') + std::string(128, 'b') + "c" + kEnd;
+  host.Seed("IN.TXT", bytes);
+  textfile::OpenForInput(kOptions, "IN.TXT");
+  host.FailNext(HostCall::kRead, EIO);
+  EXPECT_EQ(Raised([] { textfile::ReadLine(kOptions); }), 72);
+  // The record that failed is not read again: the next record follows.
+  EXPECT_EQ(textfile::ReadLine(kOptions), "c");
+  EXPECT_TRUE(textfile::AtEnd(kOptions));
+
+  host.FailNext(HostCall::kRead, EIO);
+  EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "IN.TXT"); }), 72);
+  EXPECT_EQ(host.OpenNames(), (std::vector<std::string>{"IN.TXT", "IN.TXT"}));
+  EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "IN.TXT"); }), 55);
+}
+
+TEST_F(Files, CloseAllFilesStaysBoundedWhenEveryCloseFails) {
+  for (std::int16_t slot = 1; slot <= 3; ++slot) {
+    textfile::OpenForOutput(Slot{slot}, "F" + std::to_string(slot));
+  }
+  host.FailEvery(HostCall::kWrite, ENXIO);
+  int failures = 0;
+  for (int pass = 0; pass < 10 && !host.OpenNames().empty(); ++pass) {
+    if (Raised([] { textfile::CloseAllFiles(); }) == 71) ++failures;
+  }
+  EXPECT_EQ(failures, 3);
+  EXPECT_TRUE(host.OpenNames().empty());
+}
+
+}  // namespace
