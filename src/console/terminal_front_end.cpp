@@ -193,21 +193,25 @@ void TerminalFrontEnd::Redraw() {
   WriteOut();
 }
 
-void TerminalFrontEnd::Touched(bool character) {
+// `characters` written since the last event; 0 for the other events, which always look at
+// the clock.
+void TerminalFrontEnd::Touched(int characters) {
   if (grid_ == nullptr) return;
   if (guard_->Pending()) guard_->ServiceSignals();
-  if (character && ++characters_since_check_ < kCharactersPerClockCheck) return;
+  characters_since_check_ += characters;
+  if (characters > 0 && characters_since_check_ < kCharactersPerClockCheck) return;
   characters_since_check_ = 0;
   if (std::chrono::steady_clock::now() - last_flush_ >= kMaxLag) Flush();
 }
 
-void TerminalFrontEnd::CharWritten(int, int) { Touched(true); }
-void TerminalFrontEnd::LineEnded() { Touched(false); }
-void TerminalFrontEnd::RowsRedrawn(int, int) { Touched(false); }
+void TerminalFrontEnd::CharWritten(int, int) { Touched(1); }
+void TerminalFrontEnd::CharsWritten(int, int, int count) { Touched(count); }
+void TerminalFrontEnd::LineEnded() { Touched(0); }
+void TerminalFrontEnd::RowsRedrawn(int, int) { Touched(0); }
 
 void TerminalFrontEnd::Scrolled() {
   if (grid_ != nullptr) ++pending_scrolls_;
-  Touched(false);
+  Touched(0);
 }
 
 void TerminalFrontEnd::Flush() {
@@ -266,8 +270,9 @@ void TerminalFrontEnd::ApplyScrolls() {
 }
 
 void TerminalFrontEnd::DrawRow(int row, int cols) {
+  const Cell* cells = grid_->RowCells(row);
   for (int col = 1; col <= cols; ++col) {
-    Cell cell = grid_->At(row, col);
+    Cell cell = cells[col - 1];
     std::uint32_t want = Appearance(cell);
     std::uint32_t& have = shown_[Index(row, col)];
     if (have == want) continue;
@@ -275,7 +280,7 @@ void TerminalFrontEnd::DrawRow(int row, int cols) {
     if (IsBlank(want) && caps_.erases_in_colour && !caps_.el.empty()) {
       bool rest_blank = true;
       for (int at = col + 1; at <= cols && rest_blank; ++at) {
-        rest_blank = Appearance(grid_->At(row, at)) == want;
+        rest_blank = Appearance(cells[at - 1]) == want;
       }
       if (rest_blank) {
         MoveTo(row, col);

@@ -62,6 +62,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::uint8_t DisplayMode() const override;
   void Opened(const Grid& grid) override;
   void CharWritten(int row, int col) override;
+  void CharsWritten(int row, int col, int count) override;
   void LineEnded() override;
   void Scrolled() override;
   void RowsRedrawn(int first_row, int last_row) override;
@@ -85,7 +86,7 @@ class TerminalFrontEnd : public FrontEnd {
     bool blink = false;
   };
 
-  void Touched(bool character);
+  void Touched(int characters);
   void Redraw();
   void Update();
   void ApplyScrolls();
