@@ -139,10 +139,14 @@ void TerminalGuard::InstallHandlers() {
 }
 
 void TerminalGuard::TakeInput(int fd) {
-  BlockedSignals blocked;
-  if (tcgetattr(fd, &record.saved) != 0) return;
-  record.input_fd = fd;
-  InstallHandlers();
+  {
+    BlockedSignals blocked;
+    if (tcgetattr(fd, &record.saved) != 0) return;
+    record.input_fd = fd;
+    InstallHandlers();
+  }
+  // With the signals free again: a program started in the background is stopped here by
+  // SIGTTOU before it changes the modes of a terminal that belongs to the shell.
   SetLineModes(fd);
 }
 
