@@ -7,7 +7,11 @@
 #include <optional>
 
 #include "console/signals.h"
+#include "dialogue/batch_review.h"
+#include "dialogue/error_reports.h"
 #include "dialogue/main_flow.h"
+#include "dialogue/questionnaire.h"
+#include "dialogue/yes_no_prompt.h"
 #include "errortrap/trap.h"
 
 namespace dialogue {
@@ -17,9 +21,64 @@ using errortrap::Ending;
 using errortrap::LineNumber;
 
 constexpr Step kSteps[] = {
-    {2010, SetUpScreen},       {2040, ShowTitle},     {2050, ShowFirstVersion},
-    {2060, ShowCurrentVersion}, {2070, EndBanner},     {2080, NameBatchFile},
+    // The main flow.
+    {2010, SetUpScreen},
+    {2040, ShowTitle},
+    {2050, ShowFirstVersion},
+    {2060, ShowCurrentVersion},
+    {2070, EndBanner},
+    {2080, NameBatchFile},
     {2110, InstallFirstHandler},
+    // The review of an existing batch file.
+    {2140, OpenOldBatchFile},
+    {2180, CheckForEmptyFile},
+    {2210, ColorNoOldVersion},
+    {2220, ReportNoOldVersion},
+    {2250, StartSetUpMessage},
+    {2260, AnnounceQuestions},
+    {2270, EndSetUpMessage},
+    {2300, CreateBatchFile},
+    {2340, ColorFoundHeading},
+    {2350, ShowFoundHeading},
+    {2360, ShowFoundFileName},
+    {2370, ColorRules},
+    {2380, ShowTopRule},
+    {2390, ColorBatchLines},
+    {2400, ShowBatchLines},
+    {2410, ColorBottomRule},
+    {2420, ShowBottomRule},
+    {2450, ColorReviewQuestion},
+    {2460, AskReviewQuestion},
+    {2470, AwaitReviewAnswer},
+    {2470, CheckReviewAnswer},
+    {2520, KeepOrPutAside},
+    // The questionnaire and the writer of the new batch file.
+    {2550, InstallSecondHandler},
+    {2580, OpenOptions},
+    {2610, StartBatchFile},
+    {2640, ReadOptionNames},
+    {2670, StartOptionLoop},
+    {2700, AskOptionQuestion},
+    {2710, AwaitOptionAnswer},
+    {2710, CheckOptionAnswer},
+    {2740, ReadCommandLines},
+    {2780, WriteChosenLines},
+    {2810, NextOption},
+    {2840, FinishBatchFile},
+    // AskYesNo, the one subroutine.
+    {2960, AwaitAnswerKey},
+    {2990, CompleteYesOrNo},
+    {3030, EndRejectedAnswer},
+    {3040, ShowHowToAnswer},
+    {3050, AskForAnotherKey},
+    {3060, ReturnFromYesNo},
+    // The handlers and their reports.
+    {3130, FirstHandler},
+    {3140, SecondHandler},
+    {3150, ShowErrorHeading},
+    {3160, ShowErrorNumbers},
+    {3170, ShowErrorAdvice},
+    {3180, EndAfterErrorReport},
 };
 constexpr std::uint16_t kFirstStep = 2010;
 

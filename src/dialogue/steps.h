@@ -6,6 +6,7 @@
 #include <string>
 
 #include "errortrap/program.h"
+#include "textfile/slots.h"
 
 /// The dialogue as a machine of numbered steps: the state every step works on, what a step may
 /// answer, and the runner that alone moves control and tells the trap the current step.
@@ -13,6 +14,10 @@ namespace dialogue {
 
 inline constexpr int kMaxOptions = 50;
 inline constexpr int kMaxCommandLines = 25;
+
+/// The dialogue's two files, on fixed slots.
+inline constexpr textfile::Slot kBatchSlot{1};    // AE.BAT
+inline constexpr textfile::Slot kOptionsSlot{2};  // DIVURAZ.OPT
 
 /// The dialogue's global state; everything starts as 0 or the empty string.
 struct DialogueState {
@@ -22,6 +27,7 @@ struct DialogueState {
   std::int16_t answer_rejected = 0;
   std::int16_t option_count = 0;
   std::int16_t option_index = 0;
+  std::int16_t option_passes = 0;  // the count the option loop took at step 2670
   std::int16_t command_count = 0;
   std::int16_t command_index = 0;
   std::array<std::string, kMaxOptions> option_names;        // OptionNames, slots 1-50

@@ -1,0 +1,150 @@
+// Slot 1 goes: not open; open for input (2140, unless the file is missing); closed (2180 for
+// an empty file, 2520 on a no); open for output (2300). On a yes it stays open for input until
+// the end closes it, so the kept file is never written.
+#include "dialogue/batch_review.h"
+
+#include <string_view>
+
+#include "console/console.h"
+#include "console/signals.h"
+#include "dialogue/main_flow.h"
+#include "textfile/line_reader.h"
+#include "textfile/slots.h"
+
+namespace dialogue {
+namespace {
+
+using console::PrintLine;
+using console::SetColor;
+
+constexpr std::string_view kRule =
+    "-----------------------------------------------------------------";
+static_assert(kRule.size() == 65);
+
+}  // namespace
+
+Next OpenOldBatchFile(DialogueState& state) {
+  textfile::OpenForInput(kBatchSlot, state.batch_file_name);
+  return Next::InOrder();
+}
+
+Next CheckForEmptyFile(DialogueState& state) {
+  if (!textfile::AtEnd(kBatchSlot)) return Next::JumpTo(2340);
+  // An empty file holds nothing worth keeping, so it is deleted rather than backed up.
+  textfile::CloseFile(kBatchSlot);
+  textfile::DeleteFile(state.batch_file_name);
+  SetColor(6);
+  PrintLine("No data was found in the old version of the AUTOEXEC file.");
+  return Next::JumpTo(2250);
+}
+
+Next ColorNoOldVersion(DialogueState&) {
+  SetColor(6);
+  return Next::InOrder();
+}
+
+Next ReportNoOldVersion(DialogueState&) {
+  PrintLine("No old version of the AUTOEXEC file 'AE.BAT' exists.");
+  return Next::InOrder();
+}
+
+Next StartSetUpMessage(DialogueState&) {
+  SetColor(2);
+  PrintLine("");
+  return Next::InOrder();
+}
+
+Next AnnounceQuestions(DialogueState&) {
+  PrintLine("You may now set up this file according to the following questions.");
+  return Next::InOrder();
+}
+
+Next EndSetUpMessage(DialogueState&) {
+  PrintLine("");
+  return Next::InOrder();
+}
+
+Next CreateBatchFile(DialogueState& state) {
+  textfile::OpenForOutput(kBatchSlot, state.batch_file_name);
+  return Next::JumpTo(2550);
+}
+
+Next ColorFoundHeading(DialogueState&) {
+  SetColor(2);
+  return Next::InOrder();
+}
+
+Next ShowFoundHeading(DialogueState&) {
+  PrintLine("The following information was found in the old version of");
+  return Next::InOrder();
+}
+
+Next ShowFoundFileName(DialogueState&) {
+  PrintLine("the AUTOEXEC file 'AE.BAT':");
+  return Next::InOrder();
+}
+
+Next ColorRules(DialogueState&) {
+  SetColor(18);
+  return Next::InOrder();
+}
+
+Next ShowTopRule(DialogueState&) {
+  PrintLine(kRule);
+  return Next::InOrder();
+}
+
+Next ColorBatchLines(DialogueState&) {
+  SetColor(14);
+  return Next::InOrder();
+}
+
+Next ShowBatchLines(DialogueState& state) {
+  // Step 2180 found the file not at its end, so the first line is read without a test. A
+  // huge file is one long step: a request to end is honoured between its lines.
+  do {
+    console::CheckEndRequest();
+    state.batch_line = textfile::ReadLine(kBatchSlot);
+    PrintLine(state.batch_line);
+  } while (!textfile::AtEnd(kBatchSlot));
+  return Next::InOrder();
+}
+
+Next ColorBottomRule(DialogueState&) {
+  SetColor(18);
+  return Next::InOrder();
+}
+
+Next ShowBottomRule(DialogueState&) {
+  PrintLine(kRule);
+  return Next::InOrder();
+}
+
+Next ColorReviewQuestion(DialogueState&) {
+  SetColor(2);
+  return Next::InOrder();
+}
+
+Next AskReviewQuestion(DialogueState&) {
+  console::PrintText("Do you wish to run with this file as it currently is? ");
+  return Next::InOrder();
+}
+
+Next AwaitReviewAnswer(DialogueState&) { return Next::Call(2960); }
+
+Next CheckReviewAnswer(DialogueState& state) {
+  SetColor(2);
+  if (state.answer_rejected != 0) return Next::JumpTo(2450);
+  return Next::InOrder();
+}
+
+Next KeepOrPutAside(DialogueState& state) {
+  if (state.answer != "N") return NormalEnd();
+  textfile::CloseFile(kBatchSlot);
+  // The declined file is renamed rather than deleted, so that a missing or broken options
+  // file further on does not leave the user without any batch file.
+  textfile::BackUpFile(state.batch_file_name, kBackupFileName);
+  return Next::JumpTo(2300);
+}
+
+}  // namespace dialogue

@@ -1,0 +1,60 @@
+// The handler steps run with the trap's in-handler flag on, so a failure inside them is not
+// routed again: the trap ends the program with its own message naming the handler step.
+#include "dialogue/error_reports.h"
+
+#include "console/console.h"
+#include "dialogue/options_file.h"
+#include "errortrap/trap.h"
+#include "textfile/slots.h"
+
+namespace dialogue {
+
+using console::PrintLine;
+using console::PrintText;
+using console::SetColor;
+using errortrap::TheTrap;
+
+Next FirstHandler(DialogueState&) {
+  if (TheTrap().ErrorCode() == errortrap::kFileNotFound) return ResumeAt(2210);
+  return Next::InOrder();
+}
+
+Next SecondHandler(DialogueState&) {
+  if (TheTrap().ErrorCode() != errortrap::kFileNotFound) return Next::InOrder();
+  PrintText("Fatal Error. File ");
+  PrintText(kOptionsFileName);
+  PrintLine(" could not be found.");
+  PrintLine("Please create this file as per the instructions and try again.");
+  return StopProgram();
+}
+
+Next ShowErrorHeading(DialogueState&) {
+  SetColor(4);
+  PrintLine("***** ERROR *****");
+  SetColor(7);
+  return Next::InOrder();
+}
+
+Next ShowErrorNumbers(DialogueState&) {
+  PrintText("The error number was ");
+  console::PrintNumber(TheTrap().ErrorCode().value);
+  PrintText(" which occured on line number");
+  console::PrintNumber(TheTrap().ErrorLine().value);
+  PrintLine("");
+  return Next::InOrder();
+}
+
+Next ShowErrorAdvice(DialogueState&) {
+  PrintLine("Please contact the program author to fix this bug. See the name and");
+  PrintLine("address in the source code to this program. Thank you.");
+  return Next::InOrder();
+}
+
+Next EndAfterErrorReport(DialogueState&) {
+  textfile::CloseFile(kBatchSlot);
+  SetColor(15);
+  console::SetKeyLine(true);
+  return EndProgram();
+}
+
+}  // namespace dialogue

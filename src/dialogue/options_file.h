@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+/// DIVURAZ.OPT as the questionnaire reads it, front to back and once: a count of options, that
+/// many names, then for each option a count of command lines and that many lines. Counts are
+/// integer items, names and lines string items.
+namespace dialogue {
+
+inline constexpr std::string_view kOptionsFileName = "DIVURAZ.OPT";
+
+/// Opens the options file for input on its slot. 53 when there is none.
+void OpenOptionsFile();
+
+/// The next count. 62 when the file has no item left; 6 outside -32768 to 32767.
+std::int16_t ReadCount();
+
+/// Slot `index` of a table whose slots are numbered from 1; 9 for a slot it does not have.
+std::string& TableSlot(std::span<std::string> table, std::int16_t index);
+
+/// Reads `count` string items into `table`, its slots numbered from 1 by `index` as a counted
+/// loop numbers them; a count of 0 or less reads nothing. Raises 9 before an item that would
+/// go beyond the table is read, so nothing is ever stored there.
+void ReadItemsInto(std::span<std::string> table, std::int16_t count, std::int16_t& index);
+
+}  // namespace dialogue

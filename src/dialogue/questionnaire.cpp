@@ -1,0 +1,84 @@
+// The options file stays open on slot 2 from step 2580 to the end of the program, which closes
+// it; slot 1 holds the new batch file from step 2300 until step 2840 closes it.
+#include "dialogue/questionnaire.h"
+
+#include "console/console.h"
+#include "dialogue/main_flow.h"
+#include "dialogue/options_file.h"
+#include "errortrap/trap.h"
+#include "textfile/slots.h"
+
+namespace dialogue {
+
+Next InstallSecondHandler(DialogueState&) {
+  errortrap::TheTrap().SetHandler(errortrap::LineNumber{3140});
+  return Next::InOrder();
+}
+
+Next OpenOptions(DialogueState&) {
+  OpenOptionsFile();
+  return Next::InOrder();
+}
+
+Next StartBatchFile(DialogueState& state) {
+  textfile::WriteLine(kBatchSlot, "ECHO OFF");
+  state.option_count = ReadCount();
+  return Next::InOrder();
+}
+
+Next ReadOptionNames(DialogueState& state) {
+  ReadItemsInto(state.option_names, state.option_count, state.option_index);
+  return Next::InOrder();
+}
+
+Next StartOptionLoop(DialogueState& state) {
+  state.option_passes = state.option_count;
+  state.option_index = 1;
+  if (state.option_index > state.option_passes) return Next::JumpTo(2840);
+  return Next::InOrder();
+}
+
+Next AskOptionQuestion(DialogueState& state) {
+  console::PrintText("Do you want ");
+  console::PrintText(TableSlot(state.option_names, state.option_index));
+  console::PrintText("? ");
+  return Next::InOrder();
+}
+
+Next AwaitOptionAnswer(DialogueState&) { return Next::Call(2960); }
+
+Next CheckOptionAnswer(DialogueState& state) {
+  console::SetColor(2);
+  if (state.answer_rejected != 0) return Next::JumpTo(2700);
+  return Next::InOrder();
+}
+
+Next ReadCommandLines(DialogueState& state) {
+  state.command_count = ReadCount();
+  ReadItemsInto(state.command_lines, state.command_count, state.command_index);
+  return Next::InOrder();
+}
+
+Next WriteChosenLines(DialogueState& state) {
+  if (state.answer != "Y") return Next::InOrder();
+  for (int at = 1; at <= state.command_count; ++at) {
+    state.command_index = static_cast<std::int16_t>(at);
+    textfile::WriteLine(kBatchSlot, TableSlot(state.command_lines, state.command_index));
+  }
+  return Next::InOrder();
+}
+
+Next NextOption(DialogueState& state) {
+  // The passes are at most 50 (step 2640 refuses more names), so the index cannot overflow.
+  ++state.option_index;
+  if (state.option_index <= state.option_passes) return Next::JumpTo(2700);
+  return Next::InOrder();
+}
+
+Next FinishBatchFile(DialogueState&) {
+  textfile::WriteLine(kBatchSlot, "CLS");
+  textfile::CloseFile(kBatchSlot);
+  return NormalEnd();
+}
+
+}  // namespace dialogue

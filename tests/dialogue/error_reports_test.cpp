@@ -1,0 +1,133 @@
+#include "dialogue/error_reports.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "support/dialogue_fixture.h"
+#include "support/dialogue_texts.h"
+#include "support/dos_text.h"
+
+namespace {
+
+using testing_support::DosLines;
+using testing_support::ErrorReport;
+using testing_support::kBanner;
+using testing_support::kNoOldVersion;
+using testing_support::kSetUp;
+using textfile::HostCall;
+
+class ErrorReports : public testing_support::DialogueFixture {};
+
+TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
+  const std::string kLong(60, 'L');
+  const struct {
+    const char* what;
+    std::string options;
+    std::vector<std::string> keys;
+    HostCall call;
+    int err;
+    std::string before;  // the rows between the set-up message and the report
+    int code;
+    int line;
+    std::string batch;  // AE.BAT afterwards
+  } kCases[] = {
+      // Three long lines fill the first record, which is written while they are.
+      {"disk full writing the chosen lines",
+       DosLines({"1", "long lines", "3", kLong, kLong, kLong}),
+       {"y"},
+       HostCall::kWrite,
+       ENOSPC,
+       "Do you want long lines? yes\n",
+       61,
+       2780,
+       ""},
+      {"disk full closing the new file",
+       DosLines({"0"}),
+       {},
+       HostCall::kWrite,
+       ENOSPC,
+       "",
+       61,
+       2840,
+       ""},
+      // The record went out, but the disk may not hold it: the run must not end as a success.
+      {"a write error that only the flush reports",
+       DosLines({"0"}),
+       {},
+       HostCall::kSync,
+       EIO,
+       "",
+       72,
+       2840,
+       testing_support::WrittenFile({"ECHO OFF", "CLS"})},
+  };
+  for (const auto& c : kCases) {
+    host.Reset();
+    front_end.transcript.clear();
+    host.Seed("DIVURAZ.OPT", c.options);
+    host.FailNext(c.call, c.err);
+    EXPECT_EQ(Run(c.keys), 1) << c.what;
+    EXPECT_EQ(front_end.transcript,
+              kBanner + kNoOldVersion + kSetUp + c.before + ErrorReport(c.code, c.line))
+        << c.what;
+    // A file that failed to be written is closed at once with what reached the disk before.
+    EXPECT_EQ(host.Bytes("AE.BAT"), c.batch) << c.what;
+    EXPECT_TRUE(host.OpenNames().empty()) << c.what;
+  }
+}
+
+TEST_F(ErrorReports, DriveFaultOpeningTheBatchFileIsReportedAtItsStep) {
+  host.Seed("AE.BAT", DosLines({"ECHO OFF"}));
+  host.FailNext(HostCall::kOpen, ENXIO);
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(front_end.transcript, kBanner + ErrorReport(71, 2140));
+  EXPECT_EQ(host.Bytes("AE.BAT"), DosLines({"ECHO OFF"}));
+}
+
+TEST_F(ErrorReports, DriveFaultOpeningTheOptionsFileGivesTheGeneralReport) {
+  host.Seed("AE.BAT", DosLines({"ECHO OFF"}) + "\x1a");
+  host.Seed("DIVURAZ.OPT", DosLines({"0"}));
+  keys.hook_at = 1;  // while the review question waits
+  keys.hook = [this] { host.FailNext(HostCall::kOpen, ENXIO); };
+  EXPECT_EQ(Run({"n"}), 1);
+  EXPECT_EQ(front_end.transcript, kBanner + testing_support::Shown({"ECHO OFF"}) +
+                                      testing_support::kReviewQuestion + "no\n" +
+                                      ErrorReport(71, 2580));
+  EXPECT_EQ(host.Bytes("AE.BAT"), testing_support::WrittenFile({}));
+  EXPECT_EQ(host.Bytes("AE.BAK"), DosLines({"ECHO OFF"}) + "\x1a");
+}
+
+TEST_F(ErrorReports, ReportIsRedAndWhiteAndShowsTheKeyLineUntilTheEnd) {
+  host.Seed("DIVURAZ.OPT", "");
+  EXPECT_EQ(Run({}), 1);
+  std::size_t heading = 0;
+  while (heading < front_end.rows.size() && front_end.rows[heading].text != "***** ERROR *****") {
+    ++heading;
+  }
+  ASSERT_LT(heading + 3, front_end.rows.size());
+  EXPECT_EQ(front_end.rows[heading].attributes, std::string(17, '\x04'));
+  for (std::size_t row = heading + 1; row <= heading + 3; ++row) {
+    const std::string& attributes = front_end.rows[row].attributes;
+    EXPECT_EQ(attributes, std::string(attributes.size(), '\x07')) << front_end.rows[row].text;
+  }
+  // Step 3180 shows the function-key line; the end hides it again.
+  ASSERT_EQ(front_end.key_lines.size(), 2u);
+  EXPECT_EQ(front_end.key_lines[0].substr(0, 17), "1       2       3");
+  EXPECT_EQ(front_end.key_lines[1], std::string(80, '\0'));
+  EXPECT_EQ(host.Bytes("AE.BAT"), testing_support::WrittenFile({"ECHO OFF"}));
+}
+
+TEST_F(ErrorReports, CloseFailingInTheReportEndsWithTheTrapsMessage) {
+  host.Seed("DIVURAZ.OPT", "");
+  host.FailNext(HostCall::kWrite, ENOSPC);  // the first record is written by the close at 3180
+  EXPECT_EQ(Run({}), 1);
+  std::string report = ErrorReport(62, 2610);
+  report.pop_back();  // the end's line end comes after the trap's message
+  EXPECT_EQ(front_end.transcript,
+            kBanner + kNoOldVersion + kSetUp + report + "\nDisk full in line 3180\n\n");
+  EXPECT_TRUE(host.OpenNames().empty());
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "dialogue/questionnaire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/dialogue_fixture.h"
+#include "support/dialogue_texts.h"
+#include "support/dos_text.h"
+
+namespace {
+
+using testing_support::DosLines;
+using testing_support::kBanner;
+using testing_support::kNoOldVersion;
+using testing_support::kNormalEnd;
+using testing_support::kSetUp;
+using testing_support::WrittenFile;
+
+class Questionnaire : public testing_support::DialogueFixture {};
+
+TEST_F(Questionnaire, AsksAndWritesByTheLayoutOfTheOptionsFile) {
+  const struct {
+    const char* what;
+    std::string options;
+    std::vector<std::string> keys;
+    std::string questions;
+    std::string batch;
+  } kCases[] = {
+      {"a negative count asks nothing",
+       DosLines({"-3", "never read"}),
+       {},
+       "",
+       WrittenFile({"ECHO OFF", "CLS"})},
+      {"an option without lines is asked all the same",
+       DosLines({"1", "nothing", "0"}),
+       {"y"},
+       "Do you want nothing? yes\n",
+       WrittenFile({"ECHO OFF", "CLS"})},
+      {"an empty name",
+       DosLines({"1", "", "1", "X"}),
+       {"y"},
+       "Do you want ? yes\n",
+       WrittenFile({"ECHO OFF", "X", "CLS"})},
+      // Commas end items; the last item needs no line end; nothing after the last group is read.
+      {"items on shared lines",
+       "2,a,b\r\n1,A1\r\n1,B1",
+       {"y", "y"},
+       "Do you want a? yes\nDo you want b? yes\n",
+       WrittenFile({"ECHO OFF", "A1", "B1", "CLS"})},
+      {"text after the last group",
+       DosLines({"1", "a", "1", "A1", "40000", "junk"}),
+       {"n"},
+       "Do you want a? no\n",
+       WrittenFile({"ECHO OFF", "CLS"})},
+      // Without quotes, the commas split one command line into two.
+      {"unquoted commas",
+       DosLines({"1", "serial", "2", "MODE COM1:1200,N,8,1"}),
+       {"y"},
+       "Do you want serial? yes\n",
+       WrittenFile({"ECHO OFF", "MODE COM1:1200", "N", "CLS"})},
+      {"blanks kept only in quotes",
+       DosLines({"2", "   plain", "\"  quoted \"", "0", "0"}),
+       {"n", "n"},
+       "Do you want plain? no\nDo you want   quoted ? no\n",
+       WrittenFile({"ECHO OFF", "CLS"})},
+      // Each option's lines overwrite the slots of the option before.
+      {"a shorter group after a longer one",
+       DosLines({"2", "a", "b", "2", "A1", "A2", "1", "B1"}),
+       {"n", "y"},
+       "Do you want a? no\nDo you want b? yes\n",
+       WrittenFile({"ECHO OFF", "B1", "CLS"})},
+  };
+  for (const auto& c : kCases) {
+    host.Reset();
+    front_end.transcript.clear();
+    host.Seed("DIVURAZ.OPT", c.options);
+    EXPECT_EQ(Run(c.keys), 0) << c.what;
+    EXPECT_EQ(front_end.transcript, kBanner + kNoOldVersion + kSetUp + c.questions + kNormalEnd)
+        << c.what;
+    EXPECT_EQ(host.Bytes("AE.BAT"), c.batch) << c.what;
+  }
+}
+
+}  // namespace

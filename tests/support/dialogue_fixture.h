@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogue/steps.h"
+#include "support/console_fixture.h"
+#include "support/fake_host_file.h"
+#include "support/screen_rows.h"
+
+namespace testing_support {
+
+/// Keys handed out in order, the end of input after them; `before_key` runs once, just before
+/// the key of that number (from 1) is handed out, to change the world while a question waits.
+class HookedKeys : public ScriptedKeys {
+ public:
+  console::KeyEvent Next(bool block) override {
+    if (++handed_ == hook_at && hook) hook();
+    return ScriptedKeys::Next(block);
+  }
+
+  std::size_t hook_at = 0;
+  std::function<void()> hook;
+
+ private:
+  std::size_t handed_ = 0;
+};
+
+/// The whole program run in-process on fakes: the files on an in-memory host, the screen as
+/// rows with their attributes.
+class DialogueFixture : public ::testing::Test {
+ protected:
+  DialogueFixture() { keys.ends = true; }
+
+  int Run(std::vector<std::string> typed) {
+    keys.keys = std::move(typed);
+    return dialogue::RunProgram({&front_end, &keys, &clock, &host});
+  }
+
+  RowsFrontEnd front_end;
+  HookedKeys keys;
+  FakeClock clock;
+  FakeHostFile host;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,205 @@
+#pragma once
+
+// Runs the built program the way a script would: in a scratch directory of its own, with the
+// keys as bytes on a pipe and the plain transcript read back from standard output. Each test
+// gets its own directory, so tests run in parallel.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+/// A fresh, empty directory, removed with everything in it when the test ends.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvantic-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  /// Writes a file byte for byte.
+  void Write(std::string_view name, std::string_view bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + std::string(name));
+  }
+
+  /// A file's bytes, or none when it does not exist.
+  std::optional<std::string> Read(std::string_view name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  bool Exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
+
+  /// Clears the owner's write permission: the file is protected against writing.
+  void ProtectAgainstWriting(std::string_view name) const {
+    std::filesystem::permissions(path_ / name, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+  }
+
+  /// The names of the directory's entries, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// What a run left behind on its standard streams and in its exit status.
+struct RunResult {
+  std::string transcript;  // standard output
+  std::string errors;      // standard error
+  int exit_status = -1;    // 128 + the signal number when a signal ended it
+  bool timed_out = false;  // killed after the deadline
+};
+
+struct RunOptions {
+  std::string keys;                // the bytes on standard input, then its end
+  std::vector<std::string> args;   // arguments after the program's name
+  int signal_at_first_output = 0;  // sent once the first transcript bytes arrive
+  std::chrono::seconds deadline{60};
+};
+
+namespace program_run_detail {
+
+inline void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Reads what is there; false once the other end is closed.
+inline bool Drain(int fd, std::string& into) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && errno == EAGAIN;
+  }
+}
+
+}  // namespace program_run_detail
+
+/// Runs `program` in `dir` with the given keys and collects its transcript and exit status.
+inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
+                       const RunOptions& options) {
+  using namespace program_run_detail;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  SetNonBlocking(in[1]);
+  SetNonBlocking(out[0]);
+  SetNonBlocking(err[0]);
+  // A program that ends before taking all its keys must not kill the test with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+
+  RunResult result;
+  std::size_t keys_sent = 0;
+  int keys_fd = in[1];
+  if (options.keys.empty()) {
+    close(keys_fd);
+    keys_fd = -1;
+  }
+  bool out_open = true, err_open = true, signalled = false;
+  auto deadline = std::chrono::steady_clock::now() + options.deadline;
+  while (out_open || err_open) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      result.timed_out = true;
+      break;
+    }
+    pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
+                     {err_open ? err[0] : -1, POLLIN, 0},
+                     {keys_fd, POLLOUT, 0}};
+    if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    if (out_open && fds[0].revents != 0) out_open = Drain(out[0], result.transcript);
+    if (err_open && fds[1].revents != 0) err_open = Drain(err[0], result.errors);
+    if (keys_fd >= 0 && fds[2].revents != 0) {
+      ssize_t n = write(keys_fd, options.keys.data() + keys_sent, options.keys.size() - keys_sent);
+      if (n > 0) keys_sent += static_cast<std::size_t>(n);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) keys_sent = options.keys.size();
+      if (keys_sent == options.keys.size()) {
+        close(keys_fd);
+        keys_fd = -1;
+      }
+    }
+    if (options.signal_at_first_output != 0 && !signalled && !result.transcript.empty()) {
+      kill(pid, options.signal_at_first_output);
+      signalled = true;
+    }
+  }
+  if (keys_fd >= 0) close(keys_fd);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+#ifdef MORVANTIC_EXE
+/// Runs the built program in `dir`.
+inline RunResult RunMorvantic(const ScratchDir& dir, const RunOptions& options) {
+  return RunIn(dir, MORVANTIC_EXE, options);
+}
+inline RunResult RunMorvantic(const ScratchDir& dir, std::string_view keys) {
+  return RunMorvantic(dir, RunOptions{std::string(keys), {}, 0, std::chrono::seconds{60}});
+}
+#endif
+
+}  // namespace testing_support
