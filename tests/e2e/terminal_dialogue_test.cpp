@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/pty_program.h"
 
 namespace {
@@ -28,19 +29,8 @@ const std::string kRule(65, '-');
 
 class TerminalDialogue : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "morvantic-tty-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void WriteFile(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) { return dir_.Read(name).value_or(""); }
   // A batch file of these lines, as DOS writes it.
   void WriteBatchFile(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -49,18 +39,18 @@ class TerminalDialogue : public ::testing::Test {
   }
   void CopyExampleOptions() {
     fs::copy_file(fs::path(MORVANTIC_SOURCE_DIR) / "examples" / "DIVURAZ.OPT",
-                  dir_ / "DIVURAZ.OPT");
+                  dir_.path() / "DIVURAZ.OPT");
   }
   PtyProgram::Options OnTerminal(const std::string& lang = "C.UTF-8",
                                  const std::string& term = "xterm-256color") {
     PtyProgram::Options options;
     options.executable = MORVANTIC_EXE;
-    options.directory = dir_.string();
+    options.directory = dir_.path().string();
     options.environment = {"TERM=" + term, "LANG=" + lang};
     return options;
   }
 
-  fs::path dir_;
+  testing_support::ScratchDir dir_;
 };
 
 // The row that holds `text` for the `nth` time, counted from the top; 0 when none does.
@@ -254,9 +244,34 @@ TEST_F(TerminalDialogue, EveryWayOutGivesTheTerminalBack) {
     ASSERT_TRUE(program.WaitForText(kReviewQuestion)) << way.way;
     way.act(program);
     EXPECT_EQ(program.WaitForExit(), way.status) << way.way << "\n" << program.screen().Dump();
-    if (*way.shown != '\0') EXPECT_TRUE(program.screen().Shows(way.shown)) << way.way;
+    if (*way.shown != '\0') {
+      EXPECT_TRUE(program.screen().Shows(way.shown)) << way.way;
+    }
     EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a") << way.way;
     ExpectTerminalGivenBack(program);
+  }
+}
+
+// Ctrl-\\ ends the program at once with the break end whatever the display: here the screen
+// goes out as the plain transcript, with the keys from the terminal and then from a pipe.
+TEST_F(TerminalDialogue, QuitEndsWithTheBreakEndBehindThePlainTranscriptToo) {
+  // The keys from the terminal; then from a FIFO opened for reading and writing, which never
+  // brings a key nor ends.
+  const char* kCommands[] = {"exec \"$0\" >out.txt", "mkfifo keys && exec \"$0\" >out.txt 0<>keys"};
+  for (const char* command : kCommands) {
+    WriteBatchFile({"ECHO OFF"});
+    PtyProgram::Options options = OnTerminal();
+    options.executable = "/bin/sh";
+    options.args = {"-c", command, MORVANTIC_EXE};
+    PtyProgram program(options);
+    ASSERT_TRUE(program.WaitUntil([&](const VtermScreen&) {
+      return ReadFile("out.txt").find(kReviewQuestion) != std::string::npos;
+    })) << command;
+    program.Type("\x1c");  // the terminal sends SIGQUIT to its foreground processes
+    EXPECT_EQ(program.WaitForExit(), 1) << command;
+    EXPECT_TRUE(ReadFile("out.txt").ends_with("\n*Break*\n")) << ReadFile("out.txt");
+    EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a");
+    EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart())) << command;
   }
 }
 

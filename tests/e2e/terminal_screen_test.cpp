@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/pty_program.h"
 
 namespace {
@@ -14,24 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::PtyProgram;
 using testing_support::SameModes;
+using testing_support::ScratchDir;
 using testing_support::VtermScreen;
 
-// A scratch directory for one run, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "morvantic-e2e-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  bool Empty() const { return fs::is_empty(path_); }
-
- private:
-  fs::path path_;
-};
-
-PtyProgram::Options OnTerminal(const ScratchDirectory& dir, const std::string& term, int rows = 25,
+PtyProgram::Options OnTerminal(const ScratchDir& dir, const std::string& term, int rows = 25,
                                int cols = 80, const std::string& lang = "C.UTF-8") {
   PtyProgram::Options options;
   options.executable = MORVANTIC_EXE;
@@ -68,7 +55,7 @@ class TerminalTypes : public ::testing::TestWithParam<const char*> {};
 
 // Run where there are no files: the banner and whatever the dialogue then shows and does.
 TEST_P(TerminalTypes, BannerOnAClearedScreenInItsColours) {
-  ScratchDirectory dir;
+  ScratchDir dir;
   PtyProgram program(OnTerminal(dir, GetParam()));
   program.screen().Feed("old text\r\nof the shell\r\n");
   int status = program.WaitForExit();
@@ -92,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Description, TerminalTypes,
                          ::testing::Values("xterm-256color", "xterm", "screen", "linux"));
 
 TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
-  ScratchDirectory dir;
+  ScratchDir dir;
   PtyProgram program(OnTerminal(dir, "xterm-256color", 25, 60));
   ASSERT_GE(program.WaitForExit(), 0);
   const VtermScreen& screen = program.screen();
@@ -108,23 +95,23 @@ TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
 TEST(TerminalScreen, RefusesATerminalTooSmallBeforeTouchingAnyFile) {
   const struct { int rows, cols; } kSizes[] = {{25, 39}, {24, 80}};
   for (const auto& size : kSizes) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     PtyProgram program(OnTerminal(dir, "xterm-256color", size.rows, size.cols));
     EXPECT_EQ(program.WaitForExit(), 1) << size.rows << "x" << size.cols;
     EXPECT_NE(program.output().find("needs at least 40 columns and 25 rows"), std::string::npos)
         << program.output();
-    EXPECT_TRUE(dir.Empty());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
     EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
   }
 }
 
 TEST(TerminalScreen, RefusesATerminalTypeItCannotDrawOn) {
   for (const char* term : {"no-such-terminal", "dumb"}) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     PtyProgram program(OnTerminal(dir, term));
     EXPECT_EQ(program.WaitForExit(), 1) << term;
     EXPECT_TRUE(program.screen().Shows(term)) << program.screen().Dump();
-    EXPECT_TRUE(dir.Empty());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
   }
 }
 

@@ -40,8 +40,11 @@ PtyProgram::PtyProgram(const Options& options) : screen_(options.rows, options.c
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string executable = options.executable;
-  char* argv[] = {executable.data(), nullptr};
+  std::vector<std::string> arguments = options.args;
+  arguments.insert(arguments.begin(), options.executable);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -54,7 +57,7 @@ PtyProgram::PtyProgram(const Options& options) : screen_(options.rows, options.c
     close(slave_);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
 }

@@ -19,6 +19,7 @@ class PtyProgram {
  public:
   struct Options {
     std::string executable;
+    std::vector<std::string> args;         // after the program's name
     std::string directory;                 // the program's working directory
     std::vector<std::string> environment;  // e.g. "TERM=xterm-256color", "LANG=C.UTF-8"
     int rows = 25;
