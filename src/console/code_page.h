@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace console {
 
 /// The glyph of a code page 437 code as UTF-8; codes 0 and 32 are a blank.
 std::string_view GlyphUtf8(std::uint8_t code);
+
+/// A Unicode character as UTF-8.
+std::string EncodeUtf8(char32_t code_point);
 
 /// The Unicode character of a code page 437 code (code 0 gives a blank).
 char32_t GlyphCodePoint(std::uint8_t code);

@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExpectTerminalGivenBack;
 using testing_support::PtyProgram;
 using testing_support::SameModes;
 using testing_support::VtermScreen;
@@ -84,14 +85,6 @@ void ExpectColours(const VtermScreen& screen, int row, int first, int last, int 
     EXPECT_EQ(cell.colour, colour) << "row " << row << " col " << col << "\n" << screen.Dump();
     EXPECT_EQ(cell.blink, blink) << "row " << row << " col " << col;
   }
-}
-
-void ExpectTerminalGivenBack(PtyProgram& program) {
-  EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
-  EXPECT_TRUE(program.screen().CursorVisible());
-  EXPECT_FALSE(program.screen().KeypadTransmit());
-  EXPECT_FALSE(program.screen().EverUsedAlternateScreen());
-  EXPECT_TRUE(program.screen().AutoWrap());  // last: it writes on the screen
 }
 
 TEST_F(TerminalDialogue, QuestionsRejectionsAndAnswersInTheirColours) {

@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExpectTerminalGivenBack;
 using testing_support::PtyProgram;
 using testing_support::SameModes;
 using testing_support::ScratchDir;
@@ -28,15 +29,6 @@ PtyProgram::Options OnTerminal(const ScratchDir& dir, const std::string& term, i
   options.rows = rows;
   options.cols = cols;
   return options;
-}
-
-// The terminal as a shell needs it after any end: line modes, cursor, keypad, margins.
-void ExpectTerminalGivenBack(PtyProgram& program) {
-  EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
-  EXPECT_TRUE(program.screen().CursorVisible());
-  EXPECT_FALSE(program.screen().KeypadTransmit());
-  EXPECT_FALSE(program.screen().EverUsedAlternateScreen());
-  EXPECT_TRUE(program.screen().AutoWrap());  // last: it writes on the screen
 }
 
 void ExpectRowInColour(const VtermScreen& screen, int row, int colour, bool blink = false) {

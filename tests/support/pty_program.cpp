@@ -1,6 +1,7 @@
 #include "support/pty_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -158,6 +159,14 @@ termios PtyProgram::Modes() const {
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void ExpectTerminalGivenBack(PtyProgram& program) {
+  EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
+  EXPECT_TRUE(program.screen().CursorVisible());
+  EXPECT_FALSE(program.screen().KeypadTransmit());
+  EXPECT_FALSE(program.screen().EverUsedAlternateScreen());
+  EXPECT_TRUE(program.screen().AutoWrap());
 }
 
 }  // namespace testing_support

@@ -75,4 +75,9 @@ class PtyProgram {
 /// Whether two sets of line modes are the same in every flag and control character.
 bool SameModes(const termios& a, const termios& b);
 
+/// Checks the terminal as a shell needs it after the program's end: the line modes as before,
+/// the cursor shown, keypad transmit off, no alternate screen, auto-margins on. The last check
+/// writes on the emulated screen: make it after looking at the screen.
+void ExpectTerminalGivenBack(PtyProgram& program);
+
 }  // namespace testing_support

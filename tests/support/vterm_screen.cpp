@@ -4,31 +4,13 @@
 
 #include <string>
 
+#include "console/code_page.h"
+
 namespace testing_support {
 namespace {
 
 // The terminal's colour numbers back to the PC's: the same swap both ways.
 constexpr int kPcOfTerminal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-std::string Utf8(uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -90,7 +72,7 @@ VtermScreen::CellSeen VtermScreen::At(int row, int col) const {
   VTermScreenCell cell{};
   CellSeen seen;
   if (!vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell)) return seen;
-  seen.glyph = cell.chars[0] == 0 ? std::string(" ") : Utf8(cell.chars[0]);
+  seen.glyph = cell.chars[0] == 0 ? std::string(" ") : console::EncodeUtf8(cell.chars[0]);
   seen.blink = cell.attrs.blink != 0;
   if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
     int index = cell.fg.indexed.idx;
