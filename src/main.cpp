@@ -4,15 +4,26 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "console/key_decoder.h"
 #include "console/keys.h"
 #include "console/plain_front_end.h"
+#include "console/terminal_front_end.h"
+#include "console/terminal_guard.h"
+#include "console/terminal_keys.h"
 #include "console/tone.h"
 #include "dialogue/steps.h"
 #include "textfile/host_file_posix.h"
 
 namespace {
+
+constexpr int kMinColumns = 40;
+constexpr int kMinRows = 25;
 
 constexpr const char kUsage[] =
     "Usage: morvantic [--help | --version]\n"
@@ -23,7 +34,8 @@ constexpr const char kUsage[] =
     "AE.BAK.\n"
     "\n"
     "Keys: Y or N answers a question; Ctrl-C is the break key and is answered like any other\n"
-    "key; Ctrl-\\ ends the program at once.\n"
+    "key; Ctrl-\\ ends the program at once; Ctrl-Z suspends it.\n"
+    "On a terminal the screen needs at least 40 columns and 25 rows.\n"
     "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"
     "when standard output is not a terminal.\n"
     "\n"
@@ -32,12 +44,69 @@ constexpr const char kUsage[] =
 
 constexpr const char kVersion[] = "MORVANTIC 2.0\n";
 
+// Why the terminal on standard output cannot show the screen; empty when it can.
+std::string TerminalRefusal(const console::TerminalDescription* description) {
+  const char* type = std::getenv("TERM");
+  std::string named =
+      type == nullptr ? std::string("(TERM is not set)") : "'" + std::string(type) + "'";
+  if (description == nullptr) {
+    return "morvantic: unknown terminal type " + named +
+           "; set TERM to the terminal in use, or redirect the output for a plain transcript\n";
+  }
+  if (!description->AddressesCursor()) {
+    return "morvantic: the terminal type " + named +
+           " cannot place the cursor; redirect the output for a plain transcript\n";
+  }
+  console::TerminalSize size = description->SizeOf(STDOUT_FILENO);
+  if (size.cols < kMinColumns || size.rows < kMinRows) {
+    return "morvantic: the terminal has " + std::to_string(size.cols) + " columns and " +
+           std::to_string(size.rows) + " rows; the screen needs at least " +
+           std::to_string(kMinColumns) + " columns and " + std::to_string(kMinRows) + " rows\n";
+  }
+  return "";
+}
+
 int RunInteractive() {
-  console::PlainFrontEnd front_end(STDOUT_FILENO);
-  console::ByteKeys keys(STDIN_FILENO);
+  bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
+  bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
+  std::unique_ptr<console::TerminalDescription> description;
+  if (display_is_terminal || keys_from_terminal) {
+    description = console::TerminalDescription::Load(nullptr);
+  }
+  if (display_is_terminal) {
+    std::string refusal = TerminalRefusal(description.get());
+    if (!refusal.empty()) {
+      std::fputs(refusal.c_str(), stderr);
+      return 1;
+    }
+  }
+  bool utf8 = console::LocaleShowsUtf8();
+
+  console::TerminalGuard guard;
+  std::optional<console::TerminalFrontEnd> terminal_display;
+  std::optional<console::PlainFrontEnd> plain_display;
+  console::FrontEnd* front_end = nullptr;
+  if (display_is_terminal) {
+    front_end = &terminal_display.emplace(STDOUT_FILENO, *description, guard, utf8);
+  } else {
+    front_end = &plain_display.emplace(STDOUT_FILENO);
+  }
+
+  std::optional<console::TerminalKeys> terminal_keys;
+  std::optional<console::ByteKeys> byte_keys;
+  console::KeySource* keys = nullptr;
+  if (keys_from_terminal) {
+    auto capability = [&description](const char* name) {
+      return description ? description->String(name) : std::string();
+    };
+    keys = &terminal_keys.emplace(STDIN_FILENO, console::KeyDecoder(capability, utf8), guard);
+  } else {
+    keys = &byte_keys.emplace(STDIN_FILENO);
+  }
+
   console::Clock clock;
   textfile::PosixHostFile host;
-  return dialogue::RunProgram({&front_end, &keys, &clock, &host});
+  return dialogue::RunProgram({front_end, keys, &clock, &host});
 }
 
 }  // namespace

@@ -42,20 +42,17 @@ constexpr char32_t kCodePoints[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+// The stand-ins of 0-31 and 128-255; 32-126 are themselves and 127, the house, is '^'.
+constexpr char kAsciiLow[33] = " oov+++*#o#mfdd*><|!PS-|^v><L-^v";
+constexpr char kAsciiHigh[129] =
+    "CueaaaaceeeiiiAA"   // 128-143: accented letters
+    "EaAooouuyOUcLYPf"   // 144-159
+    "aiounNao?--//!<>"   // 160-175
+    ".:#|++++++|+++++"   // 176-191: shades and box drawing
+    "++++-+++++++++=+"   // 192-207
+    "+++++++++++#####"   // 208-223: box drawing and blocks
+    "aBGpSsutFTOd8fen"   // 224-239: Greek and mathematics
+    "=+><()/~o..vn2# ";  // 240-255
 
 const std::array<std::string, 256>& Utf8Table() {
   static const std::array<std::string, 256> table = [] {
@@ -68,7 +65,34 @@ const std::array<std::string, 256>& Utf8Table() {
 
 }  // namespace
 
+std::string EncodeUtf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 std::string_view GlyphUtf8(std::uint8_t code) { return Utf8Table()[code]; }
+
+char GlyphAscii(std::uint8_t code) {
+  if (code < 32) return kAsciiLow[code];
+  if (code < 127) return static_cast<char>(code);
+  if (code == 127) return '^';
+  return kAsciiHigh[code - 128];
+}
 
 char32_t GlyphCodePoint(std::uint8_t code) { return kCodePoints[code]; }
 

@@ -251,10 +251,13 @@ std::string Printer::PollKey() {
 }
 
 std::string Printer::WaitForKey() {
-  front_end_->Flush();
   std::string key;
-  // An empty answer means a signal woke the wait: the flags are looked at again.
-  while (key.empty()) key = NextKey(true);
+  // An empty answer means a signal woke the wait: the flags are looked at again, and the
+  // display catches up with what the signal asked of it (a resize, a resume).
+  while (key.empty()) {
+    front_end_->Flush();
+    key = NextKey(true);
+  }
   return key;
 }
 

@@ -5,7 +5,7 @@ namespace console {
 /// Signals only set flags; the program reads them at its safe points (between steps and while
 /// a key is awaited). SIGINT is the break key; SIGQUIT, SIGTERM and SIGHUP ask for the break end.
 void InstallSignalHandlers();
-/// Gives the signals back to their defaults.
+/// Gives the signals back to what they did before `InstallSignalHandlers`.
 void RestoreSignalHandlers();
 
 /// Sets the break flag (the break key was pressed).

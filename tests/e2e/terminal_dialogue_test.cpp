@@ -1,0 +1,315 @@
+// The whole dialogue on a real terminal: questions, answers, rejections, the batch file's
+// review and the error report as a person sees them, and the terminal given back on every way
+// out. The program runs on a pseudo-terminal read back through a terminal emulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/pty_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ExpectTerminalGivenBack;
+using testing_support::PtyProgram;
+using testing_support::SameModes;
+using testing_support::VtermScreen;
+
+// The question as a row shows it, without its trailing blank.
+constexpr const char kReviewQuestion[] = "Do you wish to run with this file as it currently is?";
+constexpr const char kRejection[] =
+    "You must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.";
+const std::string kRule(65, '-');
+
+class TerminalDialogue : public ::testing::Test {
+ protected:
+  void WriteFile(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) { return dir_.Read(name).value_or(""); }
+  // A batch file of these lines, as DOS writes it.
+  void WriteBatchFile(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    WriteFile("AE.BAT", bytes + "\x1a");
+  }
+  void CopyExampleOptions() {
+    fs::copy_file(fs::path(MORVANTIC_SOURCE_DIR) / "examples" / "DIVURAZ.OPT",
+                  dir_.path() / "DIVURAZ.OPT");
+  }
+  PtyProgram::Options OnTerminal(const std::string& lang = "C.UTF-8",
+                                 const std::string& term = "xterm-256color") {
+    PtyProgram::Options options;
+    options.executable = MORVANTIC_EXE;
+    options.directory = dir_.path().string();
+    options.environment = {"TERM=" + term, "LANG=" + lang};
+    return options;
+  }
+
+  testing_support::ScratchDir dir_;
+};
+
+// The row that holds `text` for the `nth` time, counted from the top; 0 when none does.
+int RowOf(const VtermScreen& screen, std::string_view text, int nth = 1) {
+  for (int row = 1; row <= screen.rows(); ++row) {
+    if (screen.Row(row).find(text) != std::string::npos && --nth == 0) return row;
+  }
+  return 0;
+}
+
+int Count(const VtermScreen& screen, std::string_view text) {
+  int count = 0;
+  for (int row = 1; row <= screen.rows(); ++row) {
+    if (screen.Row(row).find(text) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+bool WaitForCount(PtyProgram& program, std::string_view text, int count) {
+  return program.WaitUntil([&](const VtermScreen& screen) { return Count(screen, text) >= count; });
+}
+
+// Columns first to last of a row in one colour, on black (a blank shows only its background).
+void ExpectColours(const VtermScreen& screen, int row, int first, int last, int colour,
+                   bool blink = false) {
+  ASSERT_GT(row, 0) << screen.Dump();
+  for (int col = first; col <= last; ++col) {
+    VtermScreen::CellSeen cell = screen.At(row, col);
+    EXPECT_EQ(cell.background, 0) << "row " << row << " col " << col;
+    if (cell.glyph == " ") continue;
+    EXPECT_EQ(cell.colour, colour) << "row " << row << " col " << col << "\n" << screen.Dump();
+    EXPECT_EQ(cell.blink, blink) << "row " << row << " col " << col;
+  }
+}
+
+TEST_F(TerminalDialogue, QuestionsRejectionsAndAnswersInTheirColours) {
+  WriteBatchFile({"ECHO OFF", "PROMPT $P$G", "CLS"});
+  CopyExampleOptions();
+  PtyProgram program(OnTerminal());
+  ASSERT_TRUE(program.WaitForText(kReviewQuestion)) << program.screen().Dump();
+  {
+    const VtermScreen& screen = program.screen();
+    int rule = RowOf(screen, kRule);
+    ExpectColours(screen, RowOf(screen, "The following information"), 1, 20, 2);
+    ExpectColours(screen, rule, 1, 65, 2, true);  // colour 18: green, blinking
+    ExpectColours(screen, rule + 1, 1, 8, 14);
+    EXPECT_EQ(screen.Row(rule + 2), "PROMPT $P$G");
+    ExpectColours(screen, RowOf(screen, kRule, 2), 1, 65, 2, true);
+    ExpectColours(screen, RowOf(screen, kReviewQuestion), 1, 54, 2);
+  }
+
+  program.Type("x");
+  ASSERT_TRUE(program.WaitForText(kRejection)) << program.screen().Dump();
+  {
+    const VtermScreen& screen = program.screen();
+    int asked = RowOf(screen, kReviewQuestion);
+    EXPECT_EQ(screen.Row(asked), std::string(kReviewQuestion) + " x");
+    ExpectColours(screen, asked, 55, 55, 14);
+    ExpectColours(screen, asked + 1, 1, 66, 4, true);  // colour 20: red, blinking
+    ExpectColours(screen, asked + 2, 1, 49, 4, true);
+    EXPECT_EQ(screen.Row(asked + 3), "");
+  }
+
+  // F1 and an arrow are two-character keys: 0 (a blank) and the scan code, both rejected.
+  program.Type("\x1bOP");
+  ASSERT_TRUE(WaitForCount(program, kRejection, 2)) << program.screen().Dump();
+  EXPECT_EQ(program.screen().Row(RowOf(program.screen(), kReviewQuestion, 2)),
+            std::string(kReviewQuestion) + "  ;");
+  program.Type("\x1b[A");
+  ASSERT_TRUE(WaitForCount(program, kRejection, 3)) << program.screen().Dump();
+  EXPECT_EQ(program.screen().Row(RowOf(program.screen(), kReviewQuestion, 3)),
+            std::string(kReviewQuestion) + "  H");
+
+  program.Type("n");
+  ASSERT_TRUE(program.WaitForText("Do you want a standard prompt?")) << program.screen().Dump();
+  program.Type("y");
+  ASSERT_TRUE(program.WaitForText("Do you want a search path?")) << program.screen().Dump();
+  {
+    const VtermScreen& screen = program.screen();
+    int answered = RowOf(screen, "Do you want a standard prompt?");
+    EXPECT_EQ(screen.Row(answered), "Do you want a standard prompt? yes");
+    ExpectColours(screen, answered, 1, 31, 2);
+    ExpectColours(screen, answered, 32, 34, 14);
+  }
+  program.Type("ny");
+  EXPECT_EQ(program.WaitForExit(), 0) << program.screen().Dump();
+  EXPECT_EQ(ReadFile("AE.BAT").substr(0, 24), "ECHO OFF\r\nPROMPT $P$G\r\nM");
+  ExpectTerminalGivenBack(program);
+}
+
+TEST_F(TerminalDialogue, ALongBatchFileScrollsWithRowTwentyFiveIntact) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 100; ++n) lines.push_back("LINE " + std::to_string(1000 + n).substr(1));
+  WriteBatchFile(lines);
+  PtyProgram program(OnTerminal());
+  ASSERT_TRUE(program.WaitForText(kReviewQuestion)) << program.screen().Dump();
+  const VtermScreen& screen = program.screen();
+  EXPECT_EQ(screen.Row(24), kReviewQuestion) << screen.Dump();
+  EXPECT_EQ(screen.Row(23), kRule);
+  ExpectColours(screen, 23, 1, 65, 2, true);
+  for (int row = 1; row <= 22; ++row) {
+    EXPECT_EQ(screen.Row(row), "LINE " + std::to_string(1078 + row).substr(1)) << screen.Dump();
+  }
+  ExpectColours(screen, 22, 1, 8, 14);
+  EXPECT_EQ(screen.Row(25), "");
+  EXPECT_EQ(screen.At(25, 80).background, 0);
+  program.Type("y");
+  EXPECT_EQ(program.WaitForExit(), 0);
+  ExpectTerminalGivenBack(program);
+}
+
+TEST_F(TerminalDialogue, GeneralErrorReportInItsColoursWithTheKeyLineSwitchedOffAtTheEnd) {
+  WriteFile("DIVURAZ.OPT", "");  // error 62 at step 2610
+  PtyProgram program(OnTerminal());
+  EXPECT_EQ(program.WaitForExit(), 1) << program.screen().Dump();
+  const VtermScreen& screen = program.screen();
+  int report = RowOf(screen, "***** ERROR *****");
+  ExpectColours(screen, report, 1, 17, 4);
+  EXPECT_EQ(screen.Row(report + 1), "The error number was  62  which occured on line number 2610");
+  ExpectColours(screen, report + 1, 1, 20, 7);
+  EXPECT_EQ(screen.Row(report + 2),
+            "Please contact the program author to fix this bug. See the name and");
+  EXPECT_EQ(screen.Row(25), "");
+  ExpectTerminalGivenBack(program);
+}
+
+TEST_F(TerminalDialogue, EscapeSequencesInTheBatchFileShowAsGlyphs) {
+  const struct {
+    const char* lang;
+    std::vector<std::string> rows;
+  } kLocales[] = {
+      {"C.UTF-8", {"\u2190[2J", "\u2190]0;PWNED", "A\u00a231mB", "\u00e9\u2665"}},
+      {"C", {"<[2J", "<]0;PWNED", "Ac31mB", "ev"}},
+  };
+  for (const auto& locale : kLocales) {
+    WriteBatchFile({"\x1b[2J", "\x1b]0;PWNED\x07",
+                    "A\x9b"
+                    "31mB",
+                    "\x82\x03"});
+    PtyProgram program(OnTerminal(locale.lang));
+    ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+    const VtermScreen& screen = program.screen();
+    EXPECT_EQ(screen.Row(1), "MORVANTIC") << locale.lang;  // nothing cleared the screen
+    int rule = RowOf(screen, kRule);
+    for (std::size_t at = 0; at < locale.rows.size(); ++at) {
+      int row = rule + 1 + static_cast<int>(at);
+      EXPECT_EQ(screen.Row(row), locale.rows[at]) << locale.lang << "\n" << screen.Dump();
+      ExpectColours(screen, row, 1, 2, 14);
+    }
+    ExpectColours(screen, rule + 3, 6, 6, 14);  // the B after the 8-bit CSI is not red
+    EXPECT_EQ(screen.Title(), "");
+    EXPECT_EQ(screen.Bells(), 1);  // the BEL that ends the title change is code 7: a beep
+    program.Type("y");
+    EXPECT_EQ(program.WaitForExit(), 0) << locale.lang;
+    ExpectTerminalGivenBack(program);
+  }
+}
+
+TEST_F(TerminalDialogue, EveryWayOutGivesTheTerminalBack) {
+  const struct {
+    const char* way;
+    std::function<void(PtyProgram&)> act;
+    int status;
+    const char* shown;
+  } kWays[] = {
+      {"Ctrl-\\", [](PtyProgram& p) { p.Type("\x1c"); }, 1, "*Break*"},
+      {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }, 1, "*Break*"},
+      {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }, 1, "*Break*"},
+      {"Ctrl-C, then y",
+       [](PtyProgram& p) {
+         p.Type("\x03");  // the break key: read as code 3, echoed and rejected
+         ASSERT_TRUE(p.WaitForText(kRejection)) << p.screen().Dump();
+         EXPECT_EQ(p.screen().Row(RowOf(p.screen(), kReviewQuestion)),
+                   std::string(kReviewQuestion) + " \u2665");
+         p.Type("y");
+       },
+       0, ""},
+      {"crash", [](PtyProgram& p) { p.Signal(SIGABRT); }, 128 + SIGABRT, ""},
+  };
+  for (const auto& way : kWays) {
+    WriteBatchFile({"ECHO OFF"});
+    PtyProgram program(OnTerminal());
+    ASSERT_TRUE(program.WaitForText(kReviewQuestion)) << way.way;
+    way.act(program);
+    EXPECT_EQ(program.WaitForExit(), way.status) << way.way << "\n" << program.screen().Dump();
+    if (*way.shown != '\0') {
+      EXPECT_TRUE(program.screen().Shows(way.shown)) << way.way;
+    }
+    EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a") << way.way;
+    ExpectTerminalGivenBack(program);
+  }
+}
+
+// Ctrl-\\ ends the program at once with the break end whatever the display: here the screen
+// goes out as the plain transcript, with the keys from the terminal and then from a pipe.
+TEST_F(TerminalDialogue, QuitEndsWithTheBreakEndBehindThePlainTranscriptToo) {
+  // The keys from the terminal; then from a FIFO opened for reading and writing, which never
+  // brings a key nor ends.
+  const char* kCommands[] = {"exec \"$0\" >out.txt", "mkfifo keys && exec \"$0\" >out.txt 0<>keys"};
+  for (const char* command : kCommands) {
+    WriteBatchFile({"ECHO OFF"});
+    PtyProgram::Options options = OnTerminal();
+    options.executable = "/bin/sh";
+    options.args = {"-c", command, MORVANTIC_EXE};
+    PtyProgram program(options);
+    ASSERT_TRUE(program.WaitUntil([&](const VtermScreen&) {
+      return ReadFile("out.txt").find(kReviewQuestion) != std::string::npos;
+    })) << command;
+    program.Type("\x1c");  // the terminal sends SIGQUIT to its foreground processes
+    EXPECT_EQ(program.WaitForExit(), 1) << command;
+    EXPECT_TRUE(ReadFile("out.txt").ends_with("\n*Break*\n")) << ReadFile("out.txt");
+    EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a");
+    EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart())) << command;
+  }
+}
+
+TEST_F(TerminalDialogue, AHangUpWhileAKeyIsAwaitedEndsWithTheBreakEnd) {
+  WriteBatchFile({"ECHO OFF"});
+  PtyProgram program(OnTerminal());
+  ASSERT_TRUE(program.WaitForText(kReviewQuestion));
+  program.HangUp();
+  EXPECT_EQ(program.WaitForExit(), 1);
+  EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a");
+}
+
+TEST_F(TerminalDialogue, ResumeAndResizeRedrawTheScreen) {
+  WriteBatchFile({"ECHO OFF"});
+  PtyProgram program(OnTerminal());
+  ASSERT_TRUE(program.WaitForText(kReviewQuestion));
+  auto question_shown = [](const VtermScreen& screen) {
+    return screen.Row(1) == "MORVANTIC" && screen.Shows(kReviewQuestion);
+  };
+
+  // Stopped and continued from outside, with the shell's output over the screen meanwhile.
+  program.Signal(SIGSTOP);
+  program.screen().Feed("\x1b[2J\x1b[H$ jobs\r\n");
+  program.Signal(SIGCONT);
+  EXPECT_TRUE(program.WaitUntil(question_shown)) << program.screen().Dump();
+
+  // Ctrl-Z gives the terminal back and takes it again; here nothing stops the program, which
+  // runs in a process group without a shell.
+  program.screen().Feed("\x1b[2J");
+  program.Type("\x1a");
+  EXPECT_TRUE(program.WaitUntil(question_shown)) << program.screen().Dump();
+
+  program.Resize(25, 100);
+  program.screen().Feed("\x1b[2J");
+  EXPECT_TRUE(program.WaitUntil(question_shown)) << program.screen().Dump();
+  program.Resize(20, 30);  // smaller than the grid: what fits
+  EXPECT_TRUE(program.WaitUntil([](const VtermScreen& screen) {
+    return screen.Row(1) == "MORVANTIC" && screen.Row(20).empty();
+  })) << program.screen().Dump();
+  program.Resize(25, 80);
+  EXPECT_TRUE(program.WaitUntil(question_shown)) << program.screen().Dump();
+
+  program.Type("y");
+  EXPECT_EQ(program.WaitForExit(), 0);
+  ExpectTerminalGivenBack(program);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The program on a real terminal: a pseudo-terminal whose output a terminal emulator reads
+// back cell by cell, for several terminal types.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/pty_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ExpectTerminalGivenBack;
+using testing_support::PtyProgram;
+using testing_support::SameModes;
+using testing_support::ScratchDir;
+using testing_support::VtermScreen;
+
+PtyProgram::Options OnTerminal(const ScratchDir& dir, const std::string& term, int rows = 25,
+                               int cols = 80, const std::string& lang = "C.UTF-8") {
+  PtyProgram::Options options;
+  options.executable = MORVANTIC_EXE;
+  options.directory = dir.path().string();
+  options.environment = {"TERM=" + term};
+  if (!lang.empty()) options.environment.push_back("LANG=" + lang);
+  options.rows = rows;
+  options.cols = cols;
+  return options;
+}
+
+void ExpectRowInColour(const VtermScreen& screen, int row, int colour, bool blink = false) {
+  std::string text = screen.Row(row);
+  ASSERT_FALSE(text.empty()) << "row " << row << " is empty:\n" << screen.Dump();
+  for (int col = 1; col <= screen.cols(); ++col) {
+    VtermScreen::CellSeen cell = screen.At(row, col);
+    EXPECT_EQ(cell.background, 0) << "row " << row << " col " << col;
+    if (cell.glyph == " ") continue;  // a blank shows only its background
+    EXPECT_EQ(cell.colour, colour) << "row " << row << " col " << col;
+    EXPECT_EQ(cell.blink, blink) << "row " << row << " col " << col;
+  }
+}
+
+class TerminalTypes : public ::testing::TestWithParam<const char*> {};
+
+// Run where there are no files: the banner and whatever the dialogue then shows and does.
+TEST_P(TerminalTypes, BannerOnAClearedScreenInItsColours) {
+  ScratchDir dir;
+  PtyProgram program(OnTerminal(dir, GetParam()));
+  program.screen().Feed("old text\r\nof the shell\r\n");
+  int status = program.WaitForExit();
+  EXPECT_TRUE(status == 0 || status == 1) << status;
+  const VtermScreen& screen = program.screen();
+  EXPECT_EQ(screen.Row(1), "MORVANTIC") << screen.Dump();
+  ExpectRowInColour(screen, 1, 7);
+  EXPECT_EQ(screen.Row(2), "");
+  EXPECT_NE(screen.Row(3).find("1.0"), std::string::npos) << screen.Dump();
+  EXPECT_NE(screen.Row(3).find("5/26/85"), std::string::npos) << screen.Dump();
+  ExpectRowInColour(screen, 3, 3);
+  EXPECT_NE(screen.Row(4).find("2.0"), std::string::npos) << screen.Dump();
+  ExpectRowInColour(screen, 4, 7);
+  EXPECT_EQ(screen.Row(5), "");
+  EXPECT_EQ(screen.Row(25), "");
+  EXPECT_EQ(screen.At(25, 80).background, 0);  // the whole grid is on black
+  ExpectTerminalGivenBack(program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Description, TerminalTypes,
+                         ::testing::Values("xterm-256color", "xterm", "screen", "linux"));
+
+TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
+  ScratchDir dir;
+  PtyProgram program(OnTerminal(dir, "xterm-256color", 25, 60));
+  ASSERT_GE(program.WaitForExit(), 0);
+  const VtermScreen& screen = program.screen();
+  EXPECT_EQ(screen.Row(1), "MORVANTIC");
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 41; col <= 60; ++col) {
+      EXPECT_EQ(screen.At(row, col).glyph, " ") << screen.Dump();
+    }
+  }
+  ExpectTerminalGivenBack(program);
+}
+
+TEST(TerminalScreen, RefusesATerminalTooSmallBeforeTouchingAnyFile) {
+  const struct { int rows, cols; } kSizes[] = {{25, 39}, {24, 80}};
+  for (const auto& size : kSizes) {
+    ScratchDir dir;
+    PtyProgram program(OnTerminal(dir, "xterm-256color", size.rows, size.cols));
+    EXPECT_EQ(program.WaitForExit(), 1) << size.rows << "x" << size.cols;
+    EXPECT_NE(program.output().find("needs at least 40 columns and 25 rows"), std::string::npos)
+        << program.output();
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
+  }
+}
+
+TEST(TerminalScreen, RefusesATerminalTypeItCannotDrawOn) {
+  for (const char* term : {"no-such-terminal", "dumb"}) {
+    ScratchDir dir;
+    PtyProgram program(OnTerminal(dir, term));
+    EXPECT_EQ(program.WaitForExit(), 1) << term;
+    EXPECT_TRUE(program.screen().Shows(term)) << program.screen().Dump();
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
+}  // namespace
