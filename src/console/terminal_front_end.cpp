@@ -270,9 +270,11 @@ void TerminalFrontEnd::ApplyScrolls() {
 }
 
 void TerminalFrontEnd::DrawRow(int row, int cols) {
-  const Cell* cells = grid_->RowCells(row);
+  const std::uint8_t* codes = grid_->RowCodes(row);
+  const std::uint8_t* attributes = grid_->RowAttributes(row);
+  auto cell_at = [&](int col) { return Cell{codes[col - 1], attributes[col - 1]}; };
   for (int col = 1; col <= cols; ++col) {
-    Cell cell = cells[col - 1];
+    Cell cell = cell_at(col);
     std::uint32_t want = Appearance(cell);
     std::uint32_t& have = shown_[Index(row, col)];
     if (have == want) continue;
@@ -280,7 +282,7 @@ void TerminalFrontEnd::DrawRow(int row, int cols) {
     if (IsBlank(want) && caps_.erases_in_colour && !caps_.el.empty()) {
       bool rest_blank = true;
       for (int at = col + 1; at <= cols && rest_blank; ++at) {
-        rest_blank = Appearance(cells[at - 1]) == want;
+        rest_blank = Appearance(cell_at(at)) == want;
       }
       if (rest_blank) {
         MoveTo(row, col);
