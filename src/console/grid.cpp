@@ -29,7 +29,7 @@ void Grid::FillRow(int row, Cell cell) {
 
 void Grid::ScrollUp(std::uint8_t blank_attribute) {
   // The old row 1 becomes the new row 24.
-  first_ = (first_ + 1) % kLastPrintRow;
+  first_ = first_ + 1 < kLastPrintRow ? first_ + 1 : 0;
   FillRow(kLastPrintRow, Cell{32, blank_attribute});
 }
 

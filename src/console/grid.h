@@ -54,7 +54,8 @@ class Grid {
   // attributes are kept apart so that a row of text is a plain run of bytes.
   std::size_t Slot(int row) const {
     if (row == kKeyLineRow) return kKeyLineRow - 1;
-    return (first_ + static_cast<std::size_t>(row - 1)) % kLastPrintRow;
+    std::size_t slot = first_ + static_cast<std::size_t>(row - 1);
+    return slot < kLastPrintRow ? slot : slot - kLastPrintRow;
   }
 
   int width_;

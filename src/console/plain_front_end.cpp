@@ -33,14 +33,13 @@ void PlainFrontEnd::CharsWritten(int row, int col, int count) {
   const std::uint8_t* codes = grid_->RowCodes(row) + (col - 1);
   auto length = static_cast<std::size_t>(count);
   char* out = Reserve(length * kLongestGlyph);
-  // Printable ASCII is its own glyph: a run of it is copied in one piece.
-  std::uint8_t lowest = 255;
-  std::uint8_t highest = 0;
+  // Printable ASCII, 32 to 126, is its own glyph: a run of it is copied in one piece. Less 32,
+  // with the unsigned wrap, those codes are exactly the ones below 95.
+  std::uint8_t farthest = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    lowest = std::min(lowest, codes[i]);
-    highest = std::max(highest, codes[i]);
+    farthest = std::max(farthest, static_cast<std::uint8_t>(codes[i] - 32));
   }
-  if (lowest >= 32 && highest < 127) {
+  if (farthest < 127 - 32) {
     std::copy_n(codes, length, out);
     used_ += length;
     return;

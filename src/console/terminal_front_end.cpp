@@ -29,7 +29,11 @@ namespace {
 constexpr std::uint32_t kDefaultBlank = 0x10000;  // erased without a background colour
 constexpr std::uint32_t kUnknown = 0x20000;
 constexpr std::uint8_t kBlackBlank = 0x07;  // attribute of a blank on black
-constexpr int kCharactersPerClockCheck = 32;
+// Printing is checked on (signals to service, the clock for the lag) once this much work has
+// gone by: a character written is 1, any other event 8. A look at the clock costs more than
+// printing a line, and this many units take a few microseconds.
+constexpr int kWorkPerCheck = 512;
+constexpr int kWorkOfAnEvent = 8;
 
 std::uint32_t Appearance(Cell cell) {
   std::uint8_t code = cell.code == 0 ? 32 : cell.code;
@@ -193,25 +197,25 @@ void TerminalFrontEnd::Redraw() {
   WriteOut();
 }
 
-// `characters` written since the last event; 0 for the other events, which always look at
-// the clock.
-void TerminalFrontEnd::Touched(int characters) {
+// `work` done by printing since the last event. A flush services the signals first, so
+// nothing goes out to a terminal that was given up or resized before it is taken again.
+void TerminalFrontEnd::Touched(int work) {
   if (grid_ == nullptr) return;
+  work_since_check_ += work;
+  if (work_since_check_ < kWorkPerCheck) return;
+  work_since_check_ = 0;
   if (guard_->Pending()) guard_->ServiceSignals();
-  characters_since_check_ += characters;
-  if (characters > 0 && characters_since_check_ < kCharactersPerClockCheck) return;
-  characters_since_check_ = 0;
   if (std::chrono::steady_clock::now() - last_flush_ >= kMaxLag) Flush();
 }
 
 void TerminalFrontEnd::CharWritten(int, int) { Touched(1); }
 void TerminalFrontEnd::CharsWritten(int, int, int count) { Touched(count); }
-void TerminalFrontEnd::LineEnded() { Touched(0); }
-void TerminalFrontEnd::RowsRedrawn(int, int) { Touched(0); }
+void TerminalFrontEnd::LineEnded() { Touched(kWorkOfAnEvent); }
+void TerminalFrontEnd::RowsRedrawn(int, int) { Touched(kWorkOfAnEvent); }
 
 void TerminalFrontEnd::Scrolled() {
   if (grid_ != nullptr) ++pending_scrolls_;
-  Touched(0);
+  Touched(kWorkOfAnEvent);
 }
 
 void TerminalFrontEnd::Flush() {

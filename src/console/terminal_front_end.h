@@ -86,7 +86,7 @@ class TerminalFrontEnd : public FrontEnd {
     bool blink = false;
   };
 
-  void Touched(int characters);
+  void Touched(int work);
   void Redraw();
   void Update();
   void ApplyScrolls();
@@ -116,7 +116,7 @@ class TerminalFrontEnd : public FrontEnd {
   int cursor_col_ = 0;
   bool region_set_ = false;
   int pending_scrolls_ = 0;
-  int characters_since_check_ = 0;
+  int work_since_check_ = 0;
   std::chrono::steady_clock::time_point last_flush_{};
   std::string out_;
   bool broken_ = false;  // the terminal no longer takes output

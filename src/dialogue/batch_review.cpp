@@ -104,7 +104,7 @@ Next ShowBatchLines(DialogueState& state) {
   // huge file is one long step: a request to end is honoured between its lines.
   do {
     console::CheckEndRequest();
-    state.batch_line = textfile::ReadLine(kBatchSlot);
+    textfile::ReadLine(kBatchSlot, state.batch_line);  // no allocation per line
     PrintLine(state.batch_line);
   } while (!textfile::AtEnd(kBatchSlot));
   return Next::InOrder();

@@ -71,8 +71,7 @@ void PosixHostFile::Rename(std::string_view from, std::string_view to) {
 }
 
 bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
-  record.fill(0);
-  ReadAhead& ahead = read_ahead_[handle.value];
+  ReadAhead& ahead = ReadAheadOf(handle);
   const off_t offset = OffsetOf(number);
   auto held_end = ahead.start + static_cast<off_t>(ahead.length);
   if (offset < ahead.start || offset >= held_end) {
@@ -90,12 +89,31 @@ bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
       }
       ahead.length += static_cast<std::size_t>(n);
     }
-    if (ahead.length == 0) return false;
+    if (ahead.length == 0) {
+      record.fill(0);
+      return false;
+    }
   }
   auto from = static_cast<std::size_t>(offset - ahead.start);
   std::size_t got = std::min(kRecordSize, ahead.length - from);
-  std::copy_n(ahead.bytes.begin() + static_cast<std::ptrdiff_t>(from), got, record.begin());
+  auto end =
+      std::copy_n(ahead.bytes.begin() + static_cast<std::ptrdiff_t>(from), got, record.begin());
+  std::fill(end, record.end(), std::uint8_t{0});
   return true;
+}
+
+PosixHostFile::ReadAhead& PosixHostFile::ReadAheadOf(HostHandle handle) {
+  // A file is read record after record, so the last one asked for is nearly always asked again.
+  if (last_read_ == nullptr || last_read_fd_ != handle.value) {
+    last_read_ = &read_ahead_[handle.value];
+    last_read_fd_ = handle.value;
+  }
+  return *last_read_;
+}
+
+void PosixHostFile::Forget(HostHandle handle) noexcept {
+  read_ahead_.erase(handle.value);
+  if (last_read_fd_ == handle.value) last_read_ = nullptr;
 }
 
 void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
@@ -117,7 +135,7 @@ void PosixHostFile::Sync(HostHandle handle) {
 }
 
 void PosixHostFile::Close(HostHandle handle) {
-  read_ahead_.erase(handle.value);
+  Forget(handle);
   // Linux releases the descriptor whatever close reports, so it is never tried again.
   if (::close(handle.value) != 0) {
     int err = errno;
@@ -126,7 +144,7 @@ void PosixHostFile::Close(HostHandle handle) {
 }
 
 void PosixHostFile::Drop(HostHandle handle) noexcept {
-  read_ahead_.erase(handle.value);
+  Forget(handle);
   ::close(handle.value);
 }
 

@@ -34,7 +34,13 @@ class PosixHostFile : public HostFile {
     std::vector<std::uint8_t> bytes;
   };
 
+  ReadAhead& ReadAheadOf(HostHandle handle);
+  // The file's read-ahead is gone with its descriptor, which the system may hand out again.
+  void Forget(HostHandle handle) noexcept;
+
   std::map<int, ReadAhead> read_ahead_;
+  ReadAhead* last_read_ = nullptr;  // the read-ahead of descriptor `last_read_fd_`
+  int last_read_fd_ = -1;
 };
 
 }  // namespace textfile

@@ -61,29 +61,40 @@ const bool* PlainFor(Manner manner, bool quoted) {
   return kPlain.integer;
 }
 
-// In a line, the bytes up to the next carriage return are all plain when none is below 32:
-// one pass over them that the compiler can do many bytes at a time, for the usual line of text.
-std::size_t PlainLineRun(std::string_view bytes) {
-  const void* found = std::memchr(bytes.data(), kCarriageReturn, bytes.size());
-  std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
-                          : bytes.size();
-  std::uint8_t lowest = 255;
-  for (std::size_t i = 0; i < end; ++i) {
-    lowest = std::min(lowest, static_cast<std::uint8_t>(bytes[i]));
+// In a line, every byte from 32 up is plain: the usual line of text is such a run up to its
+// carriage return. It is measured eight bytes at a time: (w - 0x20..20) & ~w & 0x80..80 is
+// nonzero exactly when some byte of the word w is below 32 (a borrow runs upward only from a
+// byte that is itself below 32), and the word that holds one is then looked at byte by byte.
+std::size_t LeadingTextRun(std::string_view bytes) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::size_t run = 0;
+  for (; run + kWord <= bytes.size(); run += kWord) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + run, kWord);
+    if (((word - kEachByte * 32) & ~word & kEachByte * 0x80) != 0) break;
   }
-  return lowest >= 32 ? end : 0;
+  while (run < bytes.size() && static_cast<std::uint8_t>(bytes[run]) >= 32) ++run;
+  return run;
 }
 
-// Collects the run of plain bytes that the record buffer holds next, up to the length limit;
-// true when it took any.
+// Collects the run of plain bytes that comes next, up to the length limit; true when it took
+// any. A run that uses the buffer up goes on in the next record, read just when taking the
+// next byte would have read it.
 bool CollectRun(RecordFile& file, Manner manner, bool quoted, Collected& into) {
-  std::string_view unread = file.Unread().substr(0, kMaxItemLength - into.text.size());
-  std::size_t run = manner == Manner::kLine && !quoted ? PlainLineRun(unread) : 0;
   const bool* plain = PlainFor(manner, quoted);
-  while (run < unread.size() && plain[static_cast<std::uint8_t>(unread[run])]) ++run;
-  into.text.append(unread.data(), run);
-  file.Skip(run);
-  return run > 0;
+  bool took = false;
+  while (into.text.size() < kMaxItemLength && file.Refill()) {
+    std::string_view unread = file.Unread();
+    std::string_view room = unread.substr(0, kMaxItemLength - into.text.size());
+    std::size_t run = manner == Manner::kLine && !quoted ? LeadingTextRun(room) : 0;
+    while (run < room.size() && plain[static_cast<std::uint8_t>(room[run])]) ++run;
+    into.text.append(room.data(), run);
+    file.Skip(run);
+    took = took || run > 0;
+    if (run < unread.size()) break;
+  }
+  return took;
 }
 
 std::uint8_t TakeOrRaise(RecordFile& file) {

@@ -18,7 +18,7 @@ Collected& ItemBuffer() {
   return buffer;
 }
 
-const Collected& ScanSlot(Slot slot, Manner manner) {
+Collected& ScanSlot(Slot slot, Manner manner) {
   RecordFile* file = FileOnSlot(slot);
   if (file == nullptr) errortrap::RaiseError(errortrap::kBadFileNumber);
   // An output file has no text to give: to the reader it is at its end.
@@ -31,6 +31,11 @@ const Collected& ScanSlot(Slot slot, Manner manner) {
 }  // namespace
 
 std::string ReadLine(Slot slot) { return ScanSlot(slot, Manner::kLine).text; }
+
+void ReadLine(Slot slot, std::string& line) {
+  // The buffer takes the old line's room in exchange: the next scan clears it anyway.
+  line.swap(ScanSlot(slot, Manner::kLine).text);
+}
 
 std::string ReadStringItem(Slot slot) { return StringValue(ScanSlot(slot, Manner::kString)); }
 

@@ -9,8 +9,7 @@
 namespace textfile {
 namespace {
 
-constexpr std::uint8_t kEndOfText = 26;
-constexpr std::uint8_t kFull = static_cast<std::uint8_t>(kRecordSize);
+constexpr std::size_t kFull = kRecordSize;
 
 // Gives up the handle unless the close got as far as the host's own close.
 class DropUnlessClosed {
@@ -38,13 +37,14 @@ void RecordFile::ReadRecord() {
   left_ = held_;
 }
 
-std::optional<std::uint8_t> RecordFile::TakeByte() {
+// The buffer used up, or the byte 26 next.
+std::optional<std::uint8_t> RecordFile::TakeByteAtEdge() {
   if (left_ == 0) {
     if (held_ == 0) return std::nullopt;
     ReadRecord();
     if (held_ == 0) return std::nullopt;
   }
-  std::uint8_t byte = buffer_[static_cast<std::size_t>(held_ - left_)];
+  std::uint8_t byte = buffer_[held_ - left_];
   --left_;
   if (byte == kEndOfText) {
     held_ = 0;
@@ -61,7 +61,7 @@ void RecordFile::GiveBackByte() {
 bool RecordFile::AtEnd() {
   for (;;) {
     if (held_ == 0) return true;
-    if (left_ != 0) return buffer_[static_cast<std::size_t>(held_ - left_)] == kEndOfText;
+    if (left_ != 0) return buffer_[held_ - left_] == kEndOfText;
     ReadRecord();
   }
 }

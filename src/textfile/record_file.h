@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,16 +32,31 @@ class RecordFile {
   /// Input: reads the next record into the buffer; no data puts the file in its end state.
   void ReadRecord();
   /// Input: the next byte of the text, or none at its end (no data left, or the byte 26).
-  std::optional<std::uint8_t> TakeByte();
+  std::optional<std::uint8_t> TakeByte() {
+    // The common case, a byte of text in the buffer, is decided here; the rest out of line.
+    if (left_ != 0) {
+      std::uint8_t byte = buffer_[held_ - left_];
+      if (byte != kEndOfText) {
+        --left_;
+        return byte;
+      }
+    }
+    return TakeByteAtEdge();
+  }
   /// Input: the byte taken last is taken again next time.
   void GiveBackByte();
   /// Input: the bytes of the buffer not yet taken; no record is read for them.
   std::string_view Unread() const {
-    auto taken = static_cast<std::size_t>(held_ - left_);
-    return {reinterpret_cast<const char*>(buffer_.data()) + taken, left_};
+    return {reinterpret_cast<const char*>(buffer_.data()) + (held_ - left_), left_};
+  }
+  /// Input: with the buffer used up, reads the next record, as taking a byte would; true when
+  /// unread bytes are held.
+  bool Refill() {
+    if (left_ == 0 && held_ != 0) ReadRecord();
+    return left_ != 0;
   }
   /// Input: takes `count` bytes of `Unread()` at once; none of them may be the byte 26.
-  void Skip(std::size_t count) { left_ = static_cast<std::uint8_t>(left_ - count); }
+  void Skip(std::size_t count) { left_ -= count; }
   /// Input: true at the end of the text; reads the next record when the buffer is used up.
   bool AtEnd();
 
@@ -55,6 +71,9 @@ class RecordFile {
   void Close();
 
  private:
+  static constexpr std::uint8_t kEndOfText = 26;
+
+  std::optional<std::uint8_t> TakeByteAtEdge();
   void WriteBuffer();
 
   HostFile& host_;
@@ -63,8 +82,10 @@ class RecordFile {
   std::string name_;
   HostHandle handle_;
   Record buffer_{};
-  std::uint8_t held_ = 0;  // input: 128 while reading, 0 in the end state; output: bytes put
-  std::uint8_t left_ = 0;  // input only: bytes of the buffer not yet taken
+  // Counts of 0 to 128, kept full width: a copy whose length comes from a byte-wide count is
+  // done by the compiler with a string instruction that starts slower than the copy takes.
+  std::size_t held_ = 0;  // input: 128 while reading, 0 in the end state; output: bytes put
+  std::size_t left_ = 0;  // input only: bytes of the buffer not yet taken
   std::uint32_t next_record_ = 0;
 };
 
