@@ -2,6 +2,8 @@
 // figure is the scanner's own and not the disk's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -74,9 +76,34 @@ void ReadWholeFile(benchmark::State& state, MemoryHost& host, Read read) {
 
 void ReadLines(benchmark::State& state) {
   MemoryHost host(Repeat(std::string(80, 'x') + "\r\n"));
-  ReadWholeFile(state, host, [] { return textfile::ReadLine(kSlot); });
+  std::string line;
+  ReadWholeFile(state, host, [&line] {
+    textfile::ReadLine(kSlot, line);
+    return line.data();
+  });
 }
 BENCHMARK(ReadLines)->Unit(benchmark::kMillisecond);
+
+// The anchor: the same bytes cut at each line feed with memchr into one reused string, as a
+// plain line reader over memory would, with nothing of records, zero bytes or limits.
+void SplitLinesWithMemchr(benchmark::State& state) {
+  const std::string bytes = Repeat(std::string(80, 'x') + "\r\n");
+  std::string line;
+  for (auto _ : state) {
+    const char* at = bytes.data();
+    const char* end = at + bytes.size();
+    while (at < end) {
+      const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+      const char* stop = found ? static_cast<const char*>(found) : end;
+      line.assign(at, stop > at && stop[-1] == '\r' ? stop - 1 : stop);
+      benchmark::DoNotOptimize(line.data());
+      at = stop + 1;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(SplitLinesWithMemchr)->Unit(benchmark::kMillisecond);
 
 void ReadStringItems(benchmark::State& state) {
   MemoryHost host(Repeat("  a standard prompt\r\n\"MODE COM1:1200,N,8,1\"\r\nPATH C:\\UTIL,X\r\n"));

@@ -1,126 +1,252 @@
 #!/usr/bin/env bash
 # Builds in Release and prints each figure beside its anchor, measured in the same run, as a
-# ratio. Needs tmux (a real terminal for the screen figures) and /usr/bin/time.
+# ratio (ours / anchor: below 1 is faster or smaller than the anchor). Needs tmux (a real
+# terminal for the screen figures) and /usr/bin/time; scripts/setup.sh installs them.
+#
+# REPEATS (default 7) runs of each figure but the waiting one, ours and the anchor taking
+# turns after one run of each that is not counted; the median is printed. The machine may be
+# busy with other work: medians keep the figures steady, and the anchor, measured in the same
+# moments, shows what the machine gave.
 set -euo pipefail
+trap 'echo "bench/run.sh: stopped by a failure at line $LINENO" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 build="$top/build-release"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVANTIC_BENCH=ON -DMORVANTIC_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+mkdir -p "$build"
+log="$build/bench-build.log"
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVANTIC_BENCH=ON \
+  -DMORVANTIC_TESTS=OFF && cmake --build "$build" -j "$(nproc)"; } >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
 exe="$build/morvantic"
 anchor="$build/bench/curses_anchor"
+repeats=${REPEATS:-7}
+# The two programs as words of the shell command that a pane runs.
+printf -v exe_ '%q' "$exe"
+printf -v anchor_ '%q' "$anchor"
 
 work=$(mktemp -d)
-session="morvantic-bench-$$"
-trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
-repeats=${REPEATS:-5}
+# A tmux server of our own, without any user configuration, kept up by one idle session so
+# that no figure includes the server's start.
+tmux_=(tmux -L "morvantic-bench-$$" -f /dev/null)
+pane="figure"
+cleanup() {
+  "${tmux_[@]}" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"${tmux_[@]}" new-session -d -s idle -x 80 -y 25 "sleep 100000"
 
-now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
+# A pause between two looks at a pane, without starting a process: a read that times out on
+# a pipe nobody writes.
+mkfifo "$work/never"
+exec {never}<>"$work/never"
+pause() { read -r -t 0.001 -u "$never" _ || true; }
 
-# A batch file of N lines of 80 characters, each ending in CR LF, the last one marked.
+now() { echo "${EPOCHREALTIME/./}"; } # microseconds
+
+# A batch file of `lines` lines of 80 characters, each ended by CR LF; the last one says so.
 make_batch() {
-  local lines=$1 file=$2
-  awk -v n="$lines" 'BEGIN {
-    line = sprintf("%080d", 0); gsub(/0/, "x", line)
-    for (i = 1; i < n; i++) printf "%s\r\n", line
-    printf "%-80s\r\n", "LAST LINE OF THE FILE"
-  }' >"$file"
+  local lines=$1 file=$2 filler
+  filler=$(printf '%080d' 0 | tr 0 x)
+  { (yes "$filler"$'\r' || true) | head -n "$((lines - 1))"
+    printf '%-80s\r\n' "LAST LINE OF THE FILE"; } >"$file"
 }
 
-# Microseconds from starting `command` in a fresh 80x25 pane until `marker` is visible.
+# Starts `command` in `dir` in a fresh 80x25 pane, left open after the command ends.
+open_pane() {
+  local dir=$1 command=$2
+  "${tmux_[@]}" new-session -d -s "$pane" -x 80 -y 25 -c "$dir" "$command; sleep 100000"
+}
+close_pane() { "${tmux_[@]}" kill-session -t "$pane" 2>/dev/null || true; }
+shows() { "${tmux_[@]}" capture-pane -p -t "$pane" 2>/dev/null | grep -q -- "$1"; }
+# Looks at the pane until `marker` is visible; a pane that never shows it ends the run.
+await() {
+  local marker=$1 deadline=$((SECONDS + 120))
+  until shows "$marker"; do
+    if ((SECONDS > deadline)); then
+      echo "bench/run.sh: the pane never showed '$marker'; it shows:" >&2
+      "${tmux_[@]}" capture-pane -p -t "$pane" >&2 || true
+      exit 1
+    fi
+    pause
+  done
+}
+
+# Microseconds from starting `command` in a fresh pane until `marker` is visible in it. Ours
+# and the anchors are all looked at in this one way.
 pane_time() {
-  local dir=$1 marker=$2 command=$3
-  tmux kill-session -t "$session" 2>/dev/null || true
-  local start
+  local dir=$1 marker=$2 command=$3 start end
+  close_pane
   start=$(now)
-  tmux new-session -d -s "$session" -x 80 -y 25 -c "$dir" "$command; sleep 60"
-  until tmux capture-pane -p -t "$session" 2>/dev/null | grep -q "$marker"; do :; done
-  local end
+  open_pane "$dir" "$command"
+  await "$marker"
   end=$(now)
-  tmux kill-session -t "$session"
+  close_pane
+  echo $((end - start))
+}
+
+# Microseconds that `command...` takes in `dir` with the keys from /dev/null and its standard
+# output into a fresh file.
+file_time() {
+  local dir=$1 start end
+  shift
+  rm -f "$work/output"
+  start=$(now)
+  (cd "$dir" && exec "$@" </dev/null >"$work/output" 2>/dev/null) || true
+  end=$(now)
   echo $((end - start))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-repeat_median() { for _ in $(seq "$repeats"); do "$@"; done | median; }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-
-report() {  # name, figure, unit, anchor name, anchor figure, target
-  printf '%-34s %12s %-3s  %-22s %12s %-3s  ratio %6s   target %s\n' \
-    "$1" "$2" "$3" "$4" "$5" "$3" "$(ratio "$2" "$5")" "$6"
+# Runs the functions `ours` and `anchor` `repeats` times in turn and sets ours_median and
+# anchor_median to the medians of what they print.
+ours_median=0
+anchor_median=0
+measure_pair() {
+  local ours_list="" anchor_list=""
+  ours >/dev/null # once each first, so that no figure includes filling the caches
+  anchor >/dev/null
+  for _ in $(seq "$repeats"); do
+    ours_list+="$(ours)"$'\n'
+    anchor_list+="$(anchor)"$'\n'
+  done
+  ours_median=$(printf '%s' "$ours_list" | median)
+  anchor_median=$(printf '%s' "$anchor_list" | median)
 }
 
-echo "MORVANTIC benchmarks ($(nproc) cores, $repeats runs each, medians)"
+ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+row() { # figure, ours, anchor name, anchor, unit, ratio, target
+  printf '%-32s %10s %-5s %-26s %10s %-5s %7s   %s\n' "$1" "$2" "$5" "$3" "$4" "$5" "$6" "$7"
+}
+
+echo "MORVANTIC benchmarks: $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+  "medians of $repeats runs"
+echo "terminal figures in an 80x25 tmux $(tmux -V | cut -d' ' -f2) pane," \
+  "TERM=$("${tmux_[@]}" show -gv default-terminal)"
 echo
+row "figure" "ours" "anchor" "anchor" "" "ratio" "target"
+
+# The pane alone: a command that shows its marker at once. Every pane figure includes this.
+empty="$work/empty"
+mkdir -p "$empty"
+ours() { pane_time "$empty" READY "echo READY"; }
+anchor() { echo 0; }
+measure_pair
+floor_us=$ours_median
+row "pane start to a first line" "$(ms "$floor_us")" "(in every pane figure)" "" ms "" ""
 
 for lines in 1000 10000 100000; do
   dir="$work/display-$lines"
   mkdir -p "$dir"
   make_batch "$lines" "$dir/AE.BAT"
-  ours=$(repeat_median pane_time "$dir" "Do you wish to run" "$exe")
-  cats=$(repeat_median pane_time "$dir" "LAST LINE OF THE FILE" "cat AE.BAT")
-  report "display, $lines lines" "$((ours / 1000))" ms "cat in a pane" "$((cats / 1000))" "<= 1.5 at 100000"
+  ours() { pane_time "$dir" "Do you wish to run" "$exe_"; }
+  anchor() { pane_time "$dir" "LAST LINE OF THE FILE" "cat AE.BAT"; }
+  measure_pair
+  target=""
+  [ "$lines" -eq 100000 ] && target="<= 1.5"
+  row "display, $lines lines" "$(ms "$ours_median")" "cat in a pane" "$(ms "$anchor_median")" ms \
+    "$(ratio "$ours_median" "$anchor_median")" "$target"
+  display_us[$lines]=$ours_median
+  display_anchor_us[$lines]=$anchor_median
+done
+# Linear growth: ten times the lines take at most ten times as long (the pane's own start,
+# in every figure, makes both grow less than that).
+growth() { awk -v a="$1" -v b="$2" 'BEGIN { printf "x%.2f", a / b }'; }
+for step in "1000 10000" "10000 100000"; do
+  read -r from to <<<"$step"
+  row "  growth, $from to $to lines" "$(growth "${display_us[$to]}" "${display_us[$from]}")" \
+    "cat, growth" "$(growth "${display_anchor_us[$to]}" "${display_anchor_us[$from]}")" "" "" \
+    "<= x10 (linear)"
 done
 
 dir="$work/display-100000"
-plain_once() {
-  local start end
-  start=$(now)
-  (cd "$dir" && "$exe" </dev/null >"$work/transcript" 2>/dev/null) || true
-  end=$(now)
-  echo $((end - start))
-}
-cat_once() {
-  local start end
-  start=$(now)
-  cat "$dir/AE.BAT" >"$work/copy"
-  end=$(now)
-  echo $((end - start))
-}
-ours=$(repeat_median plain_once)
-cats=$(repeat_median cat_once)
-report "plain transcript, 100000 lines" "$((ours / 1000))" ms "cat into a file" "$((cats / 1000))" "<= 2"
+ours() { file_time "$dir" "$exe"; }
+anchor() { file_time "$dir" cat AE.BAT; }
+measure_pair
+row "plain transcript, 100000 lines" "$(ms "$ours_median")" "cat into a file" \
+  "$(ms "$anchor_median")" ms "$(ratio "$ours_median" "$anchor_median")" "<= 2"
 
-empty="$work/first-screen"
-mkdir -p "$empty"
-ours=$(repeat_median pane_time "$empty" "MORVANTIC" "$exe")
-theirs=$(repeat_median pane_time "$empty" "MORVANTIC" "$anchor")
-report "first screen" "$((ours / 1000))" ms "curses program" "$((theirs / 1000))" "<= 1.2"
+# The first question waits for a key, as the curses program does.
+first="$work/first-screen"
+mkdir -p "$first"
+cp "$top/examples/DIVURAZ.OPT" "$first/"
+ours() { pane_time "$first" MORVANTIC "$exe_"; }
+anchor() { pane_time "$first" MORVANTIC "$anchor_"; }
+measure_pair
+row "first screen" "$(ms "$ours_median")" "curses program" "$(ms "$anchor_median")" ms \
+  "$(ratio "$ours_median" "$anchor_median")" "<= 1.2"
 
-# CPU ticks used in 3 s while the question waits.
+# CPU ticks (user and system, from /proc) used in 3 s while a key is awaited.
+ticks_waiting() {
+  local dir=$1 marker=$2 command=$3 pid before after
+  close_pane
+  "${tmux_[@]}" new-session -d -s "$pane" -x 80 -y 25 -c "$dir" "exec $command"
+  await "$marker"
+  pid=$("${tmux_[@]}" list-panes -t "$pane" -F '#{pane_pid}')
+  before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  sleep 3
+  after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  close_pane
+  echo $((after - before))
+}
 wait_dir="$work/waiting"
 mkdir -p "$wait_dir"
 printf 'ECHO OFF\r\n' >"$wait_dir/AE.BAT"
-tmux kill-session -t "$session" 2>/dev/null || true
-tmux new-session -d -s "$session" -x 80 -y 25 -c "$wait_dir" "exec $exe"
-until tmux capture-pane -p -t "$session" | grep -q "Do you wish to run"; do :; done
-pid=$(tmux list-panes -t "$session" -F '#{pane_pid}')
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-before=$(ticks "$pid")
-sleep 3
-after=$(ticks "$pid")
-tmux kill-session -t "$session"
-printf '%-34s %12s %-3s  %-22s %12s %-3s  %12s   target %s\n' \
-  "waiting 3 s at a question" "$((after - before))" ticks "" "" "" "" "0 ticks"
+ours_ticks=$(ticks_waiting "$wait_dir" "Do you wish to run" "$exe_")
+anchor_ticks=$(ticks_waiting "$first" MORVANTIC "$anchor_")
+row "waiting 3 s at a question" "$ours_ticks" "curses program" "$anchor_ticks" ticks "" "0 ticks"
 
-# Peak memory with a small and a large batch file, transcript to /dev/null.
-rss() {
-  local dir=$1
-  (cd "$dir" && /usr/bin/time -f '%M' "$exe" </dev/null >/dev/null 2>"$work/rss") || true
+# Peak resident memory with a small and a large batch file: as a transcript, and on the
+# terminal until the question is answered.
+rss_plain() {
+  (cd "$1" && /usr/bin/time -o "$work/rss" -f '%M' "$exe" </dev/null >/dev/null 2>&1) || true
+  tail -n 1 "$work/rss"
+}
+rss_terminal() {
+  local rss_
+  printf -v rss_ '%q' "$work/rss"
+  rm -f "$work/rss"
+  close_pane
+  open_pane "$1" "/usr/bin/time -o $rss_ -f %M $exe_"
+  await "Do you wish to run"
+  "${tmux_[@]}" send-keys -t "$pane" y
+  until [ -s "$work/rss" ]; do pause; done
+  close_pane
   tail -n 1 "$work/rss"
 }
 small="$work/rss-small"
 large="$work/rss-large"
 mkdir -p "$small" "$large"
-make_batch 12 "$small/AE.BAT"      # about 1 KB
-make_batch 1234568 "$large/AE.BAT"  # about 100 MB
-small_kb=$(rss "$small")
-large_kb=$(rss "$large")
-report "peak RSS, 100 MB AE.BAT" "$large_kb" KB "1 KB AE.BAT" "$small_kb" "<= 1.05, both <= 3072 KB"
+make_batch 12 "$small/AE.BAT"      # 984 bytes
+make_batch 1234568 "$large/AE.BAT" # 101 MB
+# Where the system places the libraries varies from run to run, and with it how many of their
+# pages are mapped: a few dozen KB either way, whatever the file. Medians again.
+for path in plain terminal; do
+  ours() { "rss_$path" "$large"; }
+  anchor() { "rss_$path" "$small"; }
+  measure_pair
+  large_kb=$ours_median
+  small_kb=$anchor_median
+  row "peak RSS, 100 MB AE.BAT, $path" "$large_kb" "1 KB AE.BAT" "$small_kb" KB \
+    "$(ratio "$large_kb" "$small_kb")" "<= 1.05, both <= 3072 KB"
+done
 
-if [ -x "$build/bench/reading_bench" ]; then
-  echo
-  "$build/bench/reading_bench" --benchmark_counters_tabular=true
-fi
+# Reading from memory: ours against splitting the same bytes at each line end with memchr.
+csv="$work/reading.csv"
+"$build/bench/reading_bench" --benchmark_format=csv >"$csv" 2>/dev/null
+mbps() { awk -F, -v name="\"$1\"" '$1 == name { printf "%.0f", $6 / 1e6 }' "$csv"; }
+anchor_mbps=$(mbps SplitLinesWithMemchr)
+for name in ReadLines ReadStringItems ReadIntegerItems; do
+  ours_mbps=$(mbps "$name")
+  target=""
+  [ "$name" = ReadLines ] && target="(none set)"
+  row "reading, $name" "$ours_mbps" "memchr line split" "$anchor_mbps" MB/s \
+    "$(ratio "$anchor_mbps" "$ours_mbps")" "$target"
+done
+echo
+echo "Ratios are ours / anchor, in time or memory; for MB/s, anchor / ours."

@@ -100,6 +100,30 @@ TEST_F(OnDisk, RecordsBeyondTheReadAheadComeFromTheirOwnPlace) {
   host.Close(handle);
 }
 
+TEST_F(OnDisk, ADescriptorUsedAgainReadsItsOwnFile) {
+  // The system hands a closed file's descriptor to the next open: nothing read ahead for the
+  // first file may be served for the second.
+  Write("ONE.BAT", std::string(300, '1'));
+  Write("TWO.BAT", std::string(300, '2'));
+  textfile::Record twos;
+  twos.fill('2');
+  for (bool drop : {false, true}) {
+    textfile::HostHandle first = host.OpenExisting("ONE.BAT");
+    textfile::Record record;
+    ASSERT_TRUE(host.ReadRecord(first, 1, record));
+    if (drop) {
+      host.Drop(first);
+    } else {
+      host.Close(first);
+    }
+    textfile::HostHandle second = host.OpenExisting("TWO.BAT");
+    EXPECT_EQ(second, first);
+    ASSERT_TRUE(host.ReadRecord(second, 1, record));
+    EXPECT_EQ(record, twos) << drop;
+    host.Close(second);
+  }
+}
+
 TEST_F(OnDisk, MissingFilesAre53) {
   EXPECT_EQ(host.Look("NONE.TXT"), Entry::kMissing);
   EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "NONE.TXT"); }), 53);

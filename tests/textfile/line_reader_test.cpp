@@ -133,6 +133,30 @@ TEST(ReadLine, EndsLinesAsTheTextSays) {
   });
 }
 
+TEST(ReadLine, IntoAStringGivesTheSameLinesAndKeepsItWhenItRaises) {
+  // Lines that cross records, reach the limit, hold zero bytes and end in every way.
+  std::string bytes = Lines(3, 82) + std::string(300, 'L') + "\r\n" + std::string(126, 'z') +
+                      "\0\0\r\nA\rB\nC\r\n"s + Lines(4, 127) + kEnd;
+  testing_support::FakeHostFile host;
+  host.Seed("T.TXT", bytes);
+  textfile::ResetFiles(host);
+  constexpr textfile::Slot kOther{3};
+  textfile::OpenForInput(kSlot, "T.TXT");
+  textfile::OpenForInput(kOther, "T.TXT");
+  std::string line;
+  int lines = 0;
+  while (!textfile::AtEnd(kSlot)) {
+    textfile::ReadLine(kSlot, line);
+    EXPECT_EQ(line, textfile::ReadLine(kOther)) << "line " << lines;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 12);
+  EXPECT_TRUE(textfile::AtEnd(kOther));
+  EXPECT_EQ(Raised([&] { textfile::ReadLine(kSlot, line); }), 62);
+  EXPECT_EQ(line, std::string(127, 'd'));
+  textfile::CloseAllFiles();
+}
+
 TEST(ReadStringItem, SplitsAndTrimsItems) {
   Check({
       {"trimmed", "  Mouse driver   \r\n" + kEnd, "SE", {"Mouse driver", "end"}},
