@@ -12,8 +12,9 @@ constexpr int kTerminalOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 const std::array<char, 256>& AsciiTable() {
   static const std::array<char, 256> table = [] {
     std::array<char, 256> built{};
-    for (int code = 0; code < 256; ++code)
+    for (std::size_t code = 0; code < built.size(); ++code) {
       built[code] = GlyphAscii(static_cast<std::uint8_t>(code));
+    }
     return built;
   }();
   return table;

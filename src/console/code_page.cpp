@@ -57,7 +57,9 @@ constexpr char kAsciiHigh[129] =
 const std::array<std::string, 256>& Utf8Table() {
   static const std::array<std::string, 256> table = [] {
     std::array<std::string, 256> built;
-    for (int code = 0; code < 256; ++code) built[code] = EncodeUtf8(kCodePoints[code]);
+    for (std::size_t code = 0; code < built.size(); ++code) {
+      built[code] = EncodeUtf8(kCodePoints[code]);
+    }
     return built;
   }();
   return table;

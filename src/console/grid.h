@@ -32,12 +32,12 @@ class Grid {
 
   Cell At(int row, int col) const {
     std::size_t slot = Slot(row);
-    return Cell{codes_[slot][col - 1], attributes_[slot][col - 1]};
+    return Cell{codes_[slot][Column(col)], attributes_[slot][Column(col)]};
   }
   void Put(int row, int col, Cell cell) {
     std::size_t slot = Slot(row);
-    codes_[slot][col - 1] = cell.code;
-    attributes_[slot][col - 1] = cell.attribute;
+    codes_[slot][Column(col)] = cell.code;
+    attributes_[slot][Column(col)] = cell.attribute;
   }
   /// The codes of a row, columns 1 to W at [0] to [W - 1].
   const std::uint8_t* RowCodes(int row) const { return codes_[Slot(row)].data(); }
@@ -52,6 +52,7 @@ class Grid {
  private:
   // Row r of 1-24 lives in slot (first_ + r - 1) % 24; row 25 always in slot 24. Codes and
   // attributes are kept apart so that a row of text is a plain run of bytes.
+  static std::size_t Column(int col) { return static_cast<std::size_t>(col - 1); }
   std::size_t Slot(int row) const {
     if (row == kKeyLineRow) return kKeyLineRow - 1;
     std::size_t slot = first_ + static_cast<std::size_t>(row - 1);

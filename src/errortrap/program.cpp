@@ -53,6 +53,7 @@ void PrintBreakMessage() {
 }
 
 int RunEndSequence(Ending ending) {
+  TheTrap().BeginEnd();
   console::PrintLine("");
   bool clean = CloseFilesForEnd();
   console::CloseConsole(ending == Ending::kNormal);

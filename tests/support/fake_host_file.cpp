@@ -61,6 +61,7 @@ void FakeHostFile::Reset() { *this = FakeHostFile(); }
 
 int FakeHostFile::Begin(HostCall call, std::string_view detail) {
   ++calls_;
+  if (on_call) on_call(calls_);
   std::string line(NameOfCall(call));
   line += ' ';
   line += detail;

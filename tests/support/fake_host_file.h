@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ class FakeHostFile : public textfile::HostFile {
   std::vector<std::string> log;
   /// What was done wrong with handles; stays empty in a sound run.
   std::vector<std::string> misuse;
+  /// Called at the start of every call with its number (from 1), to look at the program's
+  /// state at that moment.
+  std::function<void(std::size_t number)> on_call;
 
   textfile::Entry Look(std::string_view name) override;
   textfile::HostHandle OpenExisting(std::string_view name) override;

@@ -1,0 +1,181 @@
+// The fault sweep: every path of the dialogue is run whole, in-process, once for every host
+// file call it makes and every class of drive fault, with that one call failing. Whatever
+// fails, the run must end as the trap says it ends: the general error report naming the step
+// of that call, or, inside a handler or the end sequence, the trap's own message for it; with
+// exit status 1, every open file closed exactly once, and no line written to AE.BAT after the
+// fault.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogue/steps.h"
+#include "errortrap/error_code.h"
+#include "errortrap/trap.h"
+#include "support/console_fixture.h"
+#include "support/fake_host_file.h"
+#include "textfile/host_file.h"
+
+namespace {
+
+using testing_support::FakeHostFile;
+
+const std::string kOptions =
+    "3\r\na standard prompt\r\na search path\r\nthe serial printer\r\n1\r\nPROMPT $P$G\r\n"
+    "1\r\nPATH C:\\UTIL\r\n2\r\n\"MODE COM1:1200,N,8,1\"\r\nMODE LPT1:=COM1\r\n";
+
+struct Path {
+  const char* name;
+  std::optional<std::string> batch_file;  // AE.BAT before the run
+  std::optional<std::string> options;     // DIVURAZ.OPT
+  std::vector<std::string> keys;
+};
+
+const Path kPaths[] = {
+    {"missing", std::nullopt, kOptions, {"y", "n", "y"}},
+    {"empty", "", kOptions, {"n", "n", "n"}},
+    {"keep", "ECHO OFF\r\nCLS\r\n\x1a", kOptions, {"y"}},
+    {"rebuild", "ECHO OFF\r\nPATH C:\\\r\nCLS\r\n", kOptions, {"n", "y", "n", "y"}},
+    {"fatal", std::nullopt, std::nullopt, {}},
+    {"report", std::nullopt, "2\r\nonly one name\r\n", {}},
+};
+
+struct Fault {
+  int err;
+  const char* name;
+};
+
+const Fault kFaults[] = {
+    {ENOSPC, "no space"}, {EROFS, "write-protected"}, {ENXIO, "not ready"}, {EIO, "I/O error"}};
+
+// What the program was doing when the failing call came.
+struct Moment {
+  std::uint16_t line = 0;
+  bool in_handler = false;
+  bool ending = false;
+  textfile::HostCall call{};
+};
+
+textfile::HostCall CallOfLogLine(const std::string& line) {
+  static const struct {
+    const char* word;
+    textfile::HostCall call;
+  } kWords[] = {{"look", textfile::HostCall::kLook},     {"open", textfile::HostCall::kOpen},
+                {"create", textfile::HostCall::kCreate}, {"unlink", textfile::HostCall::kUnlink},
+                {"rename", textfile::HostCall::kRename}, {"read", textfile::HostCall::kRead},
+                {"write", textfile::HostCall::kWrite},   {"sync", textfile::HostCall::kSync},
+                {"close", textfile::HostCall::kClose},   {"drop", textfile::HostCall::kDrop}};
+  std::string word = line.substr(0, line.find(' '));
+  for (const auto& w : kWords) {
+    if (word == w.word) return w.call;
+  }
+  ADD_FAILURE() << "unknown host call in the log: " << line;
+  return textfile::HostCall::kLook;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string transcript;
+  std::string batch_file;
+  std::optional<Moment> moment;
+  std::size_t calls = 0;
+  std::vector<std::string> open_after;
+  std::vector<std::string> misuse;
+};
+
+Outcome RunPath(const Path& path, std::size_t failing_call, int err) {
+  FakeHostFile host;
+  if (path.batch_file) host.Seed("AE.BAT", *path.batch_file);
+  if (path.options) host.Seed("DIVURAZ.OPT", *path.options);
+  Outcome outcome;
+  if (failing_call != 0) {
+    host.FailCall(failing_call, err);
+    host.on_call = [&](std::size_t number) {
+      if (number != failing_call) return;
+      const errortrap::Trap& trap = errortrap::TheTrap();
+      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), trap.Ending()};
+    };
+  }
+  testing_support::RecordingFrontEnd front_end;
+  testing_support::ScriptedKeys keys;
+  keys.keys = path.keys;
+  keys.ends = true;
+  testing_support::FakeClock clock;
+  outcome.status = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+  outcome.transcript = front_end.transcript;
+  outcome.batch_file = host.Bytes("AE.BAT");
+  outcome.calls = host.calls();
+  outcome.open_after = host.OpenNames();
+  outcome.misuse = host.misuse;
+  if (outcome.moment && failing_call <= host.log.size()) {
+    outcome.moment->call = CallOfLogLine(host.log[failing_call - 1]);
+  }
+  return outcome;
+}
+
+// The text of AE.BAT up to its byte 26.
+std::string TextOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+
+std::string ReportRow(errortrap::ErrorCode code, std::uint16_t line) {
+  return "The error number was  " + std::to_string(code.value) + "  which occured on line number " +
+         std::to_string(line) + " \n";
+}
+
+std::string TrapRow(errortrap::ErrorCode code, std::uint16_t line) {
+  return "\n" + std::string(errortrap::MessageFor(code)) + " in line " + std::to_string(line) +
+         "\n";
+}
+
+TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
+  std::size_t runs = 0;
+  for (const Path& path : kPaths) {
+    const Outcome baseline = RunPath(path, 0, 0);
+    ASSERT_TRUE(baseline.open_after.empty()) << path.name;
+    const std::string baseline_text = TextOf(baseline.batch_file);
+    for (std::size_t k = 1; k <= baseline.calls; ++k) {
+      for (const Fault& fault : kFaults) {
+        ++runs;
+        const Outcome run = RunPath(path, k, fault.err);
+        const std::string where = std::string(path.name) + ", host call " + std::to_string(k) +
+                                  " fails with " + fault.name;
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(run.moment) << "the failing call was never made";
+        EXPECT_TRUE(run.open_after.empty()) << "files left open";
+        EXPECT_TRUE(run.misuse.empty()) << run.misuse.front();
+
+        if (run.moment->call == textfile::HostCall::kDrop) {
+          // Giving up a file after a failure reports nothing by design: the run goes on.
+          EXPECT_EQ(run.status, baseline.status);
+          continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.transcript;
+        const errortrap::ErrorCode code = textfile::FromErrno(run.moment->call, fault.err);
+        const std::uint16_t line = run.moment->line;
+        if (run.moment->in_handler || run.moment->ending) {
+          EXPECT_NE(run.transcript.find(TrapRow(code, line)), std::string::npos) << run.transcript;
+        } else {
+          EXPECT_NE(run.transcript.find("***** ERROR *****\n" + ReportRow(code, line)),
+                    std::string::npos)
+              << run.transcript;
+        }
+
+        // The batch file is the old one untouched, or holds no more than the run without a
+        // fault had written by then.
+        if (std::string(path.name) == "keep") {
+          EXPECT_EQ(run.batch_file, *path.batch_file) << "a kept file was changed";
+        } else if (!path.batch_file || run.batch_file != *path.batch_file) {
+          const std::string text = TextOf(run.batch_file);
+          EXPECT_EQ(baseline_text.compare(0, text.size(), text), 0) << "AE.BAT holds: " << text;
+        }
+      }
+    }
+  }
+  std::printf("fault sweep: %zu runs\n", runs);
+  ::testing::Test::RecordProperty("runs", static_cast<int>(runs));
+  EXPECT_GT(runs, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// A quit, terminate or hang-up signal while a question of the questionnaire waits: the break
+// end, the batch file being written closed as every output file is (its text, the byte 26,
+// whole records), exit status 1, and the terminal's modes as before the run. Both with the
+// full screen on a terminal and with the keys and the transcript on pipes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/program_run.h"
+#include "support/pty_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PtyProgram;
+using testing_support::ScratchDir;
+
+constexpr const char kSecondQuestion[] = "Do you want a search path?";
+
+// What AE.BAT holds once the first option was answered yes and the file was then closed.
+std::string BatchFileAfterFirstAnswer() {
+  std::string bytes = "ECHO OFF\r\nPROMPT $P$G\r\n\x1a";
+  bytes.resize(128, '\0');
+  return bytes;
+}
+
+struct Way {
+  const char* name;
+  std::function<void(PtyProgram&)> act;
+};
+
+const Way kWays[] = {
+    {"Ctrl-\\", [](PtyProgram& p) { p.Type("\x1c"); }},
+    {"SIGQUIT", [](PtyProgram& p) { p.Signal(SIGQUIT); }},
+    {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }},
+    {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }},
+};
+
+PtyProgram::Options OnTerminal(const ScratchDir& dir) {
+  PtyProgram::Options options;
+  options.executable = MORVANTIC_EXE;
+  options.directory = dir.path().string();
+  options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  return options;
+}
+
+void CopyExampleOptions(const ScratchDir& dir) {
+  fs::copy_file(fs::path(MORVANTIC_SOURCE_DIR) / "examples" / "DIVURAZ.OPT",
+                dir.path() / "DIVURAZ.OPT");
+}
+
+TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
+  for (const Way& way : kWays) {
+    ScratchDir dir;
+    CopyExampleOptions(dir);
+    PtyProgram program(OnTerminal(dir));
+    program.Type("y");
+    ASSERT_TRUE(program.WaitForText(kSecondQuestion)) << way.name << program.screen().Dump();
+    way.act(program);
+    EXPECT_EQ(program.WaitForExit(), 1) << way.name;
+    EXPECT_TRUE(program.screen().Shows("*Break*")) << way.name << program.screen().Dump();
+    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), BatchFileAfterFirstAnswer()) << way.name;
+    testing_support::ExpectTerminalGivenBack(program);
+  }
+}
+
+// Keys on a FIFO that the program holds open for reading and writing, so the input never
+// ends by itself; the transcript into a file. The terminal around it is only the place the
+// signals come from.
+TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
+  for (const Way& way : kWays) {
+    ScratchDir dir;
+    CopyExampleOptions(dir);
+    ASSERT_EQ(mkfifo((dir.path() / "keys").c_str(), 0600), 0);
+    PtyProgram::Options options = OnTerminal(dir);
+    options.executable = "/bin/sh";
+    options.args = {"-c", "exec \"$0\" >out.txt 0<>keys", MORVANTIC_EXE};
+    PtyProgram program(options);
+    int keys = open((dir.path() / "keys").c_str(), O_WRONLY);
+    ASSERT_GE(keys, 0);
+    ASSERT_EQ(write(keys, "y", 1), 1);
+    ASSERT_TRUE(program.WaitUntil([&](const testing_support::VtermScreen&) {
+      return dir.Read("out.txt").value_or("").find(kSecondQuestion) != std::string::npos;
+    })) << way.name;
+    way.act(program);
+    EXPECT_EQ(program.WaitForExit(), 1) << way.name;
+    close(keys);
+    std::string transcript = dir.Read("out.txt").value_or("");
+    EXPECT_TRUE(transcript.ends_with(std::string(kSecondQuestion) + " \n*Break*\n"))
+        << way.name << ": " << transcript;
+    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), BatchFileAfterFirstAnswer()) << way.name;
+    EXPECT_TRUE(testing_support::SameModes(program.Modes(), program.ModesAtStart())) << way.name;
+  }
+}
+
+}  // namespace
