@@ -37,6 +37,10 @@ cleanup() {
 }
 trap cleanup EXIT
 "${tmux_[@]}" new-session -d -s idle -x 80 -y 25 "sleep 100000"
+# tmux's own terminal type where this machine describes it, else the one every machine has.
+term=tmux-256color
+infocmp "$term" >/dev/null 2>&1 || term=screen
+"${tmux_[@]}" set -g default-terminal "$term"
 
 # A pause between two looks at a pane, without starting a process: a read that times out on
 # a pipe nobody writes.
@@ -127,7 +131,7 @@ row() { # figure, ours, anchor name, anchor, unit, ratio, target
 echo "MORVANTIC benchmarks: $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)," \
   "medians of $repeats runs"
 echo "terminal figures in an 80x25 tmux $(tmux -V | cut -d' ' -f2) pane," \
-  "TERM=$("${tmux_[@]}" show -gv default-terminal)"
+  "TERM=$term"
 echo
 row "figure" "ours" "anchor" "anchor" "" "ratio" "target"
 
@@ -170,6 +174,12 @@ anchor() { file_time "$dir" cat AE.BAT; }
 measure_pair
 row "plain transcript, 100000 lines" "$(ms "$ours_median")" "cat into a file" \
   "$(ms "$anchor_median")" ms "$(ratio "$ours_median" "$anchor_median")" "<= 2"
+# cat copies the file inside the system (copy_file_range); dd moves it through its memory in
+# 64 KB pieces, as the program does, with nothing done per line: where that part ends.
+anchor() { file_time "$dir" dd if=AE.BAT bs=64k status=none; }
+measure_pair
+row "  (the same)" "$(ms "$ours_median")" "dd bs=64k into a file" "$(ms "$anchor_median")" ms \
+  "$(ratio "$ours_median" "$anchor_median")" "(no target)"
 
 # The first question waits for a key, as the curses program does.
 first="$work/first-screen"
