@@ -248,8 +248,9 @@ done
 
 # Reading from memory: ours against splitting the same bytes at each line end with memchr.
 csv="$work/reading.csv"
-"$build/bench/reading_bench" --benchmark_format=csv >"$csv" 2>/dev/null
-mbps() { awk -F, -v name="\"$1\"" '$1 == name { printf "%.0f", $6 / 1e6 }' "$csv"; }
+"$build/bench/reading_bench" --benchmark_format=csv --benchmark_repetitions="$repeats" \
+  --benchmark_report_aggregates_only=true >"$csv" 2>/dev/null
+mbps() { awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.0f", $6 / 1e6 }' "$csv"; }
 anchor_mbps=$(mbps SplitLinesWithMemchr)
 for name in ReadLines ReadStringItems ReadIntegerItems; do
   ours_mbps=$(mbps "$name")
