@@ -213,8 +213,16 @@ row "waiting 3 s at a question" "$ours_ticks" "curses program" "$anchor_ticks" t
 
 # Peak resident memory with a small and a large batch file: as a transcript, and on the
 # terminal until the question is answered.
+# Where the system places the libraries changes from run to run, and with it how many of
+# their pages get mapped: some 100 KB either way, whatever the file. The memory figures are
+# taken with the places fixed (setarch -R, where it works), so that only the file differs.
+fixed=(setarch "$(uname -m)" -R)
+"${fixed[@]}" true 2>/dev/null || fixed=()
+fixed_=""
+if ((${#fixed[@]})); then printf -v fixed_ '%q ' "${fixed[@]}"; fi
 rss_plain() {
-  (cd "$1" && /usr/bin/time -o "$work/rss" -f '%M' "$exe" </dev/null >/dev/null 2>&1) || true
+  (cd "$1" && "${fixed[@]}" /usr/bin/time -o "$work/rss" -f '%M' "$exe" </dev/null >/dev/null \
+    2>&1) || true
   tail -n 1 "$work/rss"
 }
 rss_terminal() {
@@ -222,7 +230,7 @@ rss_terminal() {
   printf -v rss_ '%q' "$work/rss"
   rm -f "$work/rss"
   close_pane
-  open_pane "$1" "/usr/bin/time -o $rss_ -f %M $exe_"
+  open_pane "$1" "$fixed_/usr/bin/time -o $rss_ -f %M $exe_"
   await "Do you wish to run"
   "${tmux_[@]}" send-keys -t "$pane" y
   until [ -s "$work/rss" ]; do pause; done
@@ -234,8 +242,6 @@ large="$work/rss-large"
 mkdir -p "$small" "$large"
 make_batch 12 "$small/AE.BAT"      # 984 bytes
 make_batch 1234568 "$large/AE.BAT" # 101 MB
-# Where the system places the libraries varies from run to run, and with it how many of their
-# pages are mapped: a few dozen KB either way, whatever the file. Medians again.
 for path in plain terminal; do
   ours() { "rss_$path" "$large"; }
   anchor() { "rss_$path" "$small"; }
