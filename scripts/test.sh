@@ -9,6 +9,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/fuzz.sh"
 "$top/scripts/build.sh"
 (cd "$top/build" && ctest --output-on-failure -j "$(nproc)")
+# The fault sweep's own count of the runs it made.
+"$top/build/tests/morvantic_tests" --gtest_filter='FaultSweep.*' | grep '^fault sweep:'
 
 "$top/scripts/build.sh" sanitize
 (cd "$top/build-sanitize" && ctest --output-on-failure -j "$(nproc)")
