@@ -29,7 +29,7 @@ Next ShowFirstVersion(DialogueState&) {
 }
 
 Next ShowCurrentVersion(DialogueState&) {
-  PrintLine("Version 2.0 of 8/16/85, the current version");
+  PrintLine("Version 2.0 of 8/16/85 (current)");
   return Next::InOrder();
 }
 

@@ -26,7 +26,7 @@ TEST(CommandLine, BannerComesFirstInAnEmptyDirectory) {
       "MORVANTIC\n"
       "\n"
       "Version 1.0 of 5/26/85\n"
-      "Version 2.0 of 8/16/85, the current version\n"
+      "Version 2.0 of 8/16/85 (current)\n"
       "\n";
   EXPECT_EQ(run.transcript.substr(0, banner.size()), banner);
   EXPECT_TRUE(run.errors.empty()) << run.errors;

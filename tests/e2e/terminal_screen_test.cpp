@@ -76,6 +76,10 @@ TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
   ASSERT_GE(program.WaitForExit(), 0);
   const VtermScreen& screen = program.screen();
   EXPECT_EQ(screen.Row(1), "MORVANTIC");
+  // Each version line fits one row of the narrow screen too.
+  EXPECT_EQ(screen.Row(3), "Version 1.0 of 5/26/85") << screen.Dump();
+  EXPECT_EQ(screen.Row(4), "Version 2.0 of 8/16/85 (current)") << screen.Dump();
+  EXPECT_EQ(screen.Row(5), "");
   for (int row = 1; row <= 25; ++row) {
     for (int col = 41; col <= 60; ++col) {
       EXPECT_EQ(screen.At(row, col).glyph, " ") << screen.Dump();

@@ -8,7 +8,7 @@
 namespace testing_support {
 
 inline const std::string kBanner =
-    "MORVANTIC\n\nVersion 1.0 of 5/26/85\nVersion 2.0 of 8/16/85, the current version\n\n";
+    "MORVANTIC\n\nVersion 1.0 of 5/26/85\nVersion 2.0 of 8/16/85 (current)\n\n";
 inline const std::string kNoOldVersion = "No old version of the AUTOEXEC file 'AE.BAT' exists.\n";
 inline const std::string kNoData = "No data was found in the old version of the AUTOEXEC file.\n";
 inline const std::string kSetUp =
