@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +15,7 @@ namespace {
 
 using testing_support::DosLines;
 using testing_support::ErrorReport;
+using testing_support::ExampleOptions;
 using testing_support::kBanner;
 using testing_support::kFatal;
 using testing_support::kFound;
@@ -33,11 +32,6 @@ using testing_support::RunResult;
 using testing_support::ScratchDir;
 using testing_support::Shown;
 using testing_support::WrittenFile;
-
-std::string Example() {
-  std::ifstream in(std::string(MORVANTIC_SOURCE_DIR) + "/examples/DIVURAZ.OPT", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // `count` lines holding `text`.
 std::string Repeated(std::string_view text, int count) {
@@ -66,7 +60,7 @@ TEST(WorkedExample, WritesTheCommandLinesOfTheOptionsAnsweredYes) {
   };
   for (const auto& c : kCases) {
     ScratchDir dir;
-    dir.Write("DIVURAZ.OPT", Example());
+    dir.Write("DIVURAZ.OPT", ExampleOptions());
     RunResult run = RunMorvantic(dir, c.keys);
     std::string questions;
     for (int at = 0; at < 3; ++at) questions += kExampleQuestions[at] + c.echoes[at] + "\n";
@@ -109,7 +103,7 @@ TEST(Paths, DeclinedBatchFileIsRebuiltAndBackedUp) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
   dir.Write("AE.BAK", "an older backup");
-  dir.Write("DIVURAZ.OPT", Example());
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
   RunResult run = RunMorvantic(dir, "Nyyy");
   // The questions follow the answer directly, without the set-up message.
   EXPECT_EQ(run.transcript, kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) + kReviewQuestion +
@@ -140,7 +134,7 @@ TEST(Prompt, RejectedKeysLeaveThreeRowsBeforeTheQuestionAgain) {
 TEST(Prompt, KeysTypedAheadAnswerTheFollowingQuestions) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
-  dir.Write("DIVURAZ.OPT", Example());
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
   RunResult run = RunMorvantic(dir, "n?nYn");
   EXPECT_EQ(run.transcript, kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) + kReviewQuestion +
                                 "no\n" + kExampleQuestions[0] + "?" + kRejection +
@@ -151,7 +145,7 @@ TEST(Prompt, KeysTypedAheadAnswerTheFollowingQuestions) {
 
 TEST(Prompt, KeysUsedUpWhileAQuestionWaitsEndWithBreak) {
   ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", Example());
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
   RunResult run = RunMorvantic(dir, "y");
   EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + kExampleQuestions[0] + "yes\n" +
                                 kExampleQuestions[1] + "\n*Break*\n");
@@ -284,7 +278,7 @@ TEST(BrokenOptionsFile, ReportRowForSixtyTwoAtStep2640IsSixtyCharacters) {
 TEST(ProtectedBatchFile, AnsweredNoFailsToBeCreatedAtStep2300) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
-  dir.Write("DIVURAZ.OPT", Example());
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
   dir.ProtectAgainstWriting("AE.BAT");
   RunResult run = RunMorvantic(dir, "n");
   EXPECT_EQ(run.transcript, kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) + kReviewQuestion +

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -16,7 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::PtyProgram;
 using testing_support::ScratchDir;
 
@@ -42,22 +40,13 @@ const Way kWays[] = {
 };
 
 PtyProgram::Options OnTerminal(const ScratchDir& dir) {
-  PtyProgram::Options options;
-  options.executable = MORVANTIC_EXE;
-  options.directory = dir.path().string();
-  options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
-  return options;
-}
-
-void CopyExampleOptions(const ScratchDir& dir) {
-  fs::copy_file(fs::path(MORVANTIC_SOURCE_DIR) / "examples" / "DIVURAZ.OPT",
-                dir.path() / "DIVURAZ.OPT");
+  return testing_support::MorvanticOnTerminal(dir.path().string());
 }
 
 TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
   for (const Way& way : kWays) {
     ScratchDir dir;
-    CopyExampleOptions(dir);
+    dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
     PtyProgram program(OnTerminal(dir));
     program.Type("y");
     ASSERT_TRUE(program.WaitForText(kSecondQuestion)) << way.name << program.screen().Dump();
@@ -75,7 +64,7 @@ TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
 TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
   for (const Way& way : kWays) {
     ScratchDir dir;
-    CopyExampleOptions(dir);
+    dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
     ASSERT_EQ(mkfifo((dir.path() / "keys").c_str(), 0600), 0);
     PtyProgram::Options options = OnTerminal(dir);
     options.executable = "/bin/sh";

@@ -5,9 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +13,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::ExpectTerminalGivenBack;
 using testing_support::PtyProgram;
 using testing_support::SameModes;
@@ -38,17 +34,10 @@ class TerminalDialogue : public ::testing::Test {
     for (const std::string& line : lines) bytes += line + "\r\n";
     WriteFile("AE.BAT", bytes + "\x1a");
   }
-  void CopyExampleOptions() {
-    fs::copy_file(fs::path(MORVANTIC_SOURCE_DIR) / "examples" / "DIVURAZ.OPT",
-                  dir_.path() / "DIVURAZ.OPT");
-  }
+  void CopyExampleOptions() { dir_.Write("DIVURAZ.OPT", testing_support::ExampleOptions()); }
   PtyProgram::Options OnTerminal(const std::string& lang = "C.UTF-8",
                                  const std::string& term = "xterm-256color") {
-    PtyProgram::Options options;
-    options.executable = MORVANTIC_EXE;
-    options.directory = dir_.path().string();
-    options.environment = {"TERM=" + term, "LANG=" + lang};
-    return options;
+    return testing_support::MorvanticOnTerminal(dir_.path().string(), term, lang);
   }
 
   testing_support::ScratchDir dir_;

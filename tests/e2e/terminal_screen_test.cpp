@@ -20,15 +20,8 @@ using testing_support::ScratchDir;
 using testing_support::VtermScreen;
 
 PtyProgram::Options OnTerminal(const ScratchDir& dir, const std::string& term, int rows = 25,
-                               int cols = 80, const std::string& lang = "C.UTF-8") {
-  PtyProgram::Options options;
-  options.executable = MORVANTIC_EXE;
-  options.directory = dir.path().string();
-  options.environment = {"TERM=" + term};
-  if (!lang.empty()) options.environment.push_back("LANG=" + lang);
-  options.rows = rows;
-  options.cols = cols;
-  return options;
+                               int cols = 80) {
+  return testing_support::MorvanticOnTerminal(dir.path().string(), term, "C.UTF-8", rows, cols);
 }
 
 void ExpectRowInColour(const VtermScreen& screen, int row, int colour, bool blink = false) {

@@ -192,6 +192,14 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
   return result;
 }
 
+#ifdef MORVANTIC_SOURCE_DIR
+/// The bytes of the bundled example options file.
+inline std::string ExampleOptions() {
+  std::ifstream in(std::string(MORVANTIC_SOURCE_DIR) + "/examples/DIVURAZ.OPT", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+#endif
+
 #ifdef MORVANTIC_EXE
 /// Runs the built program in `dir`.
 inline RunResult RunMorvantic(const ScratchDir& dir, const RunOptions& options) {

@@ -80,4 +80,22 @@ bool SameModes(const termios& a, const termios& b);
 /// writes on the emulated screen: make it after looking at the screen.
 void ExpectTerminalGivenBack(PtyProgram& program);
 
+#ifdef MORVANTIC_EXE
+/// The built program in `directory` on a terminal of this type, locale (none when empty) and
+/// size.
+inline PtyProgram::Options MorvanticOnTerminal(const std::string& directory,
+                                               const std::string& term = "xterm-256color",
+                                               const std::string& lang = "C.UTF-8", int rows = 25,
+                                               int cols = 80) {
+  PtyProgram::Options options;
+  options.executable = MORVANTIC_EXE;
+  options.directory = directory;
+  options.environment = {"TERM=" + term};
+  if (!lang.empty()) options.environment.push_back("LANG=" + lang);
+  options.rows = rows;
+  options.cols = cols;
+  return options;
+}
+#endif
+
 }  // namespace testing_support
