@@ -1,16 +1,16 @@
 #include "console/keys.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "console/signals.h"
 
 namespace console {
 
 bool ByteKeys::ReadByte(bool block, unsigned char& byte) {
   if (ended_) return false;
-  pollfd waiting{fd_, POLLIN, 0};
-  int ready = poll(&waiting, 1, block ? -1 : 0);
+  int ready = PollInput(fd_, block ? -1 : 0);
   if (ready <= 0) return false;  // none yet, or a signal interrupted the wait
   ssize_t got = read(fd_, &byte, 1);
   if (got == 1) return true;

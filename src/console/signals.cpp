@@ -1,6 +1,11 @@
 #include "console/signals.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 
@@ -15,8 +20,30 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from si
 
 constexpr int kEndSignals[] = {SIGQUIT, SIGTERM, SIGHUP};
 
-extern "C" void OnBreakSignal(int) { break_flag.store(true); }
-extern "C" void OnEndSignal(int) { end_requested.store(true); }
+// A signal that arrives between a wait's look at the flags and the start of its poll would
+// otherwise go unseen until a key came: each handled signal also puts a byte into this pipe,
+// which the wait polls beside its input.
+int wake_pipe[2] = {-1, -1};
+
+void OpenWakePipe() {
+  if (wake_pipe[0] >= 0) return;
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+extern "C" void OnBreakSignal(int) {
+  break_flag.store(true);
+  WakeInputWait();
+}
+extern "C" void OnEndSignal(int) {
+  end_requested.store(true);
+  WakeInputWait();
+}
 
 // What each signal did before the console took it; given back when the console closes, so a
 // terminal guard's handlers (which restore the terminal) come back into force.
@@ -35,6 +62,7 @@ void Install(int signal_number, void (*handler)(int), struct sigaction* before) 
 }  // namespace
 
 void InstallSignalHandlers() {
+  OpenWakePipe();
   if (installed) return;
   installed = true;
   Install(SIGINT, OnBreakSignal, &before_break);
@@ -60,6 +88,24 @@ bool EndRequested() { return end_requested.load(); }
 
 void CheckEndRequest() {
   if (EndRequested()) errortrap::RaiseBreak();
+}
+
+void WakeInputWait() {
+  if (wake_pipe[1] < 0) return;
+  int saved_errno = errno;
+  [[maybe_unused]] ssize_t written = write(wake_pipe[1], "", 1);  // a full pipe wakes already
+  errno = saved_errno;
+}
+
+int PollInput(int fd, int timeout_ms) {
+  pollfd waiting[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  int ready = poll(waiting, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+  if (ready > 0 && (waiting[1].revents & POLLIN) != 0) {
+    DrainWakePipe();
+    errno = EINTR;
+    return -1;
+  }
+  return ready;
 }
 
 void ResetSignalFlags() {

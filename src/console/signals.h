@@ -23,4 +23,12 @@ void CheckEndRequest();
 /// Clears both flags, as at the program start.
 void ResetSignalFlags();
 
+/// Wakes a wait of `PollInput`, also one about to begin: for signal handlers (async-signal-safe).
+void WakeInputWait();
+/// `poll` for one descriptor to be readable within `timeout_ms` (-1: no limit), woken by any
+/// handled signal even when it came just before the wait began, so a flag set by a signal is
+/// never left unseen while the program waits. As `poll`: 1 readable, 0 timed out, -1 with
+/// errno EINTR when a signal woke it (or another errno on failure).
+int PollInput(int fd, int timeout_ms);
+
 }  // namespace console

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/signals.h"
+
 namespace console {
 namespace {
 
@@ -67,6 +69,7 @@ extern "C" void OnSessionSignal(int signal_number) {
   if (signal_number == SIGTSTP) suspend_requested.store(true);
   if (signal_number == SIGCONT) resumed.store(true);
   if (signal_number == SIGWINCH) resized.store(true);
+  WakeInputWait();
 }
 
 void Install(int signal_number, void (*handler)(int), struct sigaction* before = nullptr) {

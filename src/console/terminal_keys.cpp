@@ -1,9 +1,10 @@
 #include "console/terminal_keys.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "console/signals.h"
 
 namespace console {
 
@@ -13,8 +14,7 @@ TerminalKeys::TerminalKeys(int fd, KeyDecoder decoder, TerminalGuard& guard)
 }
 
 TerminalKeys::Read TerminalKeys::ReadByte(int timeout_ms) {
-  pollfd waiting{fd_, POLLIN, 0};
-  int ready = poll(&waiting, 1, timeout_ms);
+  int ready = PollInput(fd_, timeout_ms);
   if (ready == 0) return Read::kNothing;
   if (ready < 0) {
     if (errno == EINTR) return Read::kInterrupted;
