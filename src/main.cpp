@@ -10,15 +10,17 @@
 #include <optional>
 #include <string>
 
-#include "console/key_decoder.h"
-#include "console/keys.h"
-#include "console/plain_front_end.h"
-#include "console/terminal_front_end.h"
-#include "console/terminal_guard.h"
-#include "console/terminal_keys.h"
 #include "console/tone.h"
 #include "dialogue/steps.h"
-#include "textfile/host_file_posix.h"
+#include "platform/plain_front_end.h"
+#include "platform/posix/byte_keys.h"
+#include "platform/posix/host_file_posix.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/signal_handlers.h"
+#include "platform/posix/terminal_description.h"
+#include "platform/posix/terminal_front_end.h"
+#include "platform/posix/terminal_guard.h"
+#include "platform/posix/terminal_keys.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ constexpr const char kUsage[] =
 constexpr const char kVersion[] = "MORVANTIC 2.0\n";
 
 // Why the terminal on standard output cannot show the screen; empty when it can.
-std::string TerminalRefusal(const console::TerminalDescription* description) {
+std::string TerminalRefusal(const platform::TerminalDescription* description) {
   const char* type = std::getenv("TERM");
   std::string named =
       type == nullptr ? std::string("(TERM is not set)") : "'" + std::string(type) + "'";
@@ -57,7 +59,7 @@ std::string TerminalRefusal(const console::TerminalDescription* description) {
     return "morvantic: the terminal type " + named +
            " cannot place the cursor; redirect the output for a plain transcript\n";
   }
-  console::TerminalSize size = description->SizeOf(STDOUT_FILENO);
+  platform::TerminalSize size = description->SizeOf(STDOUT_FILENO);
   if (size.cols < kMinColumns || size.rows < kMinRows) {
     return "morvantic: the terminal has " + std::to_string(size.cols) + " columns and " +
            std::to_string(size.rows) + " rows; the screen needs at least " +
@@ -69,9 +71,9 @@ std::string TerminalRefusal(const console::TerminalDescription* description) {
 int RunInteractive() {
   bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
   bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
-  std::unique_ptr<console::TerminalDescription> description;
+  std::unique_ptr<platform::TerminalDescription> description;
   if (display_is_terminal || keys_from_terminal) {
-    description = console::TerminalDescription::Load(nullptr);
+    description = platform::TerminalDescription::Load(nullptr);
   }
   if (display_is_terminal) {
     std::string refusal = TerminalRefusal(description.get());
@@ -80,11 +82,11 @@ int RunInteractive() {
       return 1;
     }
   }
-  bool utf8 = console::LocaleShowsUtf8();
+  bool utf8 = platform::LocaleShowsUtf8();
 
-  console::TerminalGuard guard;
-  std::optional<console::TerminalFrontEnd> terminal_display;
-  std::optional<console::PlainFrontEnd> plain_display;
+  platform::TerminalGuard guard;
+  std::optional<platform::TerminalFrontEnd> terminal_display;
+  std::optional<platform::PlainFrontEnd> plain_display;
   console::FrontEnd* front_end = nullptr;
   if (display_is_terminal) {
     front_end = &terminal_display.emplace(STDOUT_FILENO, *description, guard, utf8);
@@ -92,21 +94,24 @@ int RunInteractive() {
     front_end = &plain_display.emplace(STDOUT_FILENO);
   }
 
-  std::optional<console::TerminalKeys> terminal_keys;
-  std::optional<console::ByteKeys> byte_keys;
+  std::optional<platform::TerminalKeys> terminal_keys;
+  std::optional<platform::ByteKeys> byte_keys;
   console::KeySource* keys = nullptr;
   if (keys_from_terminal) {
     auto capability = [&description](const char* name) {
       return description ? description->String(name) : std::string();
     };
-    keys = &terminal_keys.emplace(STDIN_FILENO, console::KeyDecoder(capability, utf8), guard);
+    keys = &terminal_keys.emplace(STDIN_FILENO, platform::KeyDecoder(capability, utf8), guard);
   } else {
     keys = &byte_keys.emplace(STDIN_FILENO);
   }
 
   console::Clock clock;
-  textfile::PosixHostFile host;
-  return dialogue::RunProgram({front_end, keys, &clock, &host});
+  platform::PosixHostFile host;
+  platform::InstallSignalHandlers();
+  int status = dialogue::RunProgram({front_end, keys, &clock, &host});
+  platform::RestoreSignalHandlers();
+  return status;
 }
 
 }  // namespace

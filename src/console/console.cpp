@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "console/signals.h"
+#include "console/printer.h"
+#include "errortrap/trap.h"
 
 namespace console {
 namespace {
@@ -12,14 +13,18 @@ std::optional<Printer>& OpenPrinter() {
   return printer;
 }
 
-Printer& Current() { return *OpenPrinter(); }
+// The console between `OpenConsole` and `CloseConsole`; any other use is a fault of the
+// program, raised as the file operations raise one.
+Printer& Current() {
+  if (!OpenPrinter()) errortrap::RaiseError(errortrap::kInternalError);
+  return *OpenPrinter();
+}
 
 }  // namespace
 
 void OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock) {
   OpenPrinter().emplace(front_end, keys, clock);
   Current().Open();
-  InstallSignalHandlers();
 }
 
 void InitScreen() { Current().InitScreen(); }
@@ -35,10 +40,7 @@ std::string WaitForKey() { return Current().WaitForKey(); }
 void CloseConsole(bool normal) {
   if (!OpenPrinter()) return;
   Current().Close(normal);
-  RestoreSignalHandlers();
   OpenPrinter().reset();
 }
-
-const Printer& TheConsole() { return Current(); }
 
 }  // namespace console

@@ -6,7 +6,6 @@
 
 #include "console/front_end.h"
 #include "console/keys.h"
-#include "console/printer.h"
 #include "console/tone.h"
 
 /// The console of the program: one text screen and one keyboard, opened at the program start
@@ -27,8 +26,5 @@ std::string PollKey();
 std::string WaitForKey();
 /// Gives the display and keyboard back; a console not open is left alone.
 void CloseConsole(bool normal);
-
-/// The open console's state, for the front ends and tests.
-const Printer& TheConsole();
 
 }  // namespace console

@@ -26,19 +26,4 @@ class KeySource {
   virtual KeyEvent Next(bool block) = 0;
 };
 
-/// Keys as bytes on a file descriptor: each byte one key; a 0 byte and the byte after it form
-/// one extended key.
-class ByteKeys : public KeySource {
- public:
-  explicit ByteKeys(int fd) : fd_(fd) {}
-  KeyEvent Next(bool block) override;
-
- private:
-  /// One byte, if one can be had; sets `ended_` at the end of input.
-  bool ReadByte(bool block, unsigned char& byte);
-
-  int fd_;
-  bool ended_ = false;
-};
-
 }  // namespace console

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kTabWidth = 8;
 constexpr int kKeySlotWidth = 8;
+// The background of every colour this program sets: black.
+constexpr int kBackground = 0;
 
 // The codes with an effect of their own (7, 9, 10, 12, 13, 28, 29), as bits of the codes
 // below 32; every other code is written as its glyph.
@@ -78,7 +80,6 @@ void Printer::SetMode(std::uint8_t mode) {
 
 void Printer::ResetColors() {
   foreground_ = 7;
-  background_ = 0;
   text_attribute_ = 7;
   clear_attribute_ = 7;
 }
@@ -114,7 +115,7 @@ void Printer::SetColor(std::int16_t color) {
   if (color < 0 || color > 31) errortrap::RaiseError(errortrap::kIllegalFunctionCall);
   foreground_ = static_cast<std::uint8_t>(color);
   std::uint8_t blink = color >= 16 ? 0x80 : 0;
-  auto attribute = static_cast<std::uint8_t>(blink | ((background_ % 8) << 4) | (color % 16));
+  auto attribute = static_cast<std::uint8_t>(blink | ((kBackground % 8) << 4) | (color % 16));
   text_attribute_ = attribute;
   clear_attribute_ = attribute;
 }

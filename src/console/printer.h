@@ -42,16 +42,14 @@ class Printer {
   /// changed, the tone silenced, the cursor shown.
   void Close(bool normal);
 
-  const Grid& grid() const { return grid_; }
+  const Grid& Screen() const { return grid_; }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return col_; }
   int Width() const { return grid_.Width(); }
   std::uint8_t Foreground() const { return foreground_; }
   std::uint8_t TextAttribute() const { return text_attribute_; }
   std::uint8_t ClearAttribute() const { return clear_attribute_; }
-  bool KeyLineOn() const { return key_line_on_; }
   std::uint8_t StartMode() const { return start_mode_; }
-  std::uint8_t CurrentMode() const { return current_mode_; }
 
  private:
   void SetMode(std::uint8_t mode);
@@ -75,7 +73,6 @@ class Printer {
   int row_ = 1;
   int col_ = 1;
   std::uint8_t foreground_ = 7;
-  std::uint8_t background_ = 0;
   std::uint8_t text_attribute_ = 7;
   std::uint8_t clear_attribute_ = 7;
   bool key_line_on_ = false;

@@ -1,13 +1,6 @@
 #include "console/signals.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <iterator>
 
 #include "errortrap/trap.h"
 
@@ -18,99 +11,37 @@ std::atomic<bool> break_flag{false};
 std::atomic<bool> end_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from signal handlers");
 
-constexpr int kEndSignals[] = {SIGQUIT, SIGTERM, SIGHUP};
+// Written before any handler that reads it is installed, so a plain pair suffices.
+WakeUp wake_up;
 
-// A signal that arrives between a wait's look at the flags and the start of its poll would
-// otherwise go unseen until a key came: each handled signal also puts a byte into this pipe,
-// which the wait polls beside its input.
-int wake_pipe[2] = {-1, -1};
-
-void OpenWakePipe() {
-  if (wake_pipe[0] >= 0) return;
-  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-}
-
-void DrainWakePipe() {
-  char bytes[64];
-  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
-}
-
-extern "C" void OnBreakSignal(int) {
-  break_flag.store(true);
-  WakeInputWait();
-}
-extern "C" void OnEndSignal(int) {
-  end_requested.store(true);
-  WakeInputWait();
-}
-
-// What each signal did before the console took it; given back when the console closes, so a
-// terminal guard's handlers (which restore the terminal) come back into force.
-struct sigaction before_break;
-struct sigaction before_end[std::size(kEndSignals)];
-bool installed = false;
-
-void Install(int signal_number, void (*handler)(int), struct sigaction* before) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait for a key must wake up
-  sigaction(signal_number, &action, before);
+void Wake() {
+  if (wake_up.wake != nullptr) wake_up.wake();
 }
 
 }  // namespace
 
-void InstallSignalHandlers() {
-  OpenWakePipe();
-  if (installed) return;
-  installed = true;
-  Install(SIGINT, OnBreakSignal, &before_break);
-  for (std::size_t at = 0; at < std::size(kEndSignals); ++at) {
-    Install(kEndSignals[at], OnEndSignal, &before_end[at]);
-  }
-}
+void SetWakeUp(WakeUp installed) { wake_up = installed; }
 
-void RestoreSignalHandlers() {
-  if (!installed) return;
-  installed = false;
-  sigaction(SIGINT, &before_break, nullptr);
-  for (std::size_t at = 0; at < std::size(kEndSignals); ++at) {
-    sigaction(kEndSignals[at], &before_end[at], nullptr);
-  }
+void SetBreakFlag() {
+  break_flag.store(true);
+  Wake();
 }
-
-void SetBreakFlag() { break_flag.store(true); }
 bool TakeBreakFlag() { return break_flag.exchange(false); }
 
-void RequestEnd() { end_requested.store(true); }
+void RequestEnd() {
+  end_requested.store(true);
+  Wake();
+}
 bool EndRequested() { return end_requested.load(); }
 
 void CheckEndRequest() {
   if (EndRequested()) errortrap::RaiseBreak();
 }
 
-void WakeInputWait() {
-  if (wake_pipe[1] < 0) return;
-  int saved_errno = errno;
-  [[maybe_unused]] ssize_t written = write(wake_pipe[1], "", 1);  // a full pipe wakes already
-  errno = saved_errno;
-}
-
-int PollInput(int fd, int timeout_ms) {
-  pollfd waiting[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-  int ready = poll(waiting, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
-  if (ready > 0 && (waiting[1].revents & POLLIN) != 0) {
-    DrainWakePipe();
-    errno = EINTR;
-    return -1;
-  }
-  return ready;
-}
-
 void ResetSignalFlags() {
   break_flag.store(false);
   end_requested.store(false);
+  if (wake_up.clear != nullptr) wake_up.clear();
 }
 
 }  // namespace console

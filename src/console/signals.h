@@ -1,34 +1,34 @@
 #pragma once
 
+/// The flags that the outside world sets while the program runs: the break key, and a request
+/// to end (a quit, terminate or hang-up). They are read at the program's safe points (between
+/// steps, while printing, while a key is awaited). The platform sets them from its signal or
+/// event handlers, so every function here is safe to call from one.
 namespace console {
 
-/// Signals only set flags; the program reads them at its safe points (between steps and while
-/// a key is awaited). SIGINT is the break key; SIGQUIT, SIGTERM and SIGHUP ask for the break end.
-void InstallSignalHandlers();
-/// Gives the signals back to what they did before `InstallSignalHandlers`.
-void RestoreSignalHandlers();
+/// How a wait for input is woken when a flag is set, and how wake-ups not yet taken are
+/// cleared: the platform's own (on POSIX a pipe that the wait polls beside its input). Both
+/// must be safe in a signal handler.
+struct WakeUp {
+  void (*wake)() = nullptr;
+  void (*clear)() = nullptr;
+};
+/// Installs the platform's wake-up; the default wakes nothing.
+void SetWakeUp(WakeUp wake_up);
 
-/// Sets the break flag (the break key was pressed).
+/// Sets the break flag (the break key was pressed) and wakes a wait.
 void SetBreakFlag();
 /// Tests and clears the break flag in one exchange.
 bool TakeBreakFlag();
 
-/// Records a request to end with the break end (a quit, terminate or hang-up signal).
+/// Records a request to end with the break end and wakes a wait.
 void RequestEnd();
 /// Whether an end was requested.
 bool EndRequested();
 /// Raises the break end when one was requested: a safe point.
 void CheckEndRequest();
 
-/// Clears both flags, as at the program start.
+/// Clears both flags and every wake-up not yet taken, as at the program start.
 void ResetSignalFlags();
-
-/// Wakes a wait of `PollInput`, also one about to begin: for signal handlers (async-signal-safe).
-void WakeInputWait();
-/// `poll` for one descriptor to be readable within `timeout_ms` (-1: no limit), woken by any
-/// handled signal even when it came just before the wait began, so a flag set by a signal is
-/// never left unseen while the program waits. As `poll`: 1 readable, 0 timed out, -1 with
-/// errno EINTR when a signal woke it (or another errno on failure).
-int PollInput(int fd, int timeout_ms);
 
 }  // namespace console

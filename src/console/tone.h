@@ -27,7 +27,6 @@ class Tone {
   void Start();
   /// Silences the tone at once.
   void Silence() { ends_ = clock_->Now(); }
-  bool Sounding() const { return clock_->Now() < ends_; }
 
  private:
   Clock* clock_;

@@ -15,12 +15,12 @@ using console::SetColor;
 using errortrap::TheTrap;
 
 Next FirstHandler(DialogueState&) {
-  if (TheTrap().ErrorCode() == errortrap::kFileNotFound) return ResumeAt(2210);
+  if (TheTrap().LastErrorCode() == errortrap::kFileNotFound) return ResumeAt(2210);
   return Next::InOrder();
 }
 
 Next SecondHandler(DialogueState&) {
-  if (TheTrap().ErrorCode() != errortrap::kFileNotFound) return Next::InOrder();
+  if (TheTrap().LastErrorCode() != errortrap::kFileNotFound) return Next::InOrder();
   PrintText("Fatal Error. File ");
   PrintText(kOptionsFileName);
   PrintLine(" could not be found.");
@@ -37,9 +37,9 @@ Next ShowErrorHeading(DialogueState&) {
 
 Next ShowErrorNumbers(DialogueState&) {
   PrintText("The error number was ");
-  console::PrintNumber(TheTrap().ErrorCode().value);
+  console::PrintNumber(TheTrap().LastErrorCode().value);
   PrintText(" which occured on line number");
-  console::PrintNumber(TheTrap().ErrorLine().value);
+  console::PrintNumber(TheTrap().LastErrorLine().value);
   PrintLine("");
   return Next::InOrder();
 }

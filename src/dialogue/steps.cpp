@@ -17,8 +17,8 @@
 namespace dialogue {
 namespace {
 
-using errortrap::Ending;
 using errortrap::LineNumber;
+using run::Ending;
 
 constexpr Step kSteps[] = {
     // The main flow.
@@ -92,13 +92,13 @@ std::optional<std::size_t> Find(std::span<const Step> steps, std::uint16_t line)
 std::size_t IndexOf(std::span<const Step> steps, std::uint16_t line) {
   std::optional<std::size_t> at = Find(steps, line);
   // Only the dialogue's own constants name steps, so a miss is a fault of the table.
-  if (!at) errortrap::RaiseError(errortrap::ErrorCode{51});
+  if (!at) errortrap::RaiseError(errortrap::kInternalError);
   return *at;
 }
 
 int EndUnhandled(errortrap::ErrorCode code) {
-  errortrap::PrintUnhandledFailure(code);
-  return errortrap::RunEndSequence(Ending::kAbnormal);
+  run::PrintUnhandledFailure(code);
+  return run::RunEndSequence(Ending::kAbnormal);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ Next ResumeAt(std::uint16_t line) {
 Next EndProgram() { return Next::End(Ending::kNormal); }
 
 Next StopProgram() {
-  errortrap::PrintStopMessage();
+  run::PrintStopMessage();
   return Next::End(Ending::kAbnormal);
 }
 
@@ -124,7 +124,7 @@ int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& st
       if (at == steps.size()) {
         // Running past the last step is the normal end, but not while a handler runs.
         if (trap.InHandler()) errortrap::RaiseError(errortrap::kNoResume);
-        return errortrap::RunEndSequence(Ending::kNormal);
+        return run::RunEndSequence(Ending::kNormal);
       }
       const Step& step = steps[at];
       trap.Enter(LineNumber{step.line});
@@ -142,12 +142,12 @@ int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& st
           at = IndexOf(steps, next.line());
           break;
         case Next::Kind::kReturn:
-          if (!return_to) errortrap::RaiseError(errortrap::ErrorCode{3});
+          if (!return_to) errortrap::RaiseError(errortrap::kReturnWithoutGosub);
           at = *return_to;
           return_to.reset();
           break;
         case Next::Kind::kEnd:
-          return errortrap::RunEndSequence(next.ending());
+          return run::RunEndSequence(next.ending());
       }
     } catch (const errortrap::Failure& failure) {
       std::optional<LineNumber> handler = trap.Route(failure.code);
@@ -156,16 +156,16 @@ int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& st
       return_to.reset();  // a failure abandons the subroutine: the handler never returns into it
       at = *handler_at;
     } catch (const errortrap::BreakRequest&) {
-      errortrap::PrintBreakMessage();
-      return errortrap::RunEndSequence(Ending::kAbnormal);
+      run::PrintBreakMessage();
+      return run::RunEndSequence(Ending::kAbnormal);
     }
   }
 }
 
 int RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
 
-int RunProgram(const errortrap::Seams& seams) {
-  errortrap::StartProgram(seams);
+int RunProgram(const run::Seams& seams) {
+  run::StartProgram(seams);
   DialogueState state;
   return RunDialogue(state);
 }

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "errortrap/program.h"
+#include "run/program.h"
 #include "textfile/slots.h"
 
 /// The dialogue as a machine of numbered steps: the state every step works on, what a step may
@@ -48,20 +48,19 @@ class Next {
   /// Back from the subroutine.
   static Next Return() { return Next(Kind::kReturn); }
   /// The end sequence, after the step has printed what its way out prints.
-  static Next End(errortrap::Ending ending) { return Next(Kind::kEnd, 0, ending); }
+  static Next End(run::Ending ending) { return Next(Kind::kEnd, 0, ending); }
 
   Kind kind() const { return kind_; }
   std::uint16_t line() const { return line_; }
-  errortrap::Ending ending() const { return ending_; }
+  run::Ending ending() const { return ending_; }
 
  private:
-  explicit Next(Kind kind, std::uint16_t line = 0,
-                errortrap::Ending ending = errortrap::Ending::kNormal)
+  explicit Next(Kind kind, std::uint16_t line = 0, run::Ending ending = run::Ending::kNormal)
       : kind_(kind), line_(line), ending_(ending) {}
 
   Kind kind_;
   std::uint16_t line_;
-  errortrap::Ending ending_;
+  run::Ending ending_;
 };
 
 using StepFunction = Next (*)(DialogueState&);
@@ -88,6 +87,6 @@ int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& st
 int RunDialogue(DialogueState& state);
 
 /// The program start, then the whole dialogue; returns the exit status.
-int RunProgram(const errortrap::Seams& seams);
+int RunProgram(const run::Seams& seams);
 
 }  // namespace dialogue

@@ -18,12 +18,14 @@ struct LineNumber {
   auto operator<=>(const LineNumber&) const = default;
 };
 
+inline constexpr ErrorCode kReturnWithoutGosub{3};
 inline constexpr ErrorCode kIllegalFunctionCall{5};
 inline constexpr ErrorCode kOverflow{6};
 inline constexpr ErrorCode kOutOfMemory{7};
 inline constexpr ErrorCode kSubscriptOutOfRange{9};
 inline constexpr ErrorCode kNoResume{19};
 inline constexpr ErrorCode kResumeWithoutError{20};
+inline constexpr ErrorCode kInternalError{51};
 inline constexpr ErrorCode kBadFileNumber{52};
 inline constexpr ErrorCode kFileNotFound{53};
 inline constexpr ErrorCode kBadFileMode{54};

@@ -41,9 +41,9 @@ class Trap {
   std::optional<LineNumber> Route(errortrap::ErrorCode code);
 
   /// The last routed error number, 0 before the first; the resume does not clear it.
-  errortrap::ErrorCode ErrorCode() const { return last_code_; }
+  errortrap::ErrorCode LastErrorCode() const { return last_code_; }
   /// The step of the last routed failure, 0 before the first.
-  LineNumber ErrorLine() const { return last_line_; }
+  LineNumber LastErrorLine() const { return last_line_; }
 
   /// The trap's half of resuming: turns the flag off; raises 20 when no handler runs.
   void EndHandler();
@@ -51,7 +51,7 @@ class Trap {
 
   /// The end sequence has begun; what fails from here on is the end's to report.
   void BeginEnd() { ending_ = true; }
-  bool Ending() const { return ending_; }
+  bool InEndSequence() const { return ending_; }
 
  private:
   std::optional<LineNumber> handler_;

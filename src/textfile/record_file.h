@@ -25,7 +25,7 @@ class RecordFile {
   /// The host's handle of the file, once the host has opened or created it.
   void Attach(HostHandle handle) { handle_ = handle; }
 
-  Slot slot() const { return slot_; }
+  Slot SlotNumber() const { return slot_; }
   Mode mode() const { return mode_; }
   const std::string& name() const { return name_; }
 

@@ -35,7 +35,7 @@ OpenFiles& Files() {
 HostFile& Host() {
   HostFile* host = Files().host;
   // Only a run started without its program start gets here.
-  if (host == nullptr) RaiseError(errortrap::ErrorCode{51});
+  if (host == nullptr) RaiseError(errortrap::kInternalError);
   return *host;
 }
 
@@ -46,7 +46,7 @@ void CheckRange(Slot slot) {
 std::vector<std::unique_ptr<RecordFile>>::iterator Find(Slot slot) {
   auto& list = Files().list;
   return std::find_if(list.begin(), list.end(),
-                      [slot](const auto& f) { return f->slot() == slot; });
+                      [slot](const auto& f) { return f->SlotNumber() == slot; });
 }
 
 // Names are compared as given: the program opens only fixed names, always spelt alike.
@@ -150,7 +150,7 @@ void CloseFile(Slot slot) {
 }
 
 void CloseAllFiles() {
-  while (!Files().list.empty()) CloseFile(Files().list.front()->slot());
+  while (!Files().list.empty()) CloseFile(Files().list.front()->SlotNumber());
 }
 
 void DeleteFile(std::string_view name) {

@@ -23,7 +23,7 @@ TEST_F(PrinterTest, OpensBlankWithCursorTopLeftAndColourSeven) {
   EXPECT_EQ(printer.Width(), 80);
   EXPECT_EQ(printer.TextAttribute(), 7);
   EXPECT_EQ(Text(1), "");
-  EXPECT_EQ(printer.grid().At(25, 1).code, 0);  // the key line is off
+  EXPECT_EQ(printer.Screen().At(25, 1).code, 0);  // the key line is off
 }
 
 TEST_F(PrinterTest, FitRuleStartsALongTextOnTheNextRow) {
@@ -87,8 +87,8 @@ TEST_F(PrinterTest, ControlCodesMoveTheCursorAsThePcDoes) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 80));
 
   Push("\x08\x03");  // two characters, one column left: the fit rule moves them down
-  EXPECT_EQ(printer.grid().At(2, 1).code, 8);  // 8 shows as its glyph and does not move back
-  EXPECT_EQ(printer.grid().At(2, 2).code, 3);
+  EXPECT_EQ(printer.Screen().At(2, 1).code, 8);  // 8 shows as its glyph and does not move back
+  EXPECT_EQ(printer.Screen().At(2, 2).code, 3);
 }
 
 TEST_F(PrinterTest, FormFeedClearsAndGoesOnFromTheTopLeft) {
@@ -221,7 +221,7 @@ TEST_F(PrinterTest, CellsKeepTheColourTheyWereWrittenIn) {
 
 TEST_F(PrinterTest, KeyLineShowsTenSlotsAndRedrawsOnlyOnAChange) {
   printer.SetKeyLine(false);
-  EXPECT_EQ(printer.grid().At(25, 1).code, 0);
+  EXPECT_EQ(printer.Screen().At(25, 1).code, 0);
   printer.SetColor(15);
   printer.SetKeyLine(true);
   EXPECT_EQ(Row(25),
@@ -258,7 +258,7 @@ TEST_F(PrinterTest, CloseSwitchesTheKeyLineOffAndKeepsTheScreen) {
   printer.SetKeyLine(true);
   printer.Close(true);
   EXPECT_EQ(Text(1), "kept");
-  EXPECT_EQ(printer.grid().At(25, 1).code, 0);
+  EXPECT_EQ(printer.Screen().At(25, 1).code, 0);
   EXPECT_EQ(Cursor(), std::make_pair(1, 5));
 }
 

@@ -96,7 +96,7 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err) {
     host.on_call = [&](std::size_t number) {
       if (number != failing_call) return;
       const errortrap::Trap& trap = errortrap::TheTrap();
-      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), trap.Ending()};
+      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), trap.InEndSequence()};
     };
   }
   testing_support::RecordingFrontEnd front_end;

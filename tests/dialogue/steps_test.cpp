@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "errortrap/program.h"
 #include "errortrap/trap.h"
+#include "platform/posix/host_file_posix.h"
+#include "run/program.h"
 #include "support/console_fixture.h"
-#include "textfile/host_file_posix.h"
 
 namespace {
 
@@ -50,11 +50,11 @@ Next SubroutineFails(DialogueState&) {
 Next SubroutineReturns(DialogueState&) { return Next::Return(); }
 Next ResumeWithoutFailure(DialogueState&) { return dialogue::ResumeAt(200); }
 Next RecordAndEnd(DialogueState&) {
-  seen = {TheTrap().ErrorCode().value, TheTrap().ErrorLine().value};
+  seen = {TheTrap().LastErrorCode().value, TheTrap().LastErrorLine().value};
   return dialogue::EndProgram();
 }
 Next RecordAndFail(DialogueState&) {
-  seen = {TheTrap().ErrorCode().value, TheTrap().ErrorLine().value};
+  seen = {TheTrap().LastErrorCode().value, TheTrap().LastErrorLine().value};
   Raise(61);
   return Next::InOrder();
 }
@@ -65,7 +65,7 @@ class StepRunner : public ::testing::Test {
  protected:
   int Run(std::span<const Step> steps, std::uint16_t first) {
     seen = {};
-    errortrap::StartProgram({&front_end, &keys, &clock, &host});
+    run::StartProgram({&front_end, &keys, &clock, &host});
     DialogueState state;
     return dialogue::RunSteps(steps, first, state);
   }
@@ -73,7 +73,7 @@ class StepRunner : public ::testing::Test {
   testing_support::RecordingFrontEnd front_end;
   testing_support::ScriptedKeys keys;
   testing_support::FakeClock clock;
-  textfile::PosixHostFile host;
+  platform::PosixHostFile host;
 };
 
 TEST_F(StepRunner, FailureInTheLastOperationReportsItsOwnStep) {

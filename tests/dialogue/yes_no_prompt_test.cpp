@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "errortrap/program.h"
+#include "platform/posix/host_file_posix.h"
+#include "run/program.h"
 #include "support/console_fixture.h"
 #include "support/screen_rows.h"
-#include "textfile/host_file_posix.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ class YesNoPrompt : public ::testing::Test {
     returned.clear();
     keys.keys = std::move(typed);
     keys.ends = true;  // a script that runs out ends with the break end instead of waiting
-    errortrap::StartProgram({&front_end, &keys, &clock, &host});
+    run::StartProgram({&front_end, &keys, &clock, &host});
     DialogueState state;
     return dialogue::RunSteps(kSteps, 100, state);
   }
@@ -65,7 +65,7 @@ class YesNoPrompt : public ::testing::Test {
   RowsFrontEnd front_end;
   testing_support::ScriptedKeys keys;
   testing_support::FakeClock clock;
-  textfile::PosixHostFile host;
+  platform::PosixHostFile host;
 };
 
 // The attribute bytes of colours 2, 14 and 20 on black.

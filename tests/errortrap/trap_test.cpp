@@ -25,8 +25,8 @@ TEST(TrapRouting, UnhandledWithoutHandlerAndCodeStaysZero) {
   Trap trap;
   trap.Enter(LineNumber{2040});
   EXPECT_FALSE(trap.Route(ErrorCode{5}));
-  EXPECT_EQ(trap.ErrorCode().value, 0);
-  EXPECT_EQ(trap.ErrorLine().value, 0);
+  EXPECT_EQ(trap.LastErrorCode().value, 0);
+  EXPECT_EQ(trap.LastErrorLine().value, 0);
 }
 
 TEST(TrapRouting, RoutesToTheLastHandlerAndRecordsTheStep) {
@@ -38,8 +38,8 @@ TEST(TrapRouting, RoutesToTheLastHandlerAndRecordsTheStep) {
   ASSERT_TRUE(handler);
   EXPECT_EQ(handler->value, 3140);
   EXPECT_TRUE(trap.InHandler());
-  EXPECT_EQ(trap.ErrorCode().value, 62);
-  EXPECT_EQ(trap.ErrorLine().value, 2610);
+  EXPECT_EQ(trap.LastErrorCode().value, 62);
+  EXPECT_EQ(trap.LastErrorLine().value, 2610);
 }
 
 TEST(TrapRouting, FailureInsideAHandlerIsUnhandledAndKeepsTheFirst) {
@@ -49,8 +49,8 @@ TEST(TrapRouting, FailureInsideAHandlerIsUnhandledAndKeepsTheFirst) {
   ASSERT_TRUE(trap.Route(ErrorCode{53}));
   trap.Enter(LineNumber{3180});
   EXPECT_FALSE(trap.Route(ErrorCode{61}));
-  EXPECT_EQ(trap.ErrorCode().value, 53);
-  EXPECT_EQ(trap.ErrorLine().value, 2140);
+  EXPECT_EQ(trap.LastErrorCode().value, 53);
+  EXPECT_EQ(trap.LastErrorLine().value, 2140);
 }
 
 TEST(TrapRouting, ResumeEndsTheHandlerAndKeepsCodeAndLine) {
@@ -60,7 +60,7 @@ TEST(TrapRouting, ResumeEndsTheHandlerAndKeepsCodeAndLine) {
   ASSERT_TRUE(trap.Route(ErrorCode{53}));
   trap.EndHandler();
   EXPECT_FALSE(trap.InHandler());
-  EXPECT_EQ(trap.ErrorCode().value, 53);
+  EXPECT_EQ(trap.LastErrorCode().value, 53);
   trap.Enter(LineNumber{2300});
   EXPECT_TRUE(trap.Route(ErrorCode{67}));  // routed again after the resume
 }

@@ -73,7 +73,7 @@ class ConsoleFixture {
   std::string Row(int row) const {
     std::string out;
     for (int col = 1; col <= printer.Width(); ++col) {
-      std::uint8_t code = printer.grid().At(row, col).code;
+      std::uint8_t code = printer.Screen().At(row, col).code;
       out += code == 0 ? ' ' : static_cast<char>(code);
     }
     return out;
@@ -84,7 +84,7 @@ class ConsoleFixture {
     return out.substr(0, out.find_last_not_of(' ') + 1);
   }
   std::pair<int, int> Cursor() const { return {printer.CursorRow(), printer.CursorColumn()}; }
-  std::uint8_t AttrAt(int row, int col) const { return printer.grid().At(row, col).attribute; }
+  std::uint8_t AttrAt(int row, int col) const { return printer.Screen().At(row, col).attribute; }
 
   RecordingFrontEnd front_end;
   ScriptedKeys keys;

@@ -1,0 +1,77 @@
+#include "platform/plain_front_end.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/code_page.h"
+
+namespace platform {
+namespace {
+
+// The longest glyph in UTF-8: code page 437 lies within the first 65,536 characters.
+constexpr std::size_t kLongestGlyph = 3;
+
+}  // namespace
+
+PlainFrontEnd::~PlainFrontEnd() { Flush(); }
+
+char* PlainFrontEnd::Reserve(std::size_t bytes) {
+  if (used_ + bytes > pending_.size()) Flush();
+  return pending_.data() + used_;
+}
+
+void PlainFrontEnd::Append(std::string_view text) {
+  std::copy(text.begin(), text.end(), Reserve(text.size()));
+  used_ += text.size();
+}
+
+void PlainFrontEnd::CharWritten(int row, int col) { CharsWritten(row, col, 1); }
+
+void PlainFrontEnd::CharsWritten(int row, int col, int count) {
+  const std::uint8_t* codes = grid_->RowCodes(row) + (col - 1);
+  auto length = static_cast<std::size_t>(count);
+  char* out = Reserve(length * kLongestGlyph);
+  // Printable ASCII, 32 to 126, is its own glyph: a run of it is copied in one piece. Less 32,
+  // with the unsigned wrap, those codes are exactly the ones below 95.
+  std::uint8_t farthest = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    farthest = std::max(farthest, static_cast<std::uint8_t>(codes[i] - 32));
+  }
+  if (farthest < 127 - 32) {
+    std::copy_n(codes, length, out);
+    used_ += length;
+    return;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t code = codes[i];
+    if (code >= 32 && code < 127) {
+      *out++ = static_cast<char>(code);
+    } else {
+      std::string_view glyph = GlyphUtf8(code);
+      out = std::copy(glyph.begin(), glyph.end(), out);
+    }
+  }
+  used_ = static_cast<std::size_t>(out - pending_.data());
+}
+
+void PlainFrontEnd::LineEnded() { Append("\n"); }
+
+void PlainFrontEnd::Flush() {
+  std::size_t written = 0;
+  while (written < used_) {
+    ssize_t n = write(fd_, pending_.data() + written, used_ - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a transcript nobody reads any more is dropped, never retried forever
+    written += static_cast<std::size_t>(n);
+  }
+  used_ = 0;
+}
+
+void PlainFrontEnd::Closed(int, int) {
+  Flush();
+  grid_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/front_end.h"
+
+namespace platform {
+
+/// The transcript front end, used when standard output is not a terminal: every character
+/// printing writes goes out as its glyph in UTF-8 and every line end as "\n". Colours,
+/// clearing, the key line and the cursor are not shown. Output is flushed before every wait
+/// for a key and at the end.
+class PlainFrontEnd : public console::FrontEnd {
+ public:
+  explicit PlainFrontEnd(int fd) : fd_(fd) {}
+  ~PlainFrontEnd() override;
+
+  void Opened(const console::Grid& grid) override { grid_ = &grid; }
+  void CharWritten(int row, int col) override;
+  void CharsWritten(int row, int col, int count) override;
+  void LineEnded() override;
+  void Flush() override;
+  void Closed(int cursor_row, int cursor_col) override;
+
+ private:
+  // Makes room for `bytes` more, writing out what is pending when the buffer cannot take them.
+  char* Reserve(std::size_t bytes);
+  void Append(std::string_view text);
+
+  int fd_;
+  const console::Grid* grid_ = nullptr;
+  std::array<char, 64 * 1024> pending_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+// Each call maps errno at the spot where the system call reported it. Interrupted calls are
+// repeated, and a read or write that moves fewer bytes than asked goes on where it stopped,
+// so a record is always moved whole.
+#include "platform/posix/host_file_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+using textfile::Entry;
+using textfile::HostCall;
+using textfile::HostHandle;
+using textfile::IsHarmless;
+using textfile::kRecordSize;
+using textfile::RaiseHostFailure;
+using textfile::Record;
+namespace {
+
+constexpr std::size_t kReadAhead = 64 * 1024;
+
+off_t OffsetOf(std::uint32_t number) {
+  return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
+}
+
+HostHandle OpenOrRaise(HostCall call, std::string_view name, int flags) {
+  const std::string path(name);
+  for (;;) {
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) return HostHandle{fd};
+    if (errno != EINTR) break;
+  }
+  RaiseHostFailure(call, errno);
+}
+
+}  // namespace
+
+Entry PosixHostFile::Look(std::string_view name) {
+  const std::string path(name);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    int err = errno;
+    if (!IsHarmless(HostCall::kLook, err)) RaiseHostFailure(HostCall::kLook, err);
+    return Entry::kMissing;
+  }
+  return (info.st_mode & S_IWUSR) != 0 ? Entry::kWritable : Entry::kProtected;
+}
+
+HostHandle PosixHostFile::OpenExisting(std::string_view name) {
+  return OpenOrRaise(HostCall::kOpen, name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
+HostHandle PosixHostFile::Create(std::string_view name) {
+  // O_EXCL refuses any existing name, a symbolic link (even one that leads nowhere) included.
+  return OpenOrRaise(HostCall::kCreate, name,
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+}
+
+void PosixHostFile::Unlink(std::string_view name) {
+  const std::string path(name);
+  if (::unlink(path.c_str()) != 0) {
+    int err = errno;
+    if (!IsHarmless(HostCall::kUnlink, err)) RaiseHostFailure(HostCall::kUnlink, err);
+  }
+}
+
+void PosixHostFile::Rename(std::string_view from, std::string_view to) {
+  const std::string old_path(from);
+  const std::string new_path(to);
+  if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
+    RaiseHostFailure(HostCall::kRename, errno);
+  }
+}
+
+bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
+  ReadAhead& ahead = ReadAheadOf(handle);
+  const off_t offset = OffsetOf(number);
+  auto held_end = ahead.start + static_cast<off_t>(ahead.length);
+  if (offset < ahead.start || offset >= held_end) {
+    ahead.bytes.resize(kReadAhead);
+    ahead.start = offset;
+    ahead.length = 0;
+    while (ahead.length < kReadAhead) {
+      ssize_t n = ::pread(handle.value, ahead.bytes.data() + ahead.length,
+                          kReadAhead - ahead.length, offset + static_cast<off_t>(ahead.length));
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ahead.length = 0;
+        RaiseHostFailure(HostCall::kRead, errno);
+      }
+      ahead.length += static_cast<std::size_t>(n);
+    }
+    if (ahead.length == 0) {
+      record.fill(0);
+      return false;
+    }
+  }
+  auto from = static_cast<std::size_t>(offset - ahead.start);
+  std::size_t got = std::min(kRecordSize, ahead.length - from);
+  auto end =
+      std::copy_n(ahead.bytes.begin() + static_cast<std::ptrdiff_t>(from), got, record.begin());
+  std::fill(end, record.end(), std::uint8_t{0});
+  return true;
+}
+
+PosixHostFile::ReadAhead& PosixHostFile::ReadAheadOf(HostHandle handle) {
+  // A file is read record after record, so the last one asked for is nearly always asked again.
+  if (last_read_ == nullptr || last_read_fd_ != handle.value) {
+    last_read_ = &read_ahead_[handle.value];
+    last_read_fd_ = handle.value;
+  }
+  return *last_read_;
+}
+
+void PosixHostFile::Forget(HostHandle handle) noexcept {
+  read_ahead_.erase(handle.value);
+  if (last_read_fd_ == handle.value) last_read_ = nullptr;
+}
+
+void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
+  std::size_t put = 0;
+  while (put < kRecordSize) {
+    ssize_t n = ::pwrite(handle.value, record.data() + put, kRecordSize - put,
+                         OffsetOf(number) + static_cast<off_t>(put));
+    if (n < 0 && errno == EINTR) continue;
+    // A write that takes nothing and reports nothing has met the end of the space.
+    if (n <= 0) RaiseHostFailure(HostCall::kWrite, n < 0 ? errno : ENOSPC);
+    put += static_cast<std::size_t>(n);
+  }
+}
+
+void PosixHostFile::Sync(HostHandle handle) {
+  while (::fsync(handle.value) != 0) {
+    if (errno != EINTR) RaiseHostFailure(HostCall::kSync, errno);
+  }
+}
+
+void PosixHostFile::Close(HostHandle handle) {
+  Forget(handle);
+  // Linux releases the descriptor whatever close reports, so it is never tried again.
+  if (::close(handle.value) != 0) {
+    int err = errno;
+    if (!IsHarmless(HostCall::kClose, err)) RaiseHostFailure(HostCall::kClose, err);
+  }
+}
+
+void PosixHostFile::Drop(HostHandle handle) noexcept {
+  Forget(handle);
+  ::close(handle.value);
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "textfile/host_file.h"
+
+namespace platform {
+
+/// The host's file services on POSIX calls, in the current directory, names exactly as given.
+/// A handle is the file descriptor. Records are read from a read-ahead of 64 KiB per file, so
+/// a large file costs one system call per 512 records rather than one per record.
+class PosixHostFile : public textfile::HostFile {
+ public:
+  textfile::Entry Look(std::string_view name) override;
+  textfile::HostHandle OpenExisting(std::string_view name) override;
+  textfile::HostHandle Create(std::string_view name) override;
+  void Unlink(std::string_view name) override;
+  void Rename(std::string_view from, std::string_view to) override;
+  bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                  textfile::Record& record) override;
+  void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                   const textfile::Record& record) override;
+  void Sync(textfile::HostHandle handle) override;
+  void Close(textfile::HostHandle handle) override;
+  void Drop(textfile::HostHandle handle) noexcept override;
+
+ private:
+  struct ReadAhead {
+    off_t start = 0;
+    std::size_t length = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  ReadAhead& ReadAheadOf(textfile::HostHandle handle);
+  // The file's read-ahead is gone with its descriptor, which the system may hand out again.
+  void Forget(textfile::HostHandle handle) noexcept;
+
+  std::map<int, ReadAhead> read_ahead_;
+  ReadAhead* last_read_ = nullptr;  // the read-ahead of descriptor `last_read_fd_`
+  int last_read_fd_ = -1;
+};
+
+}  // namespace platform

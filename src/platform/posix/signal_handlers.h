@@ -1,0 +1,21 @@
+#pragma once
+
+/// The POSIX signals of a run: SIGINT is the break key; SIGQUIT, SIGTERM and SIGHUP ask for
+/// the break end. Handlers only set the console's flags and wake a wait for input through a
+/// pipe that the wait polls beside its input.
+namespace platform {
+
+/// Takes the signals over, and makes the wake-up pipe the console's way to wake a wait.
+void InstallSignalHandlers();
+/// Gives the signals back to what they did before `InstallSignalHandlers`.
+void RestoreSignalHandlers();
+
+/// Wakes a wait of `PollInput`, also one about to begin (async-signal-safe).
+void WakeInputWait();
+/// `poll` for one descriptor to be readable within `timeout_ms` (-1: no limit), woken by any
+/// handled signal even when it came just before the wait began, so a flag set by a signal is
+/// never left unseen while the program waits. As `poll`: 1 readable, 0 timed out, -1 with
+/// errno EINTR when a signal woke it (or another errno on failure).
+int PollInput(int fd, int timeout_ms);
+
+}  // namespace platform

@@ -1,0 +1,220 @@
+// What a crash handler needs lives in one static record, written only while the signals that
+// read it are blocked: the handler then writes the leave string with write(2) and restores the
+// line modes with tcsetattr, both async-signal-safe, and raises the signal again with its
+// default action. Suspend, resume and resize only set flags here; the program services them at
+// its events and while it waits for a key, between two writes to the terminal.
+#include "platform/posix/terminal_guard.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/posix/signal_handlers.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kLeaveCapacity = 512;
+
+struct RestoreRecord {
+  int input_fd = -1;
+  termios saved{};
+  int display_fd = -1;
+  char leave[kLeaveCapacity] = {};
+  std::size_t leave_length = 0;
+};
+RestoreRecord record;
+
+std::atomic<bool> suspend_requested{false};
+std::atomic<bool> resumed{false};
+std::atomic<bool> resized{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from signal handlers");
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Until the console installs its own handlers (and after it gives them back) these end the
+// program at once, which must not leave the terminal in the program's modes either.
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr int kSessionSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+struct sigaction previous[NSIG];
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void RestoreTerminal() {
+  if (record.display_fd >= 0) WriteAll(record.display_fd, record.leave, record.leave_length);
+  if (record.input_fd >= 0) tcsetattr(record.input_fd, TCSANOW, &record.saved);
+}
+
+extern "C" void OnFatalSignal(int signal_number) {
+  int saved_errno = errno;
+  RestoreTerminal();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);  // delivered with the default action once this handler returns
+  errno = saved_errno;
+}
+
+extern "C" void OnSessionSignal(int signal_number) {
+  if (signal_number == SIGTSTP) suspend_requested.store(true);
+  if (signal_number == SIGCONT) resumed.store(true);
+  if (signal_number == SIGWINCH) resized.store(true);
+  WakeInputWait();
+}
+
+void Install(int signal_number, void (*handler)(int), struct sigaction* before = nullptr) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait for a key must wake up
+  sigaction(signal_number, &action, before);
+}
+
+// Gives a signal back to what it was before the guard, unless a handler installed after the
+// guard's is in force: that one gives the guard's back when it goes, and the guard's then acts
+// as the default would.
+void Uninstall(int signal_number, void (*handler)(int)) {
+  struct sigaction current {};
+  sigaction(signal_number, nullptr, &current);
+  if (current.sa_handler == handler) sigaction(signal_number, &previous[signal_number], nullptr);
+}
+
+// Blocks every signal that reads the record while it changes.
+class BlockedSignals {
+ public:
+  BlockedSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~BlockedSignals() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  BlockedSignals(const BlockedSignals&) = delete;
+  BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+void SetLineModes(int fd) {
+  termios modes = record.saved;
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | PARMRK);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  // The three keys the program treats as signals; NOFLSH keeps keys typed ahead of them.
+  modes.c_lflag |= ISIG | NOFLSH;
+  modes.c_cc[VINTR] = 3;
+  modes.c_cc[VQUIT] = 28;
+  modes.c_cc[VSUSP] = 26;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &modes);  // never TCSAFLUSH: it would discard keys typed ahead
+}
+
+void CopyLeave(std::string_view leave) {
+  std::size_t length = leave.size() < kLeaveCapacity ? leave.size() : kLeaveCapacity;
+  std::memcpy(record.leave, leave.data(), length);
+  record.leave_length = length;
+}
+
+}  // namespace
+
+void TerminalGuard::InstallHandlers() {
+  if (taken_) return;
+  taken_ = true;
+  for (int signal_number : kCrashSignals) {
+    Install(signal_number, OnFatalSignal, &previous[signal_number]);
+  }
+  for (int signal_number : kEndingSignals) {
+    Install(signal_number, OnFatalSignal, &previous[signal_number]);
+  }
+  for (int signal_number : kSessionSignals) {
+    Install(signal_number, OnSessionSignal, &previous[signal_number]);
+  }
+}
+
+void TerminalGuard::TakeInput(int fd) {
+  {
+    BlockedSignals blocked;
+    if (tcgetattr(fd, &record.saved) != 0) return;
+    record.input_fd = fd;
+    InstallHandlers();
+  }
+  // With the signals free again: a program started in the background is stopped here by
+  // SIGTTOU before it changes the modes of a terminal that belongs to the shell.
+  SetLineModes(fd);
+}
+
+void TerminalGuard::TakeDisplay(int fd, std::string_view enter, std::string_view leave) {
+  {
+    BlockedSignals blocked;
+    record.display_fd = fd;
+    CopyLeave(leave);
+    InstallHandlers();
+  }
+  WriteAll(fd, enter.data(), enter.size());
+  enter_.assign(enter);
+}
+
+void TerminalGuard::SetLeave(std::string_view leave) {
+  BlockedSignals blocked;
+  CopyLeave(leave);
+}
+
+bool TerminalGuard::Pending() const {
+  return suspend_requested.load() || resumed.load() || resized.load();
+}
+
+void TerminalGuard::Enter() {
+  if (record.input_fd >= 0) SetLineModes(record.input_fd);
+  if (record.display_fd >= 0) WriteAll(record.display_fd, enter_.data(), enter_.size());
+}
+
+void TerminalGuard::ServiceSignals() {
+  if (!taken_ || servicing_ || !Pending()) return;
+  servicing_ = true;
+  bool redraw = false;
+  if (suspend_requested.exchange(false)) {
+    RestoreTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);  // stops here; continues when the shell resumes the program
+    Install(SIGTSTP, OnSessionSignal);
+    Enter();
+    resumed.store(false);
+    redraw = true;
+  }
+  if (resumed.exchange(false)) {  // stopped and continued from outside: the modes may be gone
+    Enter();
+    redraw = true;
+  }
+  if (resized.exchange(false)) redraw = true;
+  servicing_ = false;
+  if (redraw && redraw_) redraw_();
+}
+
+void TerminalGuard::Release() {
+  if (!taken_) return;
+  {
+    BlockedSignals blocked;
+    RestoreTerminal();
+    record = RestoreRecord{};
+  }
+  for (int signal_number : kCrashSignals) Uninstall(signal_number, OnFatalSignal);
+  for (int signal_number : kEndingSignals) Uninstall(signal_number, OnFatalSignal);
+  for (int signal_number : kSessionSignals) Uninstall(signal_number, OnSessionSignal);
+  suspend_requested.store(false);
+  resumed.store(false);
+  resized.store(false);
+  taken_ = false;
+  redraw_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/plain_front_end.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/printer.h"
+#include "platform/code_page.h"
+#include "support/console_fixture.h"
+
+namespace {
+
+// The printer writing a transcript into a pipe, read back once the console is closed.
+std::string Transcript(const std::string& text) {
+  int pipe_ends[2];
+  EXPECT_EQ(pipe(pipe_ends), 0);
+  {
+    platform::PlainFrontEnd front_end(pipe_ends[1]);
+    testing_support::ScriptedKeys keys;
+    testing_support::FakeClock clock;
+    console::Printer printer(front_end, keys, clock);
+    printer.Open();
+    printer.PrintLine(text);
+    printer.Close(true);
+  }
+  close(pipe_ends[1]);
+  std::string got;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0) {
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_ends[0]);
+  return got;
+}
+
+std::string Glyph(std::uint8_t code) { return std::string(platform::GlyphUtf8(code)); }
+
+TEST(PlainTranscript, PrintableAsciiGoesOutAsItIsAndEveryOtherCodeAsItsGlyph) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } kCases[] = {
+      {" AZaz~", " AZaz~"},
+      {"~\x7f", "~" + Glyph(127)},  // 127 is no longer ASCII that shows
+      {"A\x01", "A" + Glyph(1)},
+      {"\x1b[2J", Glyph(27) + "[2J"},
+      {"\x80\xff", Glyph(128) + Glyph(255)},
+      // A whole row, then a line end: the row is full, so an empty row follows.
+      {std::string(79, 'x') + "\x7f", std::string(79, 'x') + Glyph(127) + "\n"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Transcript(c.text), c.shown + "\n") << c.text;
+  EXPECT_EQ(Glyph(127), "\u2302");
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "platform/posix/host_file_posix.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/raised.h"
+#include "textfile/line_reader.h"
+#include "textfile/slots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Raised;
+using textfile::Entry;
+using textfile::Slot;
+
+constexpr Slot kBatch{1};
+
+// Runs a test inside a fresh temporary directory, the current directory for its duration.
+class OnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "morvantic-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    textfile::ResetFiles(host);
+  }
+  void TearDown() override {
+    Raised([] { textfile::CloseAllFiles(); });
+    fs::current_path(previous_);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  platform::PosixHostFile host;
+
+ private:
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(OnDisk, WritesAndReadsBackWholeRecords) {
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, "ECHO OFF");
+  textfile::WriteLine(kBatch, "CLS");
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(Read("AE.BAT"), "ECHO OFF\r\nCLS\r\n\x1A" + std::string(112, '\0'));
+
+  textfile::OpenForInput(kBatch, "AE.BAT");
+  EXPECT_EQ(textfile::ReadLine(kBatch), "ECHO OFF");
+  EXPECT_EQ(textfile::ReadLine(kBatch), "CLS");
+  EXPECT_TRUE(textfile::AtEnd(kBatch));
+}
+
+TEST_F(OnDisk, ReadsAShortLastRecordPaddedWithZeros) {
+  Write("IN.TXT", std::string(200, 'x'));
+  textfile::HostHandle handle = host.OpenExisting("IN.TXT");
+  textfile::Record record;
+  EXPECT_TRUE(host.ReadRecord(handle, 1, record));
+  EXPECT_EQ(std::string(record.begin(), record.end()),
+            std::string(72, 'x') + std::string(56, '\0'));
+  record.fill(7);
+  EXPECT_FALSE(host.ReadRecord(handle, 2, record));
+  EXPECT_EQ(record, textfile::Record{});
+  host.Close(handle);
+}
+
+TEST_F(OnDisk, RecordsBeyondTheReadAheadComeFromTheirOwnPlace) {
+  // Three read-aheads and a short record: every record, in any order, holds its own bytes.
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200'000; ++i) bytes += static_cast<char>('a' + i % 23);
+  Write("BIG.BAT", bytes);
+  textfile::HostHandle handle = host.OpenExisting("BIG.BAT");
+  const std::uint32_t last = static_cast<std::uint32_t>(bytes.size() / textfile::kRecordSize);
+  for (std::uint32_t number : {0u, 1u, 511u, 512u, 1200u, last, 3u, last + 1}) {
+    textfile::Record record;
+    bool has_data = host.ReadRecord(handle, number, record);
+    std::string expected = bytes.substr(std::min<std::size_t>(bytes.size(), number * 128u), 128);
+    EXPECT_EQ(has_data, !expected.empty()) << number;
+    expected.resize(128, '\0');
+    EXPECT_EQ(std::string(record.begin(), record.end()), expected) << number;
+  }
+  host.Close(handle);
+}
+
+TEST_F(OnDisk, ADescriptorUsedAgainReadsItsOwnFile) {
+  // The system hands a closed file's descriptor to the next open: nothing read ahead for the
+  // first file may be served for the second.
+  Write("ONE.BAT", std::string(300, '1'));
+  Write("TWO.BAT", std::string(300, '2'));
+  textfile::Record twos;
+  twos.fill('2');
+  for (bool drop : {false, true}) {
+    textfile::HostHandle first = host.OpenExisting("ONE.BAT");
+    textfile::Record record;
+    ASSERT_TRUE(host.ReadRecord(first, 1, record));
+    if (drop) {
+      host.Drop(first);
+    } else {
+      host.Close(first);
+    }
+    textfile::HostHandle second = host.OpenExisting("TWO.BAT");
+    EXPECT_EQ(second, first);
+    ASSERT_TRUE(host.ReadRecord(second, 1, record));
+    EXPECT_EQ(record, twos) << drop;
+    host.Close(second);
+  }
+}
+
+TEST_F(OnDisk, MissingFilesAre53) {
+  EXPECT_EQ(host.Look("NONE.TXT"), Entry::kMissing);
+  EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "NONE.TXT"); }), 53);
+  EXPECT_EQ(Raised([] { textfile::DeleteFile("NONE.TXT"); }), 53);
+  EXPECT_EQ(Raised([] { textfile::BackUpFile("NONE.TXT", "NONE.BAK"); }), 53);
+}
+
+TEST_F(OnDisk, AProtectedFileStaysAndCreatingItIs67) {
+  Write("AE.BAT", "old\r\n");
+  fs::permissions("AE.BAT", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(host.Look("AE.BAT"), Entry::kProtected);
+  textfile::DeleteFile("AE.BAT");
+  textfile::BackUpFile("AE.BAT", "AE.BAK");
+  EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), 67);
+  EXPECT_EQ(Read("AE.BAT"), "old\r\n");
+  EXPECT_FALSE(fs::exists("AE.BAK"));
+}
+
+TEST_F(OnDisk, BackUpFileReplacesAnOlderBackup) {
+  Write("AE.BAT", "new");
+  Write("AE.BAK", "old");
+  textfile::BackUpFile("AE.BAT", "AE.BAK");
+  EXPECT_FALSE(fs::exists("AE.BAT"));
+  EXPECT_EQ(Read("AE.BAK"), "new");
+
+  Write("AE.BAT", "newer");
+  fs::permissions("AE.BAK", fs::perms::owner_read);
+  textfile::BackUpFile("AE.BAT", "AE.BAK");  // a protected backup: the file is deleted
+  EXPECT_FALSE(fs::exists("AE.BAT"));
+  EXPECT_EQ(Read("AE.BAK"), "new");
+}
+
+TEST_F(OnDisk, SymbolicLinksAreNeverFollowedForWriting) {
+  Write("TARGET.TXT", "keep me");
+  fs::create_symlink("TARGET.TXT", "AE.BAT");
+  fs::create_symlink("NOWHERE.TXT", "DANGLING");
+  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 67);
+  EXPECT_EQ(Raised([&] { host.Create("DANGLING"); }), 67);
+  EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
+
+  // The open for output deletes the link itself and creates a plain file in its place.
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, "CLS");
+  textfile::CloseFile(kBatch);
+  EXPECT_FALSE(fs::is_symlink("AE.BAT"));
+  EXPECT_EQ(Read("TARGET.TXT"), "keep me");
+  EXPECT_EQ(Read("AE.BAT").substr(0, 6), "CLS\r\n\x1A");
+}
+
+TEST_F(OnDisk, WriteAndSyncErrorsAreRaisedWithTheirNumbers) {
+  int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  textfile::HostHandle full{fd};
+  EXPECT_EQ(Raised([&] { host.WriteRecord(full, 0, textfile::Record{}); }), 61);
+  EXPECT_EQ(Raised([&] { host.Sync(full); }), 72);  // a device that cannot be synced
+  host.Close(full);
+  EXPECT_EQ(Raised([&] { host.Close(full); }), 72);  // already closed
+  EXPECT_EQ(Raised([&] { host.Sync(full); }), 72);
+}
+
+TEST_F(OnDisk, AFileThatCannotBeCreatedIs67) {
+  // A directory that is not there takes no file, whoever asks.
+  EXPECT_EQ(Raised([&] { host.Create("NODIR/AE.BAT"); }), 67);
+  EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "NODIR/AE.BAT"); }), 67);
+  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "platform/posix/terminal_front_end.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "console/printer.h"
+#include "support/console_fixture.h"
+#include "support/vterm_screen.h"
+
+namespace {
+
+using testing_support::VtermScreen;
+
+// The printer drawing through the terminal front end on a pseudo-terminal, whose master side
+// feeds a terminal emulator. Each step's output is read at once: it stays far below what the
+// pseudo-terminal holds.
+class TerminalFrontEndTest : public ::testing::Test {
+ protected:
+  TerminalFrontEndTest()
+      : description_(platform::TerminalDescription::Load("xterm-256color")),
+        front_end_(OpenPty(), *description_, guard_, true),
+        printer_(front_end_, keys_, clock_) {}
+  ~TerminalFrontEndTest() override {
+    guard_.Release();
+    close(master_);
+    close(slave_);
+  }
+
+  int OpenPty() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    openpty(&master_, &slave_, nullptr, nullptr, &size);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return slave_;
+  }
+  // Brings the terminal up to date and reads what it was sent; returns the bytes.
+  std::string Show() {
+    front_end_.Flush();
+    std::string got;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master_, buffer, sizeof buffer)) > 0)
+      got.append(buffer, static_cast<std::size_t>(n));
+    screen_.Feed(got);
+    return got;
+  }
+  void Resize(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &size);
+    screen_.Resize(rows, cols);
+    std::raise(SIGWINCH);  // the kernel tells only a terminal's own processes
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::unique_ptr<platform::TerminalDescription> description_;
+  platform::TerminalGuard guard_;
+  platform::TerminalFrontEnd front_end_;
+  testing_support::ScriptedKeys keys_;
+  testing_support::FakeClock clock_;
+  console::Printer printer_;
+  VtermScreen screen_{25, 80};
+};
+
+TEST_F(TerminalFrontEndTest, EveryColourOnBlackAndBlinkForTheHighSixteen) {
+  printer_.Open();
+  for (std::int16_t colour = 0; colour < 32; ++colour) {
+    printer_.SetColor(colour);
+    printer_.PrintText("ab");
+    if (colour == 15) printer_.PrintLine("");
+  }
+  Show();
+  for (int colour = 0; colour < 32; ++colour) {
+    VtermScreen::CellSeen cell = screen_.At(1 + colour / 16, 1 + 2 * (colour % 16));
+    EXPECT_EQ(cell.glyph, "a");
+    EXPECT_EQ(cell.colour, colour % 16) << colour;
+    EXPECT_EQ(cell.background, 0) << colour;
+    EXPECT_EQ(cell.blink, colour >= 16) << colour;
+  }
+  EXPECT_FALSE(screen_.CursorVisible());
+}
+
+TEST_F(TerminalFrontEndTest, KeyLineOnRowTwentyFiveStaysWhileRowsScrollAsARegion) {
+  printer_.Open();
+  printer_.SetKeyLine(true);
+  Show();
+  EXPECT_EQ(screen_.Row(25),
+            "1       2       3       4       5       6       7       8       9       0");
+  std::string sent;
+  for (int line = 1; line <= 40; ++line) {
+    printer_.PrintLine("line " + std::to_string(line));
+    sent += Show();
+  }
+  EXPECT_EQ(screen_.Row(1), "line 18") << screen_.Dump();
+  EXPECT_EQ(screen_.Row(23), "line 40");
+  EXPECT_EQ(screen_.Row(24), "");
+  EXPECT_EQ(screen_.Row(25),
+            "1       2       3       4       5       6       7       8       9       0");
+  EXPECT_EQ(screen_.At(25, 1).colour, 7);
+  // Each line went up as a scroll of rows 1-24: a few bytes a line, no rows rewritten.
+  EXPECT_NE(sent.find("\x1b[1;24r"), std::string::npos);
+  EXPECT_LT(sent.size(), 40u * 30u);
+}
+
+TEST_F(TerminalFrontEndTest, EscapeSequencesInTextShowAsGlyphs) {
+  printer_.Open();
+  printer_.PrintLine("MORVANTIC");
+  printer_.PrintLine("\x1b[2J");
+  printer_.PrintLine("\x1b]0;PWNED");
+  printer_.PrintLine(
+      "A\x9b"
+      "31mB\x80\xff");
+  Show();
+  EXPECT_EQ(screen_.Row(1), "MORVANTIC");
+  EXPECT_EQ(screen_.Row(2), "\u2190[2J");
+  EXPECT_EQ(screen_.Row(3), "\u2190]0;PWNED");
+  EXPECT_EQ(screen_.Row(4), "A\u00a231mB\u00c7\u00a0");
+  EXPECT_EQ(screen_.At(4, 6).colour, 7);
+  EXPECT_EQ(screen_.Title(), "");
+}
+
+TEST_F(TerminalFrontEndTest, AShrunkTerminalShowsWhatFitsAndAResizeRedraws) {
+  printer_.Open();
+  for (int line = 1; line <= 23; ++line)
+    printer_.PrintText(std::string(80, static_cast<char>('a' + line % 26)));
+  printer_.SetKeyLine(true);
+  Show();
+  Resize(20, 30);
+  screen_.Feed("\x1b[2J");
+  Show();
+  EXPECT_EQ(screen_.Row(1), std::string(30, 'b')) << screen_.Dump();
+  EXPECT_EQ(screen_.Row(20), std::string(30, 'u'));
+  printer_.PrintLine("more");  // printing goes on, and scrolls, in rows the terminal cannot show
+  Show();
+  Resize(25, 80);
+  Show();
+  EXPECT_EQ(screen_.Row(1), std::string(80, 'c')) << screen_.Dump();
+  EXPECT_EQ(screen_.Row(23), "more");
+  EXPECT_EQ(screen_.Row(25).substr(0, 9), "1       2");
+}
+
+TEST_F(TerminalFrontEndTest, ClosingShowsTheCursorWherePrintingLeftIt) {
+  printer_.Open();
+  printer_.PrintLine("MORVANTIC");
+  printer_.PrintText("abc");
+  printer_.Close(true);
+  Show();
+  EXPECT_TRUE(screen_.CursorVisible());
+  EXPECT_EQ(screen_.Cursor(), std::make_pair(2, 4));
+  EXPECT_FALSE(screen_.KeypadTransmit());
+  EXPECT_EQ(screen_.Row(1), "MORVANTIC");  // the content stays
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "platform/posix/terminal_keys.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/signals.h"
+#include "platform/posix/terminal_front_end.h"
+#include "support/pty_program.h"
+
+namespace {
+
+using console::KeyEvent;
+
+std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+// Keys read from the slave side of a pseudo-terminal; the test types on the master side.
+class TerminalKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console::ResetSignalFlags();  // no wake-up left by a signal of an earlier test
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    tcgetattr(slave_, &before_);
+    description_ = platform::TerminalDescription::Load("xterm-256color");
+    ASSERT_NE(description_, nullptr);
+  }
+  void TearDown() override {
+    guard_.Release();
+    if (master_ >= 0) close(master_);
+    close(slave_);
+  }
+  platform::TerminalKeys Keys() {
+    auto capability = [this](const char* name) { return description_->String(name); };
+    return platform::TerminalKeys(slave_, platform::KeyDecoder(capability, true), guard_);
+  }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+  std::unique_ptr<platform::TerminalDescription> description_;
+  platform::TerminalGuard guard_;
+};
+
+TEST_F(TerminalKeysTest, DeliversKeysTypedAheadInOrder) {
+  platform::TerminalKeys keys = Keys();
+  Type("y\x1bOP\x1b[A\r\x7f");
+  for (const std::string& expected :
+       {std::string("y"), Ext(59), Ext(72), std::string("\r"), std::string("\b")}) {
+    KeyEvent event = keys.Next(true);
+    EXPECT_EQ(event.kind, KeyEvent::Kind::kKey);
+    EXPECT_EQ(event.key, expected);
+  }
+  EXPECT_EQ(keys.Next(false).kind, KeyEvent::Kind::kNone);
+}
+
+TEST_F(TerminalKeysTest, EscAloneArrivesWithoutAnotherKey) {
+  platform::TerminalKeys keys = Keys();
+  Type("\x1b");
+  KeyEvent event = keys.Next(true);
+  EXPECT_EQ(event.kind, KeyEvent::Kind::kKey);
+  EXPECT_EQ(event.key, "\x1b");
+}
+
+TEST_F(TerminalKeysTest, ReadsNoFurtherThanTheKeyAskedFor) {
+  platform::TerminalKeys keys = Keys();
+  Type("ab");
+  EXPECT_EQ(keys.Next(true).key, "a");
+  int waiting = 0;
+  ioctl(slave_, FIONREAD, &waiting);
+  EXPECT_EQ(waiting, 1);  // b stays in the terminal: the shell gets it if the program ends
+}
+
+TEST_F(TerminalKeysTest, SetsKeyModesAndGivesThemBack) {
+  {
+    platform::TerminalKeys keys = Keys();
+    termios during{};
+    tcgetattr(slave_, &during);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
+    EXPECT_NE(during.c_lflag & ISIG, 0u);
+    EXPECT_NE(during.c_lflag & NOFLSH, 0u);
+    EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(during.c_cc[VINTR], 3);
+    EXPECT_EQ(during.c_cc[VQUIT], 28);
+    EXPECT_EQ(during.c_cc[VSUSP], 26);
+  }
+  guard_.Release();
+  termios after{};
+  tcgetattr(slave_, &after);
+  EXPECT_TRUE(testing_support::SameModes(before_, after));
+}
+
+TEST_F(TerminalKeysTest, HangUpEndsTheKeys) {
+  platform::TerminalKeys keys = Keys();
+  close(master_);
+  master_ = -1;
+  EXPECT_EQ(keys.Next(true).kind, KeyEvent::Kind::kEnded);
+}
+
+}  // namespace
