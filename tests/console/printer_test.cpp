@@ -12,11 +12,7 @@ namespace {
 
 using testing_support::ConsoleFixture;
 
-class PrinterTest : public ::testing::Test, public ConsoleFixture {
- protected:
-  void SetUp() override { console::ResetSignalFlags(); }
-  void TearDown() override { console::ResetSignalFlags(); }
-};
+class PrinterTest : public ::testing::Test, public ConsoleFixture {};
 
 TEST_F(PrinterTest, OpensBlankWithCursorTopLeftAndColourSeven) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));

@@ -17,15 +17,14 @@
 #include "errortrap/trap.h"
 #include "support/console_fixture.h"
 #include "support/fake_host_file.h"
+#include "support/project_files.h"
 #include "textfile/host_file.h"
 
 namespace {
 
 using testing_support::FakeHostFile;
 
-const std::string kOptions =
-    "3\r\na standard prompt\r\na search path\r\nthe serial printer\r\n1\r\nPROMPT $P$G\r\n"
-    "1\r\nPATH C:\\UTIL\r\n2\r\n\"MODE COM1:1200,N,8,1\"\r\nMODE LPT1:=COM1\r\n";
+const std::string kOptions = testing_support::ExampleOptions();
 
 struct Path {
   const char* name;
@@ -58,23 +57,6 @@ struct Moment {
   bool ending = false;
   textfile::HostCall call{};
 };
-
-textfile::HostCall CallOfLogLine(const std::string& line) {
-  static const struct {
-    const char* word;
-    textfile::HostCall call;
-  } kWords[] = {{"look", textfile::HostCall::kLook},     {"open", textfile::HostCall::kOpen},
-                {"create", textfile::HostCall::kCreate}, {"unlink", textfile::HostCall::kUnlink},
-                {"rename", textfile::HostCall::kRename}, {"read", textfile::HostCall::kRead},
-                {"write", textfile::HostCall::kWrite},   {"sync", textfile::HostCall::kSync},
-                {"close", textfile::HostCall::kClose},   {"drop", textfile::HostCall::kDrop}};
-  std::string word = line.substr(0, line.find(' '));
-  for (const auto& w : kWords) {
-    if (word == w.word) return w.call;
-  }
-  ADD_FAILURE() << "unknown host call in the log: " << line;
-  return textfile::HostCall::kLook;
-}
 
 struct Outcome {
   int status = -1;
@@ -111,7 +93,7 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err) {
   outcome.open_after = host.OpenNames();
   outcome.misuse = host.misuse;
   if (outcome.moment && failing_call <= host.log.size()) {
-    outcome.moment->call = CallOfLogLine(host.log[failing_call - 1]);
+    outcome.moment->call = host.log[failing_call - 1].call;
   }
   return outcome;
 }

@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "errortrap/trap.h"
-#include "platform/posix/host_file_posix.h"
 #include "run/program.h"
 #include "support/console_fixture.h"
+#include "support/fake_host_file.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ class StepRunner : public ::testing::Test {
   testing_support::RecordingFrontEnd front_end;
   testing_support::ScriptedKeys keys;
   testing_support::FakeClock clock;
-  platform::PosixHostFile host;
+  testing_support::FakeHostFile host;
 };
 
 TEST_F(StepRunner, FailureInTheLastOperationReportsItsOwnStep) {

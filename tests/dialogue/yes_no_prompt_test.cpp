@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/posix/host_file_posix.h"
 #include "run/program.h"
 #include "support/console_fixture.h"
+#include "support/fake_host_file.h"
 #include "support/screen_rows.h"
 
 namespace {
@@ -65,7 +65,7 @@ class YesNoPrompt : public ::testing::Test {
   RowsFrontEnd front_end;
   testing_support::ScriptedKeys keys;
   testing_support::FakeClock clock;
-  platform::PosixHostFile host;
+  testing_support::FakeHostFile host;
 };
 
 // The attribute bytes of colours 2, 14 and 20 on black.

@@ -68,7 +68,7 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
     ASSERT_EQ(mkfifo((dir.path() / "keys").c_str(), 0600), 0);
     PtyProgram::Options options = OnTerminal(dir);
     options.executable = "/bin/sh";
-    options.args = {"-c", "exec \"$0\" >out.txt 0<>keys", MORVANTIC_EXE};
+    options.args = {"-c", "exec \"$0\" >out.txt 0<>keys", testing_support::MorvanticPath()};
     PtyProgram program(options);
     int keys = open((dir.path() / "keys").c_str(), O_WRONLY);
     ASSERT_GE(keys, 0);

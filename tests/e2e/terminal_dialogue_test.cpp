@@ -244,7 +244,7 @@ TEST_F(TerminalDialogue, QuitEndsWithTheBreakEndBehindThePlainTranscriptToo) {
     WriteBatchFile({"ECHO OFF"});
     PtyProgram::Options options = OnTerminal();
     options.executable = "/bin/sh";
-    options.args = {"-c", command, MORVANTIC_EXE};
+    options.args = {"-c", command, testing_support::MorvanticPath()};
     PtyProgram program(options);
     ASSERT_TRUE(program.WaitUntil([&](const VtermScreen&) {
       return ReadFile("out.txt").find(kReviewQuestion) != std::string::npos;

@@ -8,13 +8,14 @@
 #include <iterator>
 #include <vector>
 
+#include "support/project_files.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 TEST(ItemScannerCorpus, EveryInputReadsWithinTheRules) {
-  const std::filesystem::path corpus =
-      std::filesystem::path(MORVANTIC_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+  const std::filesystem::path corpus = testing_support::SourcePath("tests/fuzz/corpus");
   int replayed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     std::ifstream in(entry.path(), std::ios::binary);

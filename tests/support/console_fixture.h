@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "console/front_end.h"
 #include "console/keys.h"
 #include "console/printer.h"
 #include "console/tone.h"
+#include "support/recording_front_end.h"
 
 namespace testing_support {
 
@@ -40,27 +40,6 @@ class ScriptedKeys : public console::KeySource {
 
   std::vector<std::string> keys;
   bool ends = false;
-};
-
-/// A front end that logs what it is told: the transcript it would write and the events.
-class RecordingFrontEnd : public console::FrontEnd {
- public:
-  std::uint8_t DisplayMode() const override { return mode; }
-  void Opened(const console::Grid& g) override { grid = &g; }
-  void CharWritten(int row, int col) override {
-    transcript += static_cast<char>(grid->At(row, col).code);
-  }
-  void LineEnded() override { transcript += '\n'; }
-  void Scrolled() override { ++scrolls; }
-  void Beeped() override { ++beeps; }
-  void Flush() override { ++flushes; }
-
-  std::uint8_t mode = 3;
-  const console::Grid* grid = nullptr;
-  std::string transcript;
-  int scrolls = 0;
-  int beeps = 0;
-  int flushes = 0;
 };
 
 /// A printer on fakes, read like a terminal script: input, then the rows and the cursor.

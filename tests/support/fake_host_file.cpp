@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace testing_support {
 namespace {
@@ -11,13 +12,30 @@ using textfile::HostCall;
 constexpr std::string_view kCallNames[] = {"look", "open",  "create", "unlink", "rename",
                                            "read", "write", "sync",   "close",  "drop"};
 
-std::string_view NameOfCall(HostCall call) { return kCallNames[static_cast<int>(call)]; }
+std::string_view NameOfCall(HostCall call) { return kCallNames[static_cast<std::size_t>(call)]; }
 
 std::size_t OffsetOf(std::uint32_t number) {
   return static_cast<std::size_t>(number) * textfile::kRecordSize;
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const LoggedCall& call) {
+  out << NameOfCall(call.call) << ' ' << (call.name.empty() ? "?" : call.name);
+  if (!call.to.empty()) out << ' ' << call.to;
+  if (call.handle != 0) out << " #" << call.handle;
+  if (call.record) out << " record " << *call.record;
+  if (call.err != 0) out << " failed " << call.err;
+  return out;
+}
+
+std::vector<LoggedCall> FakeHostFile::CallsOf(HostCall call) const {
+  std::vector<LoggedCall> calls;
+  for (const LoggedCall& logged : log) {
+    if (logged.call == call) calls.push_back(logged);
+  }
+  return calls;
+}
 
 void FakeHostFile::Seed(std::string_view name, std::string_view bytes, bool protect) {
   files_[std::string(name)] = std::make_shared<File>(File{std::string(bytes), protect});
@@ -59,15 +77,12 @@ std::vector<std::string> FakeHostFile::OpenNames() const {
 
 void FakeHostFile::Reset() { *this = FakeHostFile(); }
 
-int FakeHostFile::Begin(HostCall call, std::string_view detail) {
+int FakeHostFile::Begin(LoggedCall call) {
   ++calls_;
   if (on_call) on_call(calls_);
-  std::string line(NameOfCall(call));
-  line += ' ';
-  line += detail;
-  log.push_back(line);
+  log.push_back(std::move(call));
   for (auto at = faults_.begin(); at != faults_.end(); ++at) {
-    bool fires = at->number != 0 ? at->number == calls_ : at->call == call;
+    bool fires = at->number != 0 ? at->number == calls_ : at->call == log.back().call;
     if (!fires) continue;
     int err = at->err;
     if (!at->every) faults_.erase(at);
@@ -79,7 +94,7 @@ int FakeHostFile::Begin(HostCall call, std::string_view detail) {
 
 bool FakeHostFile::Fails(HostCall call, int err) {
   if (err == 0) return false;
-  log.back() += " failed " + std::to_string(err);
+  log.back().err = err;
   if (!textfile::IsHarmless(call, err)) textfile::RaiseHostFailure(call, err);
   return true;
 }
@@ -96,16 +111,17 @@ textfile::HostHandle FakeHostFile::Give(std::string_view name, std::shared_ptr<F
                                         bool writable) {
   int value = next_handle_++;
   handles_[value] = Handle{std::string(name), std::move(file), writable};
+  log.back().handle = value;
   return textfile::HostHandle{value};
 }
 
-std::string FakeHostFile::NameOf(textfile::HostHandle handle) const {
+LoggedCall FakeHostFile::OnHandle(HostCall call, textfile::HostHandle handle) const {
   auto at = handles_.find(handle.value);
-  return at == handles_.end() ? "#" + std::to_string(handle.value) : at->second.name;
+  return {call, at == handles_.end() ? std::string() : at->second.name, handle.value};
 }
 
 textfile::Entry FakeHostFile::Look(std::string_view name) {
-  int err = Begin(HostCall::kLook, name);
+  int err = Begin({HostCall::kLook, std::string(name)});
   if (Fails(HostCall::kLook, err)) return textfile::Entry::kMissing;
   auto at = files_.find(name);
   if (at == files_.end()) return textfile::Entry::kMissing;
@@ -113,7 +129,7 @@ textfile::Entry FakeHostFile::Look(std::string_view name) {
 }
 
 textfile::HostHandle FakeHostFile::OpenExisting(std::string_view name) {
-  int err = Begin(HostCall::kOpen, name);
+  int err = Begin({HostCall::kOpen, std::string(name)});
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
   if (Fails(HostCall::kOpen, err)) return {};
@@ -121,7 +137,7 @@ textfile::HostHandle FakeHostFile::OpenExisting(std::string_view name) {
 }
 
 textfile::HostHandle FakeHostFile::Create(std::string_view name) {
-  int err = Begin(HostCall::kCreate, name);
+  int err = Begin({HostCall::kCreate, std::string(name)});
   if (err == 0 && Exists(name)) err = EEXIST;
   if (Fails(HostCall::kCreate, err)) return {};
   auto file = std::make_shared<File>();
@@ -130,7 +146,7 @@ textfile::HostHandle FakeHostFile::Create(std::string_view name) {
 }
 
 void FakeHostFile::Unlink(std::string_view name) {
-  int err = Begin(HostCall::kUnlink, name);
+  int err = Begin({HostCall::kUnlink, std::string(name)});
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
   if (Fails(HostCall::kUnlink, err)) return;
@@ -138,7 +154,7 @@ void FakeHostFile::Unlink(std::string_view name) {
 }
 
 void FakeHostFile::Rename(std::string_view from, std::string_view to) {
-  int err = Begin(HostCall::kRename, std::string(from) + " " + std::string(to));
+  int err = Begin({HostCall::kRename, std::string(from), 0, {}, 0, std::string(to)});
   auto at = files_.find(from);
   if (err == 0 && at == files_.end()) err = ENOENT;
   if (Fails(HostCall::kRename, err)) return;
@@ -150,7 +166,9 @@ void FakeHostFile::Rename(std::string_view from, std::string_view to) {
 bool FakeHostFile::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
                               textfile::Record& record) {
   record.fill(0);
-  int err = Begin(HostCall::kRead, NameOf(handle) + " " + std::to_string(number));
+  LoggedCall call = OnHandle(HostCall::kRead, handle);
+  call.record = number;
+  int err = Begin(std::move(call));
   Handle* open = err == 0 ? Find(handle, "read") : nullptr;
   if (err == 0 && open == nullptr) err = EBADF;
   if (Fails(HostCall::kRead, err)) return false;
@@ -164,7 +182,9 @@ bool FakeHostFile::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
 
 void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number,
                                const textfile::Record& record) {
-  int err = Begin(HostCall::kWrite, NameOf(handle) + " " + std::to_string(number));
+  LoggedCall call = OnHandle(HostCall::kWrite, handle);
+  call.record = number;
+  int err = Begin(std::move(call));
   Handle* open = err == 0 ? Find(handle, "write") : nullptr;
   if (err == 0 && (open == nullptr || !open->writable)) {
     if (open != nullptr) misuse.push_back("write of a handle open for reading");
@@ -178,13 +198,13 @@ void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number
 }
 
 void FakeHostFile::Sync(textfile::HostHandle handle) {
-  int err = Begin(HostCall::kSync, NameOf(handle));
+  int err = Begin(OnHandle(HostCall::kSync, handle));
   if (err == 0 && Find(handle, "sync") == nullptr) err = EBADF;
   Fails(HostCall::kSync, err);
 }
 
 void FakeHostFile::Close(textfile::HostHandle handle) {
-  int err = Begin(HostCall::kClose, NameOf(handle));
+  int err = Begin(OnHandle(HostCall::kClose, handle));
   // The handle is released whatever the close reports, as on the real host.
   Handle* open = Find(handle, "close");
   if (open != nullptr) open->open = false;
@@ -194,8 +214,8 @@ void FakeHostFile::Close(textfile::HostHandle handle) {
 
 void FakeHostFile::Drop(textfile::HostHandle handle) noexcept {
   // A drop reports nothing, so a fault injected here only shows in the log.
-  int err = Begin(HostCall::kDrop, NameOf(handle));
-  if (err != 0) log.back() += " failed " + std::to_string(err);
+  int err = Begin(OnHandle(HostCall::kDrop, handle));
+  if (err != 0) log.back().err = err;
   Handle* open = Find(handle, "drop");
   if (open != nullptr) open->open = false;
 }

@@ -1,16 +1,44 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "textfile/host_file.h"
 
 namespace testing_support {
+
+/// One host call as the fake saw it; tests compare these whole.
+struct LoggedCall {
+  LoggedCall(textfile::HostCall kind, std::string file, int on_handle = 0,
+             std::optional<std::uint32_t> record_number = {}, int failed_with = 0,
+             std::string new_name = {})
+      : call(kind),
+        name(std::move(file)),
+        handle(on_handle),
+        record(record_number),
+        err(failed_with),
+        to(std::move(new_name)) {}
+
+  textfile::HostCall call;
+  std::string name;                     // the file (a rename's old name); empty: unknown handle
+  int handle = 0;                       // the handle given out or used; 0 for a call by name
+  std::optional<std::uint32_t> record;  // the record read or written
+  int err = 0;                          // the errno the call failed with; 0 when it did not
+  std::string to;                       // a rename's new name
+  bool operator==(const LoggedCall&) const = default;
+};
+
+/// "write AE.BAT #3 record 0 failed 28", for the messages of a failing comparison.
+std::ostream& operator<<(std::ostream& out, const LoggedCall& call);
 
 /// An in-memory host for the file operations: files seeded and read back byte for byte,
 /// write protection, a log of every call, and faults injected by call number or by kind. It
@@ -48,9 +76,11 @@ class FakeHostFile : public textfile::HostFile {
   /// No files, no faults, an empty log and the call count back at 0: a fresh host for a run.
   void Reset();
 
-  /// One line per call: its kind, the name, the record number, and " failed <errno>" when it
-  /// failed, for example "write AE.BAT 0" or "sync AE.BAT failed 28".
-  std::vector<std::string> log;
+  /// The calls of this kind, in order.
+  std::vector<LoggedCall> CallsOf(textfile::HostCall call) const;
+
+  /// Every call, in order, as it was made and how it ended.
+  std::vector<LoggedCall> log;
   /// What was done wrong with handles; stays empty in a sound run.
   std::vector<std::string> misuse;
   /// Called at the start of every call with its number (from 1), to look at the program's
@@ -89,13 +119,14 @@ class FakeHostFile : public textfile::HostFile {
   };
 
   // Counts the call, logs it, and answers the errno of a fault that fires on it, or 0.
-  int Begin(textfile::HostCall call, std::string_view detail);
+  int Begin(LoggedCall call);
   // The open handle, or none (logged as misuse) when it is closed or was never given out.
   Handle* Find(textfile::HostHandle handle, std::string_view what);
   // Logs a failure of the call: a harmless one answers true (the call then does nothing),
   // any other is raised; no failure (0) answers false.
   bool Fails(textfile::HostCall call, int err);
-  std::string NameOf(textfile::HostHandle handle) const;
+  // The call on an open or closed handle, named by the file it was given out for.
+  LoggedCall OnHandle(textfile::HostCall call, textfile::HostHandle handle) const;
   textfile::HostHandle Give(std::string_view name, std::shared_ptr<File> file, bool writable);
 
   std::map<std::string, std::shared_ptr<File>, std::less<>> files_;

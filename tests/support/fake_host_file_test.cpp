@@ -10,6 +10,7 @@
 namespace {
 
 using testing_support::FakeHostFile;
+using testing_support::LoggedCall;
 using testing_support::Raised;
 using textfile::HostCall;
 using textfile::Slot;
@@ -38,7 +39,7 @@ TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
     EXPECT_TRUE(host.OpenNames().empty()) << k;
     EXPECT_TRUE(host.misuse.empty()) << k;
   }
-  EXPECT_EQ(host.log.back(), "close AE.BAT failed 5");  // released all the same
+  EXPECT_EQ(host.log.back(), (LoggedCall{HostCall::kClose, "AE.BAT", 3, {}, EIO}));  // released
 }
 
 TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
@@ -48,8 +49,8 @@ TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
   host.FailNext(HostCall::kSync, ENOSPC);
   EXPECT_EQ(Raised(WriteOneLine), 61);
   EXPECT_EQ(Raised(WriteOneLine), 0);  // the fault fired once
-  EXPECT_EQ(host.log[3], "sync AE.BAT failed 28");
-  EXPECT_EQ(host.log[4], "drop AE.BAT");
+  EXPECT_EQ(host.log[3], (LoggedCall{HostCall::kSync, "AE.BAT", 3, {}, ENOSPC}));
+  EXPECT_EQ(host.log[4], (LoggedCall{HostCall::kDrop, "AE.BAT", 3}));
   EXPECT_EQ(host.Names(), (std::vector<std::string>{"AE.BAT", "IN.TXT"}));
   host.Reset();
   EXPECT_EQ(host.calls(), 0u);

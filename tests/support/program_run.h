@@ -6,77 +6,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/project_files.h"
+#include "support/scratch_dir.h"
+
 namespace testing_support {
-
-/// A fresh, empty directory, removed with everything in it when the test ends.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvantic-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  /// Writes a file byte for byte.
-  void Write(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + std::string(name));
-  }
-
-  /// A file's bytes, or none when it does not exist.
-  std::optional<std::string> Read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  bool Exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
-
-  /// Clears the owner's write permission: the file is protected against writing.
-  void ProtectAgainstWriting(std::string_view name) const {
-    std::filesystem::permissions(path_ / name, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-  }
-
-  /// The names of the directory's entries, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 /// What a run left behind on its standard streams and in its exit status.
 struct RunResult {
@@ -192,22 +136,12 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
   return result;
 }
 
-#ifdef MORVANTIC_SOURCE_DIR
-/// The bytes of the bundled example options file.
-inline std::string ExampleOptions() {
-  std::ifstream in(std::string(MORVANTIC_SOURCE_DIR) + "/examples/DIVURAZ.OPT", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-#endif
-
-#ifdef MORVANTIC_EXE
 /// Runs the built program in `dir`.
 inline RunResult RunMorvantic(const ScratchDir& dir, const RunOptions& options) {
-  return RunIn(dir, MORVANTIC_EXE, options);
+  return RunIn(dir, MorvanticPath(), options);
 }
 inline RunResult RunMorvantic(const ScratchDir& dir, std::string_view keys) {
   return RunMorvantic(dir, RunOptions{std::string(keys), {}, 0, std::chrono::seconds{60}});
 }
-#endif
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/project_files.h"
 #include "support/vterm_screen.h"
 
 namespace testing_support {
@@ -80,7 +81,6 @@ bool SameModes(const termios& a, const termios& b);
 /// writes on the emulated screen: make it after looking at the screen.
 void ExpectTerminalGivenBack(PtyProgram& program);
 
-#ifdef MORVANTIC_EXE
 /// The built program in `directory` on a terminal of this type, locale (none when empty) and
 /// size.
 inline PtyProgram::Options MorvanticOnTerminal(const std::string& directory,
@@ -88,7 +88,7 @@ inline PtyProgram::Options MorvanticOnTerminal(const std::string& directory,
                                                const std::string& lang = "C.UTF-8", int rows = 25,
                                                int cols = 80) {
   PtyProgram::Options options;
-  options.executable = MORVANTIC_EXE;
+  options.executable = MorvanticPath();
   options.directory = directory;
   options.environment = {"TERM=" + term};
   if (!lang.empty()) options.environment.push_back("LANG=" + lang);
@@ -96,6 +96,5 @@ inline PtyProgram::Options MorvanticOnTerminal(const std::string& directory,
   options.cols = cols;
   return options;
 }
-#endif
 
 }  // namespace testing_support

@@ -13,6 +13,7 @@
 namespace {
 
 using testing_support::FakeHostFile;
+using testing_support::LoggedCall;
 using testing_support::Raised;
 using textfile::HostCall;
 using textfile::Slot;
@@ -22,14 +23,6 @@ constexpr Slot kOptions{2};
 const std::string kEnd = "\x1A";
 
 std::string Filler(std::size_t count) { return std::string(count, '\0'); }
-
-std::vector<std::string> Matching(const std::vector<std::string>& log, std::string_view start) {
-  std::vector<std::string> out;
-  for (const std::string& line : log) {
-    if (line.rfind(start, 0) == 0) out.push_back(line);
-  }
-  return out;
-}
 
 class Files : public ::testing::Test {
  protected:
@@ -48,8 +41,11 @@ TEST_F(Files, WritesWholeRecordsEndingInTheByte26) {
   textfile::WriteLine(kBatch, "CLS");
   textfile::CloseFile(kBatch);
   EXPECT_EQ(host.Bytes("AE.BAT"), "ECHO OFF\r\nCLS\r\n" + kEnd + Filler(112));
-  EXPECT_EQ(host.log, (std::vector<std::string>{"look AE.BAT", "create AE.BAT", "write AE.BAT 0",
-                                                "sync AE.BAT", "close AE.BAT"}));
+  EXPECT_EQ(host.log, (std::vector<LoggedCall>{{HostCall::kLook, "AE.BAT"},
+                                               {HostCall::kCreate, "AE.BAT", 3},
+                                               {HostCall::kWrite, "AE.BAT", 3, 0},
+                                               {HostCall::kSync, "AE.BAT", 3},
+                                               {HostCall::kClose, "AE.BAT", 3}}));
 
   textfile::OpenForInput(kBatch, "AE.BAT");
   EXPECT_EQ(textfile::ReadLine(kBatch), "ECHO OFF");
@@ -69,9 +65,10 @@ TEST_F(Files, AFullRecordIsWrittenOnlyWhenAFurtherByteFollows) {
   const std::string exact(126, 'x');  // with CR LF, exactly one record
   textfile::OpenForOutput(kBatch, "AE.BAT");
   textfile::WriteLine(kBatch, exact);
-  EXPECT_TRUE(Matching(host.log, "write").empty());
+  EXPECT_TRUE(host.CallsOf(HostCall::kWrite).empty());
   textfile::WriteLine(kBatch, "");
-  EXPECT_EQ(Matching(host.log, "write"), std::vector<std::string>{"write AE.BAT 0"});
+  EXPECT_EQ(host.CallsOf(HostCall::kWrite),
+            (std::vector<LoggedCall>{{HostCall::kWrite, "AE.BAT", 3, 0}}));
   EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n");
   textfile::CloseFile(kBatch);
   EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n\r\n" + kEnd + Filler(125));
@@ -169,7 +166,7 @@ TEST_F(Files, AProtectedFileStaysAndCannotBeCreatedAgain) {
   EXPECT_EQ(host.Bytes("AE.BAT"), "old\r\n");
   EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), 67);
   EXPECT_EQ(host.Bytes("AE.BAT"), "old\r\n");
-  EXPECT_TRUE(Matching(host.log, "unlink").empty());
+  EXPECT_TRUE(host.CallsOf(HostCall::kUnlink).empty());
   EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);  // the slot stayed free
 }
 
@@ -185,8 +182,10 @@ TEST_F(Files, CloseAllFilesClosesTheMostRecentFirst) {
   textfile::OpenForOutput(Slot{127}, "B.TXT");
   textfile::OpenForInput(Slot{1}, "A.TXT");
   textfile::CloseAllFiles();
-  EXPECT_EQ(Matching(host.log, "close"),
-            (std::vector<std::string>{"close A.TXT", "close B.TXT", "close A.TXT"}));
+  EXPECT_EQ(host.CallsOf(HostCall::kClose),
+            (std::vector<LoggedCall>{{HostCall::kClose, "A.TXT", 5},
+                                     {HostCall::kClose, "B.TXT", 4},
+                                     {HostCall::kClose, "A.TXT", 3}}));
   EXPECT_TRUE(host.OpenNames().empty());
   EXPECT_EQ(host.Bytes("B.TXT"), kEnd + Filler(127));
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/raised.h"
+#include "support/scratch_dir.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
 
@@ -26,19 +27,9 @@ constexpr Slot kBatch{1};
 // Runs a test inside a fresh temporary directory, the current directory for its duration.
 class OnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "morvantic-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-    textfile::ResetFiles(host);
-  }
+  void SetUp() override { textfile::ResetFiles(host); }
   void TearDown() override {
     Raised([] { textfile::CloseAllFiles(); });
-    fs::current_path(previous_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
   }
 
   static void Write(const std::string& name, const std::string& bytes) {
@@ -49,11 +40,9 @@ class OnDisk : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+  testing_support::ScratchDir dir_;
+  testing_support::CurrentDirectory inside_{dir_.path()};
   platform::PosixHostFile host;
-
- private:
-  fs::path dir_;
-  fs::path previous_;
 };
 
 TEST_F(OnDisk, WritesAndReadsBackWholeRecords) {

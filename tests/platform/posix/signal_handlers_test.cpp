@@ -18,7 +18,6 @@ class SignalWakeUp : public ::testing::Test {
   }
   void TearDown() override {
     platform::RestoreSignalHandlers();
-    console::ResetSignalFlags();
     close(input_[0]);
     close(input_[1]);
   }

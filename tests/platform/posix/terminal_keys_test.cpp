@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "console/signals.h"
 #include "platform/posix/terminal_front_end.h"
 #include "support/pty_program.h"
 
@@ -22,7 +21,6 @@ std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan
 class TerminalKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console::ResetSignalFlags();  // no wake-up left by a signal of an earlier test
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     tcgetattr(slave_, &before_);
     description_ = platform::TerminalDescription::Load("xterm-256color");
