@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,9 @@ TEST_F(TerminalDialogue, QuitEndsWithTheBreakEndBehindThePlainTranscriptToo) {
   const char* kCommands[] = {"exec \"$0\" >out.txt", "mkfifo keys && exec \"$0\" >out.txt 0<>keys"};
   for (const char* command : kCommands) {
     WriteBatchFile({"ECHO OFF"});
+    // The transcript of the run before would show the question before this run took the
+    // quit signal over.
+    std::filesystem::remove(dir_.path() / "out.txt");
     PtyProgram::Options options = OnTerminal();
     options.executable = "/bin/sh";
     options.args = {"-c", command, testing_support::MorvanticPath()};
