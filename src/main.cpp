@@ -85,11 +85,12 @@ int RunInteractive() {
   bool utf8 = platform::LocaleShowsUtf8();
 
   platform::TerminalGuard guard;
+  console::Clock clock;
   std::optional<platform::TerminalFrontEnd> terminal_display;
   std::optional<platform::PlainFrontEnd> plain_display;
   console::FrontEnd* front_end = nullptr;
   if (display_is_terminal) {
-    front_end = &terminal_display.emplace(STDOUT_FILENO, *description, guard, utf8);
+    front_end = &terminal_display.emplace(STDOUT_FILENO, *description, guard, utf8, clock);
   } else {
     front_end = &plain_display.emplace(STDOUT_FILENO);
   }
@@ -101,12 +102,12 @@ int RunInteractive() {
     auto capability = [&description](const char* name) {
       return description ? description->String(name) : std::string();
     };
-    keys = &terminal_keys.emplace(STDIN_FILENO, platform::KeyDecoder(capability, utf8), guard);
+    keys =
+        &terminal_keys.emplace(STDIN_FILENO, platform::KeyDecoder(capability, utf8), guard, clock);
   } else {
     keys = &byte_keys.emplace(STDIN_FILENO);
   }
 
-  console::Clock clock;
   platform::PosixHostFile host;
   platform::InstallSignalHandlers();
   int status = dialogue::RunProgram({front_end, keys, &clock, &host});

@@ -49,8 +49,8 @@ bool IsBlank(std::uint32_t appearance) { return (appearance & 0xFF) == 32 && app
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(int fd, const TerminalDescription& description,
-                                   TerminalGuard& guard, bool utf8)
-    : fd_(fd), description_(&description), guard_(&guard), utf8_(utf8) {
+                                   TerminalGuard& guard, bool utf8, console::Clock& clock)
+    : fd_(fd), description_(&description), guard_(&guard), utf8_(utf8), clock_(&clock) {
   const TerminalDescription& d = description;
   caps_.clear = d.String("clear");
   caps_.cup = d.String("cup");
@@ -149,7 +149,7 @@ void TerminalFrontEnd::Touched(int work) {
   if (work_since_check_ < kWorkPerCheck) return;
   work_since_check_ = 0;
   if (guard_->Pending()) guard_->ServiceSignals();
-  if (std::chrono::steady_clock::now() - last_flush_ >= kMaxLag) Flush();
+  if (clock_->Now() - last_flush_ >= kMaxLag) Flush();
 }
 
 void TerminalFrontEnd::CharWritten(int, int) { Touched(1); }
@@ -282,7 +282,7 @@ void TerminalFrontEnd::SetPen(const Look& look, bool blank) {
 }
 
 void TerminalFrontEnd::WriteOut() {
-  last_flush_ = std::chrono::steady_clock::now();
+  last_flush_ = clock_->Now();
   std::size_t written = 0;
   while (!broken_ && written < out_.size()) {
     ssize_t n = write(fd_, out_.data() + written, out_.size() - written);

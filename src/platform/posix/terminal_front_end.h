@@ -8,6 +8,7 @@
 
 #include "console/front_end.h"
 #include "console/grid.h"
+#include "console/tone.h"
 #include "platform/posix/cell_look.h"
 #include "platform/posix/terminal_description.h"
 #include "platform/posix/terminal_guard.h"
@@ -25,7 +26,9 @@ class TerminalFrontEnd : public console::FrontEnd {
   /// Longest time printed output waits before it goes out.
   static constexpr std::chrono::milliseconds kMaxLag{10};
 
-  TerminalFrontEnd(int fd, const TerminalDescription& description, TerminalGuard& guard, bool utf8);
+  /// Draws on the terminal on `fd`; the lag is measured on `clock`.
+  TerminalFrontEnd(int fd, const TerminalDescription& description, TerminalGuard& guard, bool utf8,
+                   console::Clock& clock);
 
   /// 3 (80 columns) or 1 (40 columns) with colours, 2 or 0 without.
   std::uint8_t DisplayMode() const override;
@@ -75,6 +78,7 @@ class TerminalFrontEnd : public console::FrontEnd {
   const TerminalDescription* description_;
   TerminalGuard* guard_;
   bool utf8_;
+  console::Clock* clock_;
   Capabilities caps_;
   TerminalSize size_;
   int width_;
@@ -86,7 +90,7 @@ class TerminalFrontEnd : public console::FrontEnd {
   bool region_set_ = false;
   int pending_scrolls_ = 0;
   int work_since_check_ = 0;
-  std::chrono::steady_clock::time_point last_flush_{};
+  console::Clock::TimePoint last_flush_{};
   std::string out_;
   bool broken_ = false;  // the terminal no longer takes output
 };

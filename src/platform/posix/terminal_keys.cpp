@@ -10,8 +10,8 @@ namespace platform {
 
 using console::KeyEvent;
 
-TerminalKeys::TerminalKeys(int fd, KeyDecoder decoder, TerminalGuard& guard)
-    : fd_(fd), decoder_(std::move(decoder)), guard_(&guard) {
+TerminalKeys::TerminalKeys(int fd, KeyDecoder decoder, TerminalGuard& guard, console::Clock& clock)
+    : fd_(fd), decoder_(std::move(decoder)), guard_(&guard), clock_(&clock) {
   guard_->TakeInput(fd_);
 }
 
@@ -27,7 +27,7 @@ TerminalKeys::Read TerminalKeys::ReadByte(int timeout_ms) {
   ssize_t got = read(fd_, &byte, 1);
   if (got == 1) {
     decoder_.Feed(byte);
-    last_byte_ = std::chrono::steady_clock::now();
+    last_byte_ = clock_->Now();
     return Read::kByte;
   }
   if (got < 0 && errno == EINTR) return Read::kInterrupted;
@@ -47,8 +47,8 @@ KeyEvent TerminalKeys::Next(bool block) {
     }
     int timeout_ms = block ? -1 : 0;
     if (decoder_.Holding()) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + kEscapeWait -
-                                                               std::chrono::steady_clock::now());
+      auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + kEscapeWait - clock_->Now());
       if (left.count() <= 0) {
         decoder_.Expire();
         continue;
@@ -61,8 +61,13 @@ KeyEvent TerminalKeys::Next(bool block) {
       case Read::kInterrupted:
         return {KeyEvent::Kind::kNone, {}};  // a signal: the caller looks at its flags first
       case Read::kNothing:
-        // A blocking wait goes on while the rest of a held key may still come.
-        if (ended_ || (block && decoder_.Holding())) continue;
+        if (ended_) continue;
+        if (block && decoder_.Holding()) {
+          // The wait for the rest of a held key ran out: the clock is brought to its end (a
+          // real one is there already), and the next pass gives the key up as it stands.
+          clock_->SleepUntil(last_byte_ + kEscapeWait);
+          continue;
+        }
         return {KeyEvent::Kind::kNone, {}};
     }
   }

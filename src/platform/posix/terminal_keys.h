@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "console/keys.h"
+#include "console/tone.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminal_guard.h"
 
@@ -16,8 +17,8 @@ class TerminalKeys : public console::KeySource {
   /// An Esc with nothing behind it for this long is the Esc key itself.
   static constexpr std::chrono::milliseconds kEscapeWait{50};
 
-  /// Takes the terminal's line modes through `guard`.
-  TerminalKeys(int fd, KeyDecoder decoder, TerminalGuard& guard);
+  /// Takes the terminal's line modes through `guard`; the Esc wait is measured on `clock`.
+  TerminalKeys(int fd, KeyDecoder decoder, TerminalGuard& guard, console::Clock& clock);
 
   console::KeyEvent Next(bool block) override;
 
@@ -29,8 +30,9 @@ class TerminalKeys : public console::KeySource {
   int fd_;
   KeyDecoder decoder_;
   TerminalGuard* guard_;
+  console::Clock* clock_;
   bool ended_ = false;
-  std::chrono::steady_clock::time_point last_byte_{};
+  console::Clock::TimePoint last_byte_{};
 };
 
 }  // namespace platform

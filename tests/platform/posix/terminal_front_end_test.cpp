@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -24,7 +26,7 @@ class TerminalFrontEndTest : public ::testing::Test {
  protected:
   TerminalFrontEndTest()
       : description_(platform::TerminalDescription::Load("xterm-256color")),
-        front_end_(OpenPty(), *description_, guard_, true),
+        front_end_(OpenPty(), *description_, guard_, true, clock_),
         printer_(front_end_, keys_, clock_) {}
   ~TerminalFrontEndTest() override {
     guard_.Release();
@@ -43,6 +45,12 @@ class TerminalFrontEndTest : public ::testing::Test {
   // Brings the terminal up to date and reads what it was sent; returns the bytes.
   std::string Show() {
     front_end_.Flush();
+    return Sent(std::chrono::milliseconds(0));
+  }
+  // What the terminal was sent, waiting up to `wait` for the first bytes, fed to the screen.
+  std::string Sent(std::chrono::milliseconds wait) {
+    pollfd readable{master_, POLLIN, 0};
+    poll(&readable, 1, static_cast<int>(wait.count()));
     std::string got;
     char buffer[4096];
     ssize_t n;
@@ -64,9 +72,9 @@ class TerminalFrontEndTest : public ::testing::Test {
   int slave_ = -1;
   std::unique_ptr<platform::TerminalDescription> description_;
   platform::TerminalGuard guard_;
+  testing_support::FakeClock clock_;
   platform::TerminalFrontEnd front_end_;
   testing_support::ScriptedKeys keys_;
-  testing_support::FakeClock clock_;
   console::Printer printer_;
   VtermScreen screen_{25, 80};
 };
@@ -109,6 +117,24 @@ TEST_F(TerminalFrontEndTest, KeyLineOnRowTwentyFiveStaysWhileRowsScrollAsARegion
   // Each line went up as a scroll of rows 1-24: a few bytes a line, no rows rewritten.
   EXPECT_NE(sent.find("\x1b[1;24r"), std::string::npos);
   EXPECT_LT(sent.size(), 40u * 30u);
+}
+
+// Printing goes out without a flush once the lag has passed, and not before: the front end
+// looks at the clock only after a stretch of work, so each pass prints well beyond one.
+TEST_F(TerminalFrontEndTest, PrintedOutputGoesOutOnceTheLagHasPassed) {
+  printer_.Open();
+  Show();
+  const std::string kLine(79, 'p');
+  for (int line = 1; line <= 12; ++line) printer_.PrintLine(kLine);
+  EXPECT_EQ(Sent(std::chrono::milliseconds(50)), "");
+  clock_.Advance(platform::TerminalFrontEnd::kMaxLag - std::chrono::milliseconds(1));
+  for (int line = 13; line <= 18; ++line) printer_.PrintLine(kLine);
+  EXPECT_EQ(Sent(std::chrono::milliseconds(50)), "");
+  clock_.Advance(std::chrono::milliseconds(1));
+  for (int line = 19; line <= 24; ++line) printer_.PrintLine(kLine);
+  EXPECT_NE(Sent(std::chrono::seconds(5)), "");
+  EXPECT_EQ(screen_.Row(1), kLine) << screen_.Dump();
+  EXPECT_EQ(screen_.Row(18), kLine) << screen_.Dump();
 }
 
 TEST_F(TerminalFrontEndTest, EscapeSequencesInTextShowAsGlyphs) {

@@ -6,9 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/posix/terminal_front_end.h"
+#include "support/console_fixture.h"
 #include "support/pty_program.h"
 
 namespace {
@@ -33,10 +36,19 @@ class TerminalKeysTest : public ::testing::Test {
   }
   platform::TerminalKeys Keys() {
     auto capability = [this](const char* name) { return description_->String(name); };
-    return platform::TerminalKeys(slave_, platform::KeyDecoder(capability, true), guard_);
+    return platform::TerminalKeys(slave_, platform::KeyDecoder(capability, true), guard_, clock_);
   }
+  // Types on the master side and waits until the bytes can be read on the slave side: the
+  // terminal passes them on a moment later.
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    for (int tries = 0; tries < 1000; ++tries) {
+      int waiting = 0;
+      ioctl(slave_, FIONREAD, &waiting);
+      if (waiting >= static_cast<int>(bytes.size())) return;
+      usleep(1000);
+    }
+    FAIL() << "the typed bytes never arrived";
   }
 
   int master_ = -1;
@@ -44,6 +56,7 @@ class TerminalKeysTest : public ::testing::Test {
   termios before_{};
   std::unique_ptr<platform::TerminalDescription> description_;
   platform::TerminalGuard guard_;
+  testing_support::FakeClock clock_;
 };
 
 TEST_F(TerminalKeysTest, DeliversKeysTypedAheadInOrder) {
@@ -64,6 +77,35 @@ TEST_F(TerminalKeysTest, EscAloneArrivesWithoutAnotherKey) {
   KeyEvent event = keys.Next(true);
   EXPECT_EQ(event.kind, KeyEvent::Kind::kKey);
   EXPECT_EQ(event.key, "\x1b");
+  EXPECT_GE(clock_.Now().time_since_epoch(), platform::TerminalKeys::kEscapeWait);
+}
+
+// The rest of a sequence that comes within the Esc wait completes its key; once the wait is
+// over, the Esc is a key of its own and what follows is read as keys typed after it.
+TEST_F(TerminalKeysTest, TheEscWaitDecidesBetweenASequenceAndEscAlone) {
+  using platform::TerminalKeys;
+  const struct {
+    std::chrono::milliseconds pause;  // between the Esc and the rest of the sequence
+    std::vector<std::string> keys;
+  } kCases[] = {
+      {std::chrono::milliseconds(0), {Ext(72)}},
+      {TerminalKeys::kEscapeWait - std::chrono::milliseconds(1), {Ext(72)}},
+      {TerminalKeys::kEscapeWait, {"\x1b", "[", "A"}},
+  };
+  for (const auto& c : kCases) {
+    platform::TerminalKeys keys = Keys();
+    Type("\x1b");
+    EXPECT_EQ(keys.Next(false).kind, KeyEvent::Kind::kNone) << c.pause.count();
+    clock_.Advance(c.pause);
+    Type("[A");
+    std::vector<std::string> got;
+    for (KeyEvent event = keys.Next(false); event.kind == KeyEvent::Kind::kKey;
+         event = keys.Next(false)) {
+      got.push_back(event.key);
+    }
+    EXPECT_EQ(got, c.keys) << c.pause.count();
+    guard_.Release();
+  }
 }
 
 TEST_F(TerminalKeysTest, ReadsNoFurtherThanTheKeyAskedFor) {
