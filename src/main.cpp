@@ -21,6 +21,7 @@
 #include "platform/posix/terminal_front_end.h"
 #include "platform/posix/terminal_guard.h"
 #include "platform/posix/terminal_keys.h"
+#include "version.h"
 
 namespace {
 
@@ -43,8 +44,6 @@ constexpr const char kUsage[] =
     "\n"
     "Exit status: 0 when AE.BAT was kept or written; 1 after an error report, a stop or a\n"
     "break; 2 for a wrong command line.\n";
-
-constexpr const char kVersion[] = "MORVANTIC 2.0\n";
 
 // Why the terminal on standard output cannot show the screen; empty when it can.
 std::string TerminalRefusal(const platform::TerminalDescription* description) {
@@ -123,7 +122,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs(kVersion, stdout);
+    std::printf("MORVANTIC %s\n", kMorvanticVersion);
     return 0;
   }
   if (argc > 1) {

@@ -2,10 +2,13 @@
 // checked on the real executable with keys on a pipe and the transcript on a pipe.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/project_files.h"
+#include "version.h"
 
 namespace {
 
@@ -42,8 +45,17 @@ TEST(CommandLine, HelpAndVersionExitZeroWithoutTouchingFiles) {
   EXPECT_NE(help.transcript.find("DIVURAZ.OPT"), std::string::npos);
   auto version = RunMorvantic(dir, WithArgs({"--version"}));
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.transcript, "MORVANTIC 2.0\n");
+  EXPECT_EQ(version.transcript, std::string("MORVANTIC ") + kMorvanticVersion + "\n");
   EXPECT_TRUE(dir.Names().empty());
+}
+
+// The manual page is written by hand: its header must follow the project's version.
+TEST(CommandLine, TheManualPageNamesTheVersion) {
+  std::ifstream in(testing_support::SourcePath("doc/morvantic.1"));
+  std::string header;
+  std::getline(in, header);
+  EXPECT_NE(header.find(std::string("\"MORVANTIC ") + kMorvanticVersion + "\""), std::string::npos)
+      << header;
 }
 
 TEST(CommandLine, AnyOtherArgumentIsRefusedWithStatusTwo) {
