@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/signals.h"
 #include "errortrap/trap.h"
@@ -108,6 +109,10 @@ TEST_F(PrinterTest, BellWritesNothingAndBeeps) {
       "b");
   EXPECT_EQ(Text(1), "ab");
   EXPECT_EQ(front_end.beeps, 1);
+  // What was printed is shown before the tone starts.
+  EXPECT_EQ(front_end.EventsFrom("put"),
+            (std::vector<std::string>{"put row 1 col 1 \"a\"", "flush", "beep",
+                                      "put row 1 col 2 \"b\""}));
 }
 
 TEST_F(PrinterTest, QuickBeepsWaitForTheToneBeforeAndJoinIntoOne) {
@@ -141,6 +146,27 @@ TEST_F(PrinterTest, LineEndOnRow24ScrollsAndRow25NeverMoves) {
     EXPECT_EQ(Row(25), before);
     EXPECT_EQ(Cursor(), std::make_pair(24, 1));
   }
+}
+
+// The front end is told each row's text as one run, the line end before the scroll it
+// causes, and the key line alone when only it changes.
+TEST_F(PrinterTest, EventsOfPrintingOnTheLastRowAndOfTheKeyLine) {
+  for (int line = 1; line <= 23; ++line) printer.PrintLine("");
+  Push("Vers");
+  front_end.events.clear();
+  printer.PrintLine("ion 2.0");
+  Push(std::string(79, '-') + "+\t");
+  printer.SetKeyLine(true);
+  EXPECT_EQ(front_end.events, (std::vector<std::string>{
+                                  "put row 24 col 5 \"ion 2.0\"",
+                                  "line end",
+                                  "scroll 1..24 by 1",
+                                  "put row 24 col 1 \"" + std::string(79, '-') + "+\"",
+                                  "line end",  // the character in column 80 ends the row
+                                  "scroll 1..24 by 1",
+                                  "put row 24 col 1 \"        \"",  // the tab writes blanks
+                                  "redraw rows 25..25",
+                              }));
 }
 
 TEST_F(PrinterTest, ScrolledInRowTakesTheClearAttribute) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "support/dialogue_fixture.h"
@@ -15,6 +16,7 @@ using testing_support::kBanner;
 using testing_support::kNoOldVersion;
 using testing_support::kNormalEnd;
 using testing_support::kReviewQuestion;
+using testing_support::kRule;
 using testing_support::kSetUp;
 using testing_support::Shown;
 using testing_support::WrittenFile;
@@ -26,21 +28,29 @@ const std::string kOld = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
 TEST_F(BatchReview, ShowsTheFileInItsColours) {
   host.Seed("AE.BAT", kOld);
   EXPECT_EQ(Run({"y"}), 0);
-  // Rows after the banner: two heading rows, the rule, the lines, the rule, the question.
-  ASSERT_GE(front_end.rows.size(), 12u);
-  auto colour_of = [this](std::size_t row) {
-    const std::string& attributes = front_end.rows[row].attributes;
-    EXPECT_EQ(attributes, std::string(attributes.size(), attributes[0])) << row;
-    return static_cast<int>(static_cast<unsigned char>(attributes[0]));
+  // From the heading on, each row whole in one colour: the heading, the lines between the
+  // rules, then the question.
+  const struct {
+    std::string text;
+    char attribute;
+  } kRows[] = {
+      {"The following information was found in the old version of", '\x02'},
+      {"the AUTOEXEC file 'AE.BAT':", '\x02'},
+      {kRule, '\x82'},  // green, blinking
+      {"PROMPT $N$G", '\x0e'},
+      {"PATH C:\\DOS", '\x0e'},
+      {kRule, '\x82'},
   };
-  EXPECT_EQ(colour_of(5), 0x02);
-  EXPECT_EQ(colour_of(6), 0x02);
-  EXPECT_EQ(colour_of(7), 0x82);  // green, blinking
-  EXPECT_EQ(colour_of(8), 0x0e);
-  EXPECT_EQ(colour_of(9), 0x0e);
-  EXPECT_EQ(colour_of(10), 0x82);
-  EXPECT_EQ(front_end.rows[11].text, kReviewQuestion + "yes");
-  EXPECT_EQ(front_end.rows[11].attributes,
+  const std::size_t first = front_end.RowIndex(kRows[0].text);
+  ASSERT_LT(first + std::size(kRows), front_end.rows.size()) << front_end.transcript;
+  for (std::size_t at = 0; at < std::size(kRows); ++at) {
+    const auto& row = front_end.rows[first + at];
+    EXPECT_EQ(row.text, kRows[at].text);
+    EXPECT_EQ(row.attributes, std::string(row.text.size(), kRows[at].attribute)) << row.text;
+  }
+  const auto& question = front_end.rows[first + std::size(kRows)];
+  EXPECT_EQ(question.text, kReviewQuestion + "yes");
+  EXPECT_EQ(question.attributes,
             std::string(kReviewQuestion.size(), '\x02') + std::string(3, '\x0e'));
   EXPECT_EQ(host.Bytes("AE.BAT"), kOld);
 }

@@ -102,10 +102,7 @@ TEST_F(ErrorReports, DriveFaultOpeningTheOptionsFileGivesTheGeneralReport) {
 TEST_F(ErrorReports, ReportIsRedAndWhiteAndShowsTheKeyLineUntilTheEnd) {
   host.Seed("DIVURAZ.OPT", "");
   EXPECT_EQ(Run({}), 1);
-  std::size_t heading = 0;
-  while (heading < front_end.rows.size() && front_end.rows[heading].text != "***** ERROR *****") {
-    ++heading;
-  }
+  std::size_t heading = front_end.RowIndex("***** ERROR *****");
   ASSERT_LT(heading + 3, front_end.rows.size());
   EXPECT_EQ(front_end.rows[heading].attributes, std::string(17, '\x04'));
   for (std::size_t row = heading + 1; row <= heading + 3; ++row) {

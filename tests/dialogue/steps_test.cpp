@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 #include "errortrap/trap.h"
 #include "run/program.h"
@@ -109,40 +112,36 @@ TEST_F(StepRunner, ResumeWithoutAFailureIsRoutedAsTwenty) {
   EXPECT_EQ(seen.line, 110);
 }
 
-TEST_F(StepRunner, FailureInAHandlerEndsWithTheTrapsMessage) {
-  const Step steps[] = {{100, InstallHandler}, {110, FailInLastOperation}, {900, RecordAndFail}};
-  EXPECT_EQ(Run(steps, 100), 1);
-  EXPECT_EQ(front_end.transcript, "x\nDisk full in line 900\n\n");
-}
-
-TEST_F(StepRunner, FailureBeforeAnyHandlerIsUnhandled) {
-  const Step steps[] = {{100, Print}, {110, FailInLastOperation}};
-  EXPECT_EQ(Run(steps, 100), 1);
-  EXPECT_EQ(front_end.transcript, "ax\nIllegal function call in line 110\n\n");
-}
-
-TEST_F(StepRunner, StopNamesItsStep) {
-  const Step steps[] = {{100, Print}, {3140, Stop}};
-  EXPECT_EQ(Run(steps, 100), 1);
-  EXPECT_EQ(front_end.transcript, "a\nSTOP in line 3140\n\n");
-}
-
-TEST_F(StepRunner, RunningPastTheLastStepIsTheNormalEnd) {
-  const Step steps[] = {{100, Print}};
-  EXPECT_EQ(Run(steps, 100), 0);
-  EXPECT_EQ(front_end.transcript, "a\n");
-}
-
-TEST_F(StepRunner, RunningPastTheLastStepInAHandlerIsNoResume) {
-  const Step steps[] = {{100, InstallHandler}, {110, FailInLastOperation}, {900, Print}};
-  EXPECT_EQ(Run(steps, 100), 1);
-  EXPECT_EQ(front_end.transcript, "xa\nNo RESUME in line 900\n\n");
-}
-
-TEST_F(StepRunner, BreakEndPrintsBreak) {
-  const Step steps[] = {{100, Print}, {110, BreakNow}};
-  EXPECT_EQ(Run(steps, 100), 1);
-  EXPECT_EQ(front_end.transcript, "a\n*Break*\n");
+// Every way a run of steps ends: its message, and its status (0 only for a normal end
+// outside a handler).
+TEST_F(StepRunner, EachEndPrintsItsMessageAndGivesItsStatus) {
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    int status;
+    std::string transcript;
+  } kCases[] = {
+      {"a failure in a handler ends with the trap's message",
+       {{100, InstallHandler}, {110, FailInLastOperation}, {900, RecordAndFail}},
+       1,
+       "x\nDisk full in line 900\n\n"},
+      {"a failure before any handler is unhandled",
+       {{100, Print}, {110, FailInLastOperation}},
+       1,
+       "ax\nIllegal function call in line 110\n\n"},
+      {"a stop names its step", {{100, Print}, {3140, Stop}}, 1, "a\nSTOP in line 3140\n\n"},
+      {"running past the last step is the normal end", {{100, Print}}, 0, "a\n"},
+      {"running past the last step in a handler is no resume",
+       {{100, InstallHandler}, {110, FailInLastOperation}, {900, Print}},
+       1,
+       "xa\nNo RESUME in line 900\n\n"},
+      {"the break end prints *Break*", {{100, Print}, {110, BreakNow}}, 1, "a\n*Break*\n"},
+  };
+  for (const auto& c : kCases) {
+    front_end.transcript.clear();
+    EXPECT_EQ(Run(c.steps, 100), c.status) << c.what;
+    EXPECT_EQ(front_end.transcript, c.transcript) << c.what;
+  }
 }
 
 }  // namespace

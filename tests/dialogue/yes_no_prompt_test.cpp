@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "run/program.h"
 #include "support/console_fixture.h"
+#include "support/dialogue_texts.h"
 #include "support/fake_host_file.h"
 #include "support/screen_rows.h"
 
@@ -113,8 +114,8 @@ TEST_F(YesNoPrompt, OtherKeysAreEchoedRejectedAndAskedAgain) {
   EXPECT_EQ(returned[4].answer, "N");
   EXPECT_EQ(returned[4].rejected, 0);
 
-  const std::string kFirst = "You must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.";
-  const std::string kSecond = "Please re-enter your answer in the proper manner.";
+  const std::string& kFirst = testing_support::kRejectionRows[0];
+  const std::string& kSecond = testing_support::kRejectionRows[1];
   EXPECT_EQ(Texts(front_end.rows),
             (std::vector<std::string>{"Q? x", kFirst, kSecond, "",                    //
                                       "Q? ", "", kFirst, kSecond, "",                 //

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "support/dos_text.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
 
@@ -21,11 +22,8 @@ using testing_support::ScratchDir;
 constexpr const char kSecondQuestion[] = "Do you want a search path?";
 
 // What AE.BAT holds once the first option was answered yes and the file was then closed.
-std::string BatchFileAfterFirstAnswer() {
-  std::string bytes = "ECHO OFF\r\nPROMPT $P$G\r\n\x1a";
-  bytes.resize(128, '\0');
-  return bytes;
-}
+const std::string kBatchFileAfterFirstAnswer =
+    testing_support::WrittenFile({"ECHO OFF", "PROMPT $P$G"});
 
 struct Way {
   const char* name;
@@ -39,21 +37,17 @@ const Way kWays[] = {
     {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }},
 };
 
-PtyProgram::Options OnTerminal(const ScratchDir& dir) {
-  return testing_support::MorvanticOnTerminal(dir.path().string());
-}
-
 TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
   for (const Way& way : kWays) {
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
-    PtyProgram program(OnTerminal(dir));
+    PtyProgram program(testing_support::MorvanticOnTerminal(dir));
     program.Type("y");
     ASSERT_TRUE(program.WaitForText(kSecondQuestion)) << way.name << program.screen().Dump();
     way.act(program);
     EXPECT_EQ(program.WaitForExit(), 1) << way.name;
     EXPECT_TRUE(program.screen().Shows("*Break*")) << way.name << program.screen().Dump();
-    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), BatchFileAfterFirstAnswer()) << way.name;
+    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), kBatchFileAfterFirstAnswer) << way.name;
     testing_support::ExpectTerminalGivenBack(program);
   }
 }
@@ -66,7 +60,7 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
     ASSERT_EQ(mkfifo((dir.path() / "keys").c_str(), 0600), 0);
-    PtyProgram::Options options = OnTerminal(dir);
+    PtyProgram::Options options = testing_support::MorvanticOnTerminal(dir);
     options.executable = "/bin/sh";
     options.args = {"-c", "exec \"$0\" >out.txt 0<>keys", testing_support::MorvanticPath()};
     PtyProgram program(options);
@@ -82,7 +76,7 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
     std::string transcript = dir.Read("out.txt").value_or("");
     EXPECT_TRUE(transcript.ends_with(std::string(kSecondQuestion) + " \n*Break*\n"))
         << way.name << ": " << transcript;
-    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), BatchFileAfterFirstAnswer()) << way.name;
+    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), kBatchFileAfterFirstAnswer) << way.name;
     EXPECT_TRUE(testing_support::SameModes(program.Modes(), program.ModesAtStart())) << way.name;
   }
 }

@@ -9,21 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "support/dialogue_texts.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
 
 namespace {
 
+using testing_support::ExpectColours;
 using testing_support::ExpectTerminalGivenBack;
 using testing_support::PtyProgram;
 using testing_support::SameModes;
 using testing_support::VtermScreen;
 
-// The question as a row shows it, without its trailing blank.
-constexpr const char kReviewQuestion[] = "Do you wish to run with this file as it currently is?";
-constexpr const char kRejection[] =
-    "You must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.";
-const std::string kRule(65, '-');
+using testing_support::kReviewQuestionRow;
+using testing_support::kRule;
+// The first row of the rejection: seen once for each key rejected.
+const std::string& kFirstRejectionRow = testing_support::kRejectionRows[0];
 
 class TerminalDialogue : public ::testing::Test {
  protected:
@@ -38,67 +39,38 @@ class TerminalDialogue : public ::testing::Test {
   void CopyExampleOptions() { dir_.Write("DIVURAZ.OPT", testing_support::ExampleOptions()); }
   PtyProgram::Options OnTerminal(const std::string& lang = "C.UTF-8",
                                  const std::string& term = "xterm-256color") {
-    return testing_support::MorvanticOnTerminal(dir_.path().string(), term, lang);
+    return testing_support::MorvanticOnTerminal(dir_, term, lang);
   }
 
   testing_support::ScratchDir dir_;
 };
 
-// The row that holds `text` for the `nth` time, counted from the top; 0 when none does.
-int RowOf(const VtermScreen& screen, std::string_view text, int nth = 1) {
-  for (int row = 1; row <= screen.rows(); ++row) {
-    if (screen.Row(row).find(text) != std::string::npos && --nth == 0) return row;
-  }
-  return 0;
-}
-
-int Count(const VtermScreen& screen, std::string_view text) {
-  int count = 0;
-  for (int row = 1; row <= screen.rows(); ++row) {
-    if (screen.Row(row).find(text) != std::string::npos) ++count;
-  }
-  return count;
-}
-
 bool WaitForCount(PtyProgram& program, std::string_view text, int count) {
-  return program.WaitUntil([&](const VtermScreen& screen) { return Count(screen, text) >= count; });
-}
-
-// Columns first to last of a row in one colour, on black (a blank shows only its background).
-void ExpectColours(const VtermScreen& screen, int row, int first, int last, int colour,
-                   bool blink = false) {
-  ASSERT_GT(row, 0) << screen.Dump();
-  for (int col = first; col <= last; ++col) {
-    VtermScreen::CellSeen cell = screen.At(row, col);
-    EXPECT_EQ(cell.background, 0) << "row " << row << " col " << col;
-    if (cell.glyph == " ") continue;
-    EXPECT_EQ(cell.colour, colour) << "row " << row << " col " << col << "\n" << screen.Dump();
-    EXPECT_EQ(cell.blink, blink) << "row " << row << " col " << col;
-  }
+  return program.WaitUntil([&](const VtermScreen& screen) { return screen.Count(text) >= count; });
 }
 
 TEST_F(TerminalDialogue, QuestionsRejectionsAndAnswersInTheirColours) {
   WriteBatchFile({"ECHO OFF", "PROMPT $P$G", "CLS"});
   CopyExampleOptions();
   PtyProgram program(OnTerminal());
-  ASSERT_TRUE(program.WaitForText(kReviewQuestion)) << program.screen().Dump();
+  ASSERT_TRUE(program.WaitForText(kReviewQuestionRow)) << program.screen().Dump();
   {
     const VtermScreen& screen = program.screen();
-    int rule = RowOf(screen, kRule);
-    ExpectColours(screen, RowOf(screen, "The following information"), 1, 20, 2);
+    int rule = screen.RowOf(kRule);
+    ExpectColours(screen, screen.RowOf("The following information"), 1, 20, 2);
     ExpectColours(screen, rule, 1, 65, 2, true);  // colour 18: green, blinking
     ExpectColours(screen, rule + 1, 1, 8, 14);
     EXPECT_EQ(screen.Row(rule + 2), "PROMPT $P$G");
-    ExpectColours(screen, RowOf(screen, kRule, 2), 1, 65, 2, true);
-    ExpectColours(screen, RowOf(screen, kReviewQuestion), 1, 54, 2);
+    ExpectColours(screen, screen.RowOf(kRule, 2), 1, 65, 2, true);
+    ExpectColours(screen, screen.RowOf(kReviewQuestionRow), 1, 54, 2);
   }
 
   program.Type("x");
-  ASSERT_TRUE(program.WaitForText(kRejection)) << program.screen().Dump();
+  ASSERT_TRUE(program.WaitForText(kFirstRejectionRow)) << program.screen().Dump();
   {
     const VtermScreen& screen = program.screen();
-    int asked = RowOf(screen, kReviewQuestion);
-    EXPECT_EQ(screen.Row(asked), std::string(kReviewQuestion) + " x");
+    int asked = screen.RowOf(kReviewQuestionRow);
+    EXPECT_EQ(screen.Row(asked), kReviewQuestionRow + " x");
     ExpectColours(screen, asked, 55, 55, 14);
     ExpectColours(screen, asked + 1, 1, 66, 4, true);  // colour 20: red, blinking
     ExpectColours(screen, asked + 2, 1, 49, 4, true);
@@ -107,13 +79,13 @@ TEST_F(TerminalDialogue, QuestionsRejectionsAndAnswersInTheirColours) {
 
   // F1 and an arrow are two-character keys: 0 (a blank) and the scan code, both rejected.
   program.Type("\x1bOP");
-  ASSERT_TRUE(WaitForCount(program, kRejection, 2)) << program.screen().Dump();
-  EXPECT_EQ(program.screen().Row(RowOf(program.screen(), kReviewQuestion, 2)),
-            std::string(kReviewQuestion) + "  ;");
+  ASSERT_TRUE(WaitForCount(program, kFirstRejectionRow, 2)) << program.screen().Dump();
+  EXPECT_EQ(program.screen().Row(program.screen().RowOf(kReviewQuestionRow, 2)),
+            kReviewQuestionRow + "  ;");
   program.Type("\x1b[A");
-  ASSERT_TRUE(WaitForCount(program, kRejection, 3)) << program.screen().Dump();
-  EXPECT_EQ(program.screen().Row(RowOf(program.screen(), kReviewQuestion, 3)),
-            std::string(kReviewQuestion) + "  H");
+  ASSERT_TRUE(WaitForCount(program, kFirstRejectionRow, 3)) << program.screen().Dump();
+  EXPECT_EQ(program.screen().Row(program.screen().RowOf(kReviewQuestionRow, 3)),
+            kReviewQuestionRow + "  H");
 
   program.Type("n");
   ASSERT_TRUE(program.WaitForText("Do you want a standard prompt?")) << program.screen().Dump();
@@ -121,7 +93,7 @@ TEST_F(TerminalDialogue, QuestionsRejectionsAndAnswersInTheirColours) {
   ASSERT_TRUE(program.WaitForText("Do you want a search path?")) << program.screen().Dump();
   {
     const VtermScreen& screen = program.screen();
-    int answered = RowOf(screen, "Do you want a standard prompt?");
+    int answered = screen.RowOf("Do you want a standard prompt?");
     EXPECT_EQ(screen.Row(answered), "Do you want a standard prompt? yes");
     ExpectColours(screen, answered, 1, 31, 2);
     ExpectColours(screen, answered, 32, 34, 14);
@@ -137,9 +109,9 @@ TEST_F(TerminalDialogue, ALongBatchFileScrollsWithRowTwentyFiveIntact) {
   for (int n = 1; n <= 100; ++n) lines.push_back("LINE " + std::to_string(1000 + n).substr(1));
   WriteBatchFile(lines);
   PtyProgram program(OnTerminal());
-  ASSERT_TRUE(program.WaitForText(kReviewQuestion)) << program.screen().Dump();
+  ASSERT_TRUE(program.WaitForText(kReviewQuestionRow)) << program.screen().Dump();
   const VtermScreen& screen = program.screen();
-  EXPECT_EQ(screen.Row(24), kReviewQuestion) << screen.Dump();
+  EXPECT_EQ(screen.Row(24), kReviewQuestionRow) << screen.Dump();
   EXPECT_EQ(screen.Row(23), kRule);
   ExpectColours(screen, 23, 1, 65, 2, true);
   for (int row = 1; row <= 22; ++row) {
@@ -158,7 +130,7 @@ TEST_F(TerminalDialogue, GeneralErrorReportInItsColoursWithTheKeyLineSwitchedOff
   PtyProgram program(OnTerminal());
   EXPECT_EQ(program.WaitForExit(), 1) << program.screen().Dump();
   const VtermScreen& screen = program.screen();
-  int report = RowOf(screen, "***** ERROR *****");
+  int report = screen.RowOf("***** ERROR *****");
   ExpectColours(screen, report, 1, 17, 4);
   EXPECT_EQ(screen.Row(report + 1), "The error number was  62  which occured on line number 2610");
   ExpectColours(screen, report + 1, 1, 20, 7);
@@ -185,7 +157,7 @@ TEST_F(TerminalDialogue, EscapeSequencesInTheBatchFileShowAsGlyphs) {
     ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
     const VtermScreen& screen = program.screen();
     EXPECT_EQ(screen.Row(1), "MORVANTIC") << locale.lang;  // nothing cleared the screen
-    int rule = RowOf(screen, kRule);
+    int rule = screen.RowOf(kRule);
     for (std::size_t at = 0; at < locale.rows.size(); ++at) {
       int row = rule + 1 + static_cast<int>(at);
       EXPECT_EQ(screen.Row(row), locale.rows[at]) << locale.lang << "\n" << screen.Dump();
@@ -213,9 +185,9 @@ TEST_F(TerminalDialogue, EveryWayOutGivesTheTerminalBack) {
       {"Ctrl-C, then y",
        [](PtyProgram& p) {
          p.Type("\x03");  // the break key: read as code 3, echoed and rejected
-         ASSERT_TRUE(p.WaitForText(kRejection)) << p.screen().Dump();
-         EXPECT_EQ(p.screen().Row(RowOf(p.screen(), kReviewQuestion)),
-                   std::string(kReviewQuestion) + " \u2665");
+         ASSERT_TRUE(p.WaitForText(kFirstRejectionRow)) << p.screen().Dump();
+         EXPECT_EQ(p.screen().Row(p.screen().RowOf(kReviewQuestionRow)),
+                   kReviewQuestionRow + " \u2665");
          p.Type("y");
        },
        0, ""},
@@ -224,7 +196,7 @@ TEST_F(TerminalDialogue, EveryWayOutGivesTheTerminalBack) {
   for (const auto& way : kWays) {
     WriteBatchFile({"ECHO OFF"});
     PtyProgram program(OnTerminal());
-    ASSERT_TRUE(program.WaitForText(kReviewQuestion)) << way.way;
+    ASSERT_TRUE(program.WaitForText(kReviewQuestionRow)) << way.way;
     way.act(program);
     EXPECT_EQ(program.WaitForExit(), way.status) << way.way << "\n" << program.screen().Dump();
     if (*way.shown != '\0') {
@@ -251,7 +223,7 @@ TEST_F(TerminalDialogue, QuitEndsWithTheBreakEndBehindThePlainTranscriptToo) {
     options.args = {"-c", command, testing_support::MorvanticPath()};
     PtyProgram program(options);
     ASSERT_TRUE(program.WaitUntil([&](const VtermScreen&) {
-      return ReadFile("out.txt").find(kReviewQuestion) != std::string::npos;
+      return ReadFile("out.txt").find(kReviewQuestionRow) != std::string::npos;
     })) << command;
     program.Type("\x1c");  // the terminal sends SIGQUIT to its foreground processes
     EXPECT_EQ(program.WaitForExit(), 1) << command;
@@ -264,7 +236,7 @@ TEST_F(TerminalDialogue, QuitEndsWithTheBreakEndBehindThePlainTranscriptToo) {
 TEST_F(TerminalDialogue, AHangUpWhileAKeyIsAwaitedEndsWithTheBreakEnd) {
   WriteBatchFile({"ECHO OFF"});
   PtyProgram program(OnTerminal());
-  ASSERT_TRUE(program.WaitForText(kReviewQuestion));
+  ASSERT_TRUE(program.WaitForText(kReviewQuestionRow));
   program.HangUp();
   EXPECT_EQ(program.WaitForExit(), 1);
   EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a");
@@ -273,9 +245,9 @@ TEST_F(TerminalDialogue, AHangUpWhileAKeyIsAwaitedEndsWithTheBreakEnd) {
 TEST_F(TerminalDialogue, ResumeAndResizeRedrawTheScreen) {
   WriteBatchFile({"ECHO OFF"});
   PtyProgram program(OnTerminal());
-  ASSERT_TRUE(program.WaitForText(kReviewQuestion));
+  ASSERT_TRUE(program.WaitForText(kReviewQuestionRow));
   auto question_shown = [](const VtermScreen& screen) {
-    return screen.Row(1) == "MORVANTIC" && screen.Shows(kReviewQuestion);
+    return screen.Row(1) == "MORVANTIC" && screen.Shows(kReviewQuestionRow);
   };
 
   // Stopped and continued from outside, with the shell's output over the screen meanwhile.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialogue_texts.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
 
@@ -14,48 +15,46 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ExpectTerminalGivenBack;
+using testing_support::kBanner;
+using testing_support::kFatal;
+using testing_support::kNoOldVersion;
+using testing_support::kSetUp;
 using testing_support::PtyProgram;
+using testing_support::RowsOf;
 using testing_support::SameModes;
 using testing_support::ScratchDir;
 using testing_support::VtermScreen;
 
 PtyProgram::Options OnTerminal(const ScratchDir& dir, const std::string& term, int rows = 25,
                                int cols = 80) {
-  return testing_support::MorvanticOnTerminal(dir.path().string(), term, "C.UTF-8", rows, cols);
+  return testing_support::MorvanticOnTerminal(dir, term, "C.UTF-8", rows, cols);
 }
 
-void ExpectRowInColour(const VtermScreen& screen, int row, int colour, bool blink = false) {
-  std::string text = screen.Row(row);
-  ASSERT_FALSE(text.empty()) << "row " << row << " is empty:\n" << screen.Dump();
-  for (int col = 1; col <= screen.cols(); ++col) {
-    VtermScreen::CellSeen cell = screen.At(row, col);
-    EXPECT_EQ(cell.background, 0) << "row " << row << " col " << col;
-    if (cell.glyph == " ") continue;  // a blank shows only its background
-    EXPECT_EQ(cell.colour, colour) << "row " << row << " col " << col;
-    EXPECT_EQ(cell.blink, blink) << "row " << row << " col " << col;
-  }
+// A whole row, not empty, in one colour on black.
+void ExpectRowInColour(const VtermScreen& screen, int row, int colour) {
+  ASSERT_FALSE(screen.Row(row).empty()) << "row " << row << " is empty:\n" << screen.Dump();
+  testing_support::ExpectColours(screen, row, 1, screen.cols(), colour);
 }
 
 class TerminalTypes : public ::testing::TestWithParam<const char*> {};
 
-// Run where there are no files: the banner and whatever the dialogue then shows and does.
+// Run where there are no files: the banner, the set-up message and the stop for the missing
+// options file, row by row in their colours, on a screen cleared of the shell's text.
 TEST_P(TerminalTypes, BannerOnAClearedScreenInItsColours) {
   ScratchDir dir;
   PtyProgram program(OnTerminal(dir, GetParam()));
   program.screen().Feed("old text\r\nof the shell\r\n");
-  int status = program.WaitForExit();
-  EXPECT_TRUE(status == 0 || status == 1) << status;
+  EXPECT_EQ(program.WaitForExit(), 1);  // a stop is not a success
   const VtermScreen& screen = program.screen();
-  EXPECT_EQ(screen.Row(1), "MORVANTIC") << screen.Dump();
+  const std::vector<std::string> rows = RowsOf(kBanner + kNoOldVersion + kSetUp + kFatal);
+  ASSERT_EQ(rows.size(), 14u);
+  for (int row = 1; row <= 25; ++row) {
+    std::size_t at = static_cast<std::size_t>(row - 1);
+    EXPECT_EQ(screen.Row(row), at < rows.size() ? rows[at] : "") << screen.Dump();
+  }
   ExpectRowInColour(screen, 1, 7);
-  EXPECT_EQ(screen.Row(2), "");
-  EXPECT_NE(screen.Row(3).find("1.0"), std::string::npos) << screen.Dump();
-  EXPECT_NE(screen.Row(3).find("5/26/85"), std::string::npos) << screen.Dump();
   ExpectRowInColour(screen, 3, 3);
-  EXPECT_NE(screen.Row(4).find("2.0"), std::string::npos) << screen.Dump();
   ExpectRowInColour(screen, 4, 7);
-  EXPECT_EQ(screen.Row(5), "");
-  EXPECT_EQ(screen.Row(25), "");
   EXPECT_EQ(screen.At(25, 80).background, 0);  // the whole grid is on black
   ExpectTerminalGivenBack(program);
 }
@@ -66,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Description, TerminalTypes,
 TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
   ScratchDir dir;
   PtyProgram program(OnTerminal(dir, "xterm-256color", 25, 60));
-  ASSERT_GE(program.WaitForExit(), 0);
+  EXPECT_EQ(program.WaitForExit(), 1);
   const VtermScreen& screen = program.screen();
   EXPECT_EQ(screen.Row(1), "MORVANTIC");
   // Each version line fits one row of the narrow screen too.

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The dialogue's rows as a transcript shows them, for tests that read one back.
 namespace testing_support {
@@ -17,12 +18,17 @@ inline const std::string kRule(65, '-');
 inline const std::string kFound =
     "The following information was found in the old version of\nthe AUTOEXEC file 'AE.BAT':\n" +
     kRule + "\n";
+/// The review's question as it is printed, up to the answer's echo.
 inline const std::string kReviewQuestion = "Do you wish to run with this file as it currently is? ";
-/// What a rejected key leaves after its echo: the end of the question's row, the two lines,
+/// The same question as a screen row shows it before the answer: without the trailing blank.
+inline const std::string kReviewQuestionRow = kReviewQuestion.substr(0, kReviewQuestion.size() - 1);
+/// The two rows that tell how to answer after a rejected key.
+inline const std::string kRejectionRows[] = {
+    "You must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.",
+    "Please re-enter your answer in the proper manner."};
+/// What a rejected key leaves after its echo: the end of the question's row, the two rows,
 /// and an empty row.
-inline const std::string kRejection =
-    "\nYou must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.\n"
-    "Please re-enter your answer in the proper manner.\n\n";
+inline const std::string kRejection = "\n" + kRejectionRows[0] + "\n" + kRejectionRows[1] + "\n\n";
 /// The fatal message for a missing options file, the stop, and the end's line end.
 inline const std::string kFatal =
     "Fatal Error. File DIVURAZ.OPT could not be found.\n"
@@ -30,6 +36,16 @@ inline const std::string kFatal =
     "\nSTOP in line 3140\n\n";
 /// The normal end clears the screen, which a transcript does not show, and ends one more line.
 inline const std::string kNormalEnd = "\n";
+
+/// The rows of a transcript, one per line end, as a screen that was never scrolled shows them.
+inline std::vector<std::string> RowsOf(std::string_view transcript) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end; (end = transcript.find('\n', at)) != std::string_view::npos;
+       at = end + 1) {
+    rows.emplace_back(transcript.substr(at, end - at));
+  }
+  return rows;
+}
 
 /// The review's rows for a batch file of these lines: the heading, the lines between the rules.
 inline std::string Shown(std::initializer_list<std::string_view> lines) {

@@ -161,6 +161,18 @@ bool SameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+void ExpectColours(const VtermScreen& screen, int row, int first, int last, int colour,
+                   bool blink) {
+  ASSERT_GT(row, 0) << screen.Dump();
+  for (int col = first; col <= last; ++col) {
+    VtermScreen::CellSeen cell = screen.At(row, col);
+    EXPECT_EQ(cell.background, 0) << "row " << row << " col " << col;
+    if (cell.glyph == " ") continue;
+    EXPECT_EQ(cell.colour, colour) << "row " << row << " col " << col << "\n" << screen.Dump();
+    EXPECT_EQ(cell.blink, blink) << "row " << row << " col " << col;
+  }
+}
+
 void ExpectTerminalGivenBack(PtyProgram& program) {
   EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
   EXPECT_TRUE(program.screen().CursorVisible());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/project_files.h"
+#include "support/scratch_dir.h"
 #include "support/vterm_screen.h"
 
 namespace testing_support {
@@ -76,6 +77,11 @@ class PtyProgram {
 /// Whether two sets of line modes are the same in every flag and control character.
 bool SameModes(const termios& a, const termios& b);
 
+/// Checks that columns `first` to `last` of a row show the PC colour `colour` (blinking or not)
+/// on black; a blank shows only its background.
+void ExpectColours(const VtermScreen& screen, int row, int first, int last, int colour,
+                   bool blink = false);
+
 /// Checks the terminal as a shell needs it after the program's end: the line modes as before,
 /// the cursor shown, keypad transmit off, no alternate screen, auto-margins on. The last check
 /// writes on the emulated screen: make it after looking at the screen.
@@ -83,13 +89,13 @@ void ExpectTerminalGivenBack(PtyProgram& program);
 
 /// The built program in `directory` on a terminal of this type, locale (none when empty) and
 /// size.
-inline PtyProgram::Options MorvanticOnTerminal(const std::string& directory,
+inline PtyProgram::Options MorvanticOnTerminal(const ScratchDir& directory,
                                                const std::string& term = "xterm-256color",
                                                const std::string& lang = "C.UTF-8", int rows = 25,
                                                int cols = 80) {
   PtyProgram::Options options;
   options.executable = MorvanticPath();
-  options.directory = directory;
+  options.directory = directory.path().string();
   options.environment = {"TERM=" + term};
   if (!lang.empty()) options.environment.push_back("LANG=" + lang);
   options.rows = rows;

@@ -19,7 +19,8 @@ void RecordingFrontEnd::Opened(const console::Grid& g) {
 void RecordingFrontEnd::CharWritten(int row, int col) {
   char code = static_cast<char>(grid->At(row, col).code);
   transcript += code;
-  if (row == put_row_ && col == put_end_col_) {
+  // A test may clear `events` at any time: nothing joins an event that is gone.
+  if (!events.empty() && row == put_row_ && col == put_end_col_) {
     std::string& put = events.back();
     put.insert(put.size() - 1, 1, code);  // before the closing quote
   } else {
@@ -36,7 +37,7 @@ void RecordingFrontEnd::LineEnded() {
 
 void RecordingFrontEnd::Scrolled() {
   ++scrolls;
-  int in_a_row = scrolls_in_a_row_ + 1;
+  int in_a_row = events.empty() ? 1 : scrolls_in_a_row_ + 1;
   if (in_a_row > 1) events.pop_back();
   Note("scroll 1.." + std::to_string(console::kLastPrintRow) + " by " + std::to_string(in_a_row));
   scrolls_in_a_row_ = in_a_row;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/console_fixture.h"
@@ -29,13 +30,20 @@ class RowsFrontEnd : public RecordingFrontEnd {
   }
 
   void RowsRedrawn(int first_row, int last_row) override {
+    RecordingFrontEnd::RowsRedrawn(first_row, last_row);
     if (first_row != console::kKeyLineRow) return;
     std::string codes;
     for (int col = 1; col <= grid->Width(); ++col) {
       codes += static_cast<char>(grid->At(first_row, col).code);
     }
     key_lines.push_back(codes);
-    (void)last_row;
+  }
+
+  /// The index in `rows` of the first row whose text is `text`; `rows.size()` when none is.
+  std::size_t RowIndex(std::string_view text) const {
+    std::size_t at = 0;
+    while (at < rows.size() && rows[at].text != text) ++at;
+    return at;
   }
 
   std::vector<Row> rows;               // the rows a line end completed

@@ -103,11 +103,21 @@ std::string VtermScreen::Row(int row) const {
   return text;
 }
 
-bool VtermScreen::Shows(std::string_view text) const {
+bool VtermScreen::Shows(std::string_view text) const { return RowOf(text) != 0; }
+
+int VtermScreen::RowOf(std::string_view text, int nth) const {
   for (int row = 1; row <= rows_; ++row) {
-    if (Row(row).find(text) != std::string::npos) return true;
+    if (Row(row).find(text) != std::string::npos && --nth == 0) return row;
   }
-  return false;
+  return 0;
+}
+
+int VtermScreen::Count(std::string_view text) const {
+  int count = 0;
+  for (int row = 1; row <= rows_; ++row) {
+    if (Row(row).find(text) != std::string::npos) ++count;
+  }
+  return count;
 }
 
 std::string VtermScreen::Dump() const {

@@ -33,6 +33,10 @@ class VtermScreen {
   std::string Row(int row) const;
   /// Whether some row holds `text`.
   bool Shows(std::string_view text) const;
+  /// The row that holds `text` for the `nth` time, counted from the top; 0 when none does.
+  int RowOf(std::string_view text, int nth = 1) const;
+  /// How many rows hold `text`.
+  int Count(std::string_view text) const;
   /// The whole screen, one row a line, for failure messages.
   std::string Dump() const;
   int rows() const { return rows_; }
