@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs the whole test suite: the format check, the fuzz target for a
-# bounded time, then every test in the normal build and in the sanitizer build.
+# bounded time, then every test in the normal build and in the sanitizer build, each build's
+# tests also once in one process in a random order.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -9,8 +10,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/fuzz.sh"
 "$top/scripts/build.sh"
 (cd "$top/build" && ctest --output-on-failure -j "$(nproc)")
+# ctest runs each test in a process of its own; once more all in one process, in a random
+# order, so that state one test leaves behind fails another.
+"$top/build/tests/morvantic_tests" --gtest_shuffle --gtest_brief=1
 # The fault sweep's own count of the runs it made.
 "$top/build/tests/morvantic_tests" --gtest_filter='FaultSweep.*' | grep '^fault sweep:'
 
 "$top/scripts/build.sh" sanitize
 (cd "$top/build-sanitize" && ctest --output-on-failure -j "$(nproc)")
+"$top/build-sanitize/tests/morvantic_tests" --gtest_shuffle --gtest_brief=1
