@@ -80,25 +80,46 @@ TEST(TerminalScreen, FortyToSeventyNineColumnsGiveTheFortyColumnScreen) {
   ExpectTerminalGivenBack(program);
 }
 
+// The refusal is one line on standard error, the terminal's line end after it.
 TEST(TerminalScreen, RefusesATerminalTooSmallBeforeTouchingAnyFile) {
-  const struct { int rows, cols; } kSizes[] = {{25, 39}, {24, 80}};
+  const struct {
+    int rows, cols;
+    const char* said;
+  } kSizes[] = {
+      {25, 39,
+       "morvantic: the terminal has 39 columns and 25 rows; the screen needs at least 40 columns "
+       "and 25 rows\r\n"},
+      {24, 80,
+       "morvantic: the terminal has 80 columns and 24 rows; the screen needs at least 40 columns "
+       "and 25 rows\r\n"},
+  };
   for (const auto& size : kSizes) {
     ScratchDir dir;
     PtyProgram program(OnTerminal(dir, "xterm-256color", size.rows, size.cols));
     EXPECT_EQ(program.WaitForExit(), 1) << size.rows << "x" << size.cols;
-    EXPECT_NE(program.output().find("needs at least 40 columns and 25 rows"), std::string::npos)
-        << program.output();
+    EXPECT_EQ(program.output(), size.said);
     EXPECT_TRUE(fs::is_empty(dir.path()));
     EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
   }
 }
 
 TEST(TerminalScreen, RefusesATerminalTypeItCannotDrawOn) {
-  for (const char* term : {"no-such-terminal", "dumb"}) {
+  const struct {
+    const char* term;
+    const char* said;
+  } kTypes[] = {
+      {"no-such-terminal",
+       "morvantic: unknown terminal type 'no-such-terminal'; set TERM to the terminal in use, or "
+       "redirect the output for a plain transcript\r\n"},
+      {"dumb",
+       "morvantic: the terminal type 'dumb' cannot place the cursor; redirect the output for a "
+       "plain transcript\r\n"},
+  };
+  for (const auto& type : kTypes) {
     ScratchDir dir;
-    PtyProgram program(OnTerminal(dir, term));
-    EXPECT_EQ(program.WaitForExit(), 1) << term;
-    EXPECT_TRUE(program.screen().Shows(term)) << program.screen().Dump();
+    PtyProgram program(OnTerminal(dir, type.term));
+    EXPECT_EQ(program.WaitForExit(), 1) << type.term;
+    EXPECT_EQ(program.output(), type.said);
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
 }
