@@ -17,6 +17,7 @@ using testing_support::DosLines;
 using testing_support::ErrorReport;
 using testing_support::ExampleOptions;
 using testing_support::kBanner;
+using testing_support::kExampleQuestions;
 using testing_support::kFatal;
 using testing_support::kFound;
 using testing_support::kNoData;
@@ -39,10 +40,6 @@ std::string Repeated(std::string_view text, int count) {
   for (int at = 0; at < count; ++at) lines += DosLines({text});
   return lines;
 }
-
-const std::string kExampleQuestions[] = {"Do you want a standard prompt? ",
-                                         "Do you want a search path? ",
-                                         "Do you want the serial printer? "};
 
 const std::string kOldBatch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "support/dialogue_texts.h"
 #include "support/dos_text.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
@@ -19,7 +20,8 @@ namespace {
 using testing_support::PtyProgram;
 using testing_support::ScratchDir;
 
-constexpr const char kSecondQuestion[] = "Do you want a search path?";
+const std::string kSecondQuestion =
+    testing_support::RowOfQuestion(testing_support::kExampleQuestions[1]);
 
 // What AE.BAT holds once the first option was answered yes and the file was then closed.
 const std::string kBatchFileAfterFirstAnswer =
@@ -74,7 +76,7 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
     EXPECT_EQ(program.WaitForExit(), 1) << way.name;
     close(keys);
     std::string transcript = dir.Read("out.txt").value_or("");
-    EXPECT_TRUE(transcript.ends_with(std::string(kSecondQuestion) + " \n*Break*\n"))
+    EXPECT_TRUE(transcript.ends_with(kSecondQuestion + " \n*Break*\n"))
         << way.name << ": " << transcript;
     EXPECT_EQ(dir.Read("AE.BAT").value_or(""), kBatchFileAfterFirstAnswer) << way.name;
     EXPECT_TRUE(testing_support::SameModes(program.Modes(), program.ModesAtStart())) << way.name;

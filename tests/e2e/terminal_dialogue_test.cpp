@@ -88,13 +88,15 @@ TEST_F(TerminalDialogue, QuestionsRejectionsAndAnswersInTheirColours) {
             kReviewQuestionRow + "  H");
 
   program.Type("n");
-  ASSERT_TRUE(program.WaitForText("Do you want a standard prompt?")) << program.screen().Dump();
+  const std::string first = testing_support::RowOfQuestion(testing_support::kExampleQuestions[0]);
+  const std::string second = testing_support::RowOfQuestion(testing_support::kExampleQuestions[1]);
+  ASSERT_TRUE(program.WaitForText(first)) << program.screen().Dump();
   program.Type("y");
-  ASSERT_TRUE(program.WaitForText("Do you want a search path?")) << program.screen().Dump();
+  ASSERT_TRUE(program.WaitForText(second)) << program.screen().Dump();
   {
     const VtermScreen& screen = program.screen();
-    int answered = screen.RowOf("Do you want a standard prompt?");
-    EXPECT_EQ(screen.Row(answered), "Do you want a standard prompt? yes");
+    int answered = screen.RowOf(first);
+    EXPECT_EQ(screen.Row(answered), first + " yes");
     ExpectColours(screen, answered, 1, 31, 2);
     ExpectColours(screen, answered, 32, 34, 14);
   }

@@ -18,10 +18,18 @@ inline const std::string kRule(65, '-');
 inline const std::string kFound =
     "The following information was found in the old version of\nthe AUTOEXEC file 'AE.BAT':\n" +
     kRule + "\n";
+/// A question as a screen row shows it before the answer: without its trailing blank.
+inline std::string RowOfQuestion(std::string_view question) {
+  return std::string(question.substr(0, question.size() - 1));
+}
+
 /// The review's question as it is printed, up to the answer's echo.
 inline const std::string kReviewQuestion = "Do you wish to run with this file as it currently is? ";
-/// The same question as a screen row shows it before the answer: without the trailing blank.
-inline const std::string kReviewQuestionRow = kReviewQuestion.substr(0, kReviewQuestion.size() - 1);
+inline const std::string kReviewQuestionRow = RowOfQuestion(kReviewQuestion);
+/// The questions of the bundled example options file, as they are printed.
+inline const std::string kExampleQuestions[] = {"Do you want a standard prompt? ",
+                                                "Do you want a search path? ",
+                                                "Do you want the serial printer? "};
 /// The two rows that tell how to answer after a rejected key.
 inline const std::string kRejectionRows[] = {
     "You must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.",
