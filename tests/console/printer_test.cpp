@@ -272,7 +272,7 @@ TEST_F(PrinterTest, PollKeyReturnsAtOnceAndTheBreakFlagAsCodeThree) {
 TEST_F(PrinterTest, WaitingForKeysThatNeverComeIsTheBreakEnd) {
   keys.ends = true;
   EXPECT_THROW(printer.WaitForKey(), errortrap::BreakRequest);
-  EXPECT_GE(front_end.flushes, 1);
+  EXPECT_EQ(front_end.events.back(), "flush");  // the screen was shown before the wait
 }
 
 TEST_F(PrinterTest, CloseSwitchesTheKeyLineOffAndKeepsTheScreen) {
