@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/raised.h"
@@ -32,13 +30,8 @@ class OnDisk : public ::testing::Test {
     Raised([] { textfile::CloseAllFiles(); });
   }
 
-  static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
+  std::string Read(const std::string& name) { return dir_.Read(name).value_or(""); }
 
   testing_support::ScratchDir dir_;
   testing_support::CurrentDirectory inside_{dir_.path()};
