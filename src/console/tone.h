@@ -4,7 +4,8 @@
 
 namespace console {
 
-/// The time source of the tone, so that tests can run its timing without waiting.
+/// The time source of a run (the tone; on a terminal the flush lag and the Esc wait), so that
+/// tests can run its timing without waiting.
 class Clock {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
