@@ -12,15 +12,19 @@
 
 #include "console/tone.h"
 #include "dialogue/steps.h"
+#include "platform/output_writes.h"
 #include "platform/plain_front_end.h"
 #include "platform/posix/byte_keys.h"
+#include "platform/posix/directory_lock.h"
 #include "platform/posix/host_file_posix.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/signal_handlers.h"
+#include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_description.h"
 #include "platform/posix/terminal_front_end.h"
 #include "platform/posix/terminal_guard.h"
 #include "platform/posix/terminal_keys.h"
+#include "run/program.h"
 #include "version.h"
 
 namespace {
@@ -67,6 +71,14 @@ std::string TerminalRefusal(const platform::TerminalDescription* description) {
   return "";
 }
 
+// What the screen could not say, on standard error once the console is given back: the
+// host's own reason for the failure the run reported. Written as the screen is, so that a
+// standard error nobody reads cannot hold the end.
+void ReportOnStandardError() {
+  std::string reason = run::HostReasonLine();
+  if (!reason.empty()) platform::WriteOutput(STDERR_FILENO, reason.data(), reason.size());
+}
+
 int RunInteractive() {
   bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
   bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
@@ -111,12 +123,16 @@ int RunInteractive() {
   platform::InstallSignalHandlers();
   int status = dialogue::RunProgram({front_end, keys, &clock, &host});
   platform::RestoreSignalHandlers();
+  ReportOnStandardError();
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor: a closed standard stream must not become the wake-up
+  // pipe or a file, and a closed standard input then reads as at its end.
+  platform::OpenClosedStandardStreams();
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -128,6 +144,11 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     std::fprintf(stderr, "morvantic: unknown argument '%s' (try --help)\n", argv[1]);
     return 2;
+  }
+  // Two runs in one directory would delete or rename each other's AE.BAT.
+  if (platform::LockCurrentDirectory() == platform::DirectoryLock::kHeldByAnother) {
+    std::fputs("morvantic: another run is using AE.BAT in this directory\n", stderr);
+    return 1;
   }
   // A transcript reader that goes away must not kill the program before its files are closed.
   std::signal(SIGPIPE, SIG_IGN);

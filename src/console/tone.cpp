@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <thread>
 
-namespace console {
+#include "console/signals.h"
 
-void Clock::SleepUntil(TimePoint when) { std::this_thread::sleep_until(when); }
+namespace console {
+namespace {
+
+// How long a sleep goes without a look at the end request. The signal that asks for the end
+// may come just before a slice begins, which would then sleep it out in full.
+constexpr std::chrono::milliseconds kSlice{10};
+
+}  // namespace
+
+void Clock::SleepUntil(TimePoint when) {
+  while (!EndRequested()) {
+    TimePoint now = Now();
+    if (now >= when) return;
+    std::this_thread::sleep_until(std::min(when, now + kSlice));
+  }
+}
 
 void Tone::WaitForSilence() {
   if (clock_->Now() < ends_) clock_->SleepUntil(ends_);
+  CheckEndRequest();
 }
 
 void Tone::Start() {

@@ -11,6 +11,7 @@ class Clock {
   using TimePoint = std::chrono::steady_clock::time_point;
   virtual ~Clock() = default;
   virtual TimePoint Now() const { return std::chrono::steady_clock::now(); }
+  /// Sleeps until `when`, or less once an end is requested.
   virtual void SleepUntil(TimePoint when);
 };
 
@@ -22,7 +23,8 @@ class Tone {
 
   explicit Tone(Clock& clock) : clock_(&clock) {}
 
-  /// Waits until a tone still sounding has ended.
+  /// Waits until a tone still sounding has ended; raises the break end when an end is
+  /// requested meanwhile.
   void WaitForSilence();
   /// Starts a tone now (right behind the one before, if it just ended).
   void Start();

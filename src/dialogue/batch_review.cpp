@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/signals.h"
 #include "dialogue/main_flow.h"
+#include "errortrap/trap.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
 
@@ -139,10 +140,19 @@ Next CheckReviewAnswer(DialogueState& state) {
 }
 
 Next KeepOrPutAside(DialogueState& state) {
-  if (state.answer != "N") return NormalEnd();
+  if (state.answer != "N") {
+    // A file removed while the question waited cannot be kept: the road of a missing file,
+    // which needs the slot free.
+    if (!textfile::FileExists(state.batch_file_name)) {
+      textfile::CloseFile(kBatchSlot);
+      errortrap::RaiseError(errortrap::kFileNotFound);
+    }
+    return NormalEnd();
+  }
   textfile::CloseFile(kBatchSlot);
   // The declined file is renamed rather than deleted, so that a missing or broken options
-  // file further on does not leave the user without any batch file.
+  // file further on does not leave the user without any batch file. When no backup can be
+  // made, the file stays as it is and the failure is reported.
   textfile::BackUpFile(state.batch_file_name, kBackupFileName);
   return Next::JumpTo(2300);
 }

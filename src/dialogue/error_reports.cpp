@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "dialogue/options_file.h"
 #include "errortrap/trap.h"
+#include "run/program.h"
 #include "textfile/slots.h"
 
 namespace dialogue {
@@ -21,6 +22,7 @@ Next FirstHandler(DialogueState&) {
 
 Next SecondHandler(DialogueState&) {
   if (TheTrap().LastErrorCode() != errortrap::kFileNotFound) return Next::InOrder();
+  run::ForgetFailure();  // the fatal message names the file and the reason itself
   PrintText("Fatal Error. File ");
   PrintText(kOptionsFileName);
   PrintLine(" could not be found.");

@@ -96,8 +96,9 @@ std::size_t IndexOf(std::span<const Step> steps, std::uint16_t line) {
   return *at;
 }
 
-int EndUnhandled(errortrap::ErrorCode code) {
-  run::PrintUnhandledFailure(code);
+int EndUnhandled(const errortrap::Failure& failure) {
+  run::KeepFailure(failure, errortrap::TheTrap().CurrentLine());
+  run::PrintUnhandledFailure(failure.code);
   return run::RunEndSequence(Ending::kAbnormal);
 }
 
@@ -105,6 +106,7 @@ int EndUnhandled(errortrap::ErrorCode code) {
 
 Next ResumeAt(std::uint16_t line) {
   errortrap::TheTrap().EndHandler();
+  run::ForgetFailure();
   return Next::JumpTo(line);
 }
 
@@ -152,7 +154,8 @@ int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& st
     } catch (const errortrap::Failure& failure) {
       std::optional<LineNumber> handler = trap.Route(failure.code);
       std::optional<std::size_t> handler_at = handler ? Find(steps, handler->value) : std::nullopt;
-      if (!handler_at) return EndUnhandled(failure.code);
+      if (!handler_at) return EndUnhandled(failure);
+      run::KeepFailure(failure, trap.LastErrorLine());
       return_to.reset();  // a failure abandons the subroutine: the handler never returns into it
       at = *handler_at;
     } catch (const errortrap::BreakRequest&) {

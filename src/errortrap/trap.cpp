@@ -1,8 +1,12 @@
 #include "errortrap/trap.h"
 
+#include <utility>
+
 namespace errortrap {
 
-void RaiseError(ErrorCode code) { throw Failure{code}; }
+void RaiseError(ErrorCode code) { throw Failure{code, std::nullopt}; }
+
+void RaiseError(ErrorCode code, HostSaid said) { throw Failure{code, std::move(said)}; }
 
 void RaiseBreak() { throw BreakRequest{}; }
 

@@ -1,14 +1,27 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "errortrap/error_code.h"
 
 namespace errortrap {
 
+/// What the host said of a call it refused, in its own words, for the one line on standard
+/// error that goes beside the report: the name the failure is about, what was being done
+/// ("cannot rename AE.BAT to AE.BAK") and the host's reason ("Permission denied").
+struct HostSaid {
+  int err = 0;  // the host's error number; 0 for a refusal that has none
+  std::string name;
+  std::string doing;
+  std::string reason;
+};
+
 /// A failure in flight from `RaiseError` to the step runner, the only place that catches it.
+/// A failure that came from the host carries what the host said.
 struct Failure {
   ErrorCode code;
+  std::optional<HostSaid> host;
 };
 
 /// The break end in flight: the break key at a beep, keys used up while one is awaited, or a
@@ -17,6 +30,8 @@ struct BreakRequest {};
 
 /// Reports a failure of the operation being run. Never returns to it.
 [[noreturn]] void RaiseError(ErrorCode code);
+/// Reports a failure that the host reported, with what it said. Never returns.
+[[noreturn]] void RaiseError(ErrorCode code, HostSaid said);
 
 /// Ends the program with the break end at this point. Never returns.
 [[noreturn]] void RaiseBreak();

@@ -1,11 +1,9 @@
 #include "platform/plain_front_end.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/code_page.h"
+#include "platform/output_writes.h"
 
 namespace platform {
 namespace {
@@ -59,13 +57,8 @@ void PlainFrontEnd::CharsWritten(int row, int col, int count) {
 void PlainFrontEnd::LineEnded() { Append("\n"); }
 
 void PlainFrontEnd::Flush() {
-  std::size_t written = 0;
-  while (written < used_) {
-    ssize_t n = write(fd_, pending_.data() + written, used_ - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a transcript nobody reads any more is dropped, never retried forever
-    written += static_cast<std::size_t>(n);
-  }
+  // A transcript nobody reads any more, or one given up at the end, is dropped from then on.
+  if (!given_up_ && used_ > 0) given_up_ = !WriteOutput(fd_, pending_.data(), used_);
   used_ = 0;
 }
 

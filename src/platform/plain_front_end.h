@@ -11,7 +11,8 @@ namespace platform {
 /// The transcript front end, used when standard output is not a terminal: every character
 /// printing writes goes out as its glyph in UTF-8 and every line end as "\n". Colours,
 /// clearing, the key line and the cursor are not shown. Output is flushed before every wait
-/// for a key and at the end.
+/// for a key and at the end; an output that is gone, or that takes nothing once an end is
+/// requested, is given up.
 class PlainFrontEnd : public console::FrontEnd {
  public:
   explicit PlainFrontEnd(int fd) : fd_(fd) {}
@@ -33,6 +34,7 @@ class PlainFrontEnd : public console::FrontEnd {
   const console::Grid* grid_ = nullptr;
   std::array<char, 64 * 1024> pending_;
   std::size_t used_ = 0;
+  bool given_up_ = false;
 };
 
 }  // namespace platform

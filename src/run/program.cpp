@@ -1,10 +1,12 @@
 #include "run/program.h"
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/signals.h"
 #include "errortrap/trap.h"
+#include "textfile/record_file.h"
 #include "textfile/slots.h"
 
 namespace run {
@@ -12,6 +14,17 @@ namespace {
 
 using errortrap::Failure;
 using errortrap::TheTrap;
+
+struct KeptFailure {
+  errortrap::ErrorCode code;
+  errortrap::LineNumber line;
+  errortrap::HostSaid said;
+};
+
+std::optional<KeptFailure>& Kept() {
+  static std::optional<KeptFailure> kept;
+  return kept;
+}
 
 void PrintWithLine(std::string_view text) {
   std::string row(text);
@@ -21,8 +34,8 @@ void PrintWithLine(std::string_view text) {
   console::PrintLine(row);
 }
 
-// A close that fails while the program ends is reported once and its file dropped: the file
-// layer frees the slot of a close that raises, so every pass closes at least one file and the
+// A close that fails while the program ends is reported once and its file dropped: closing
+// them all gives up the file whose close raises, so every pass ends at least one file and the
 // end always reaches the return.
 bool CloseFilesForEnd() {
   bool clean = true;
@@ -31,6 +44,7 @@ bool CloseFilesForEnd() {
       textfile::CloseAllFiles();
       return clean;
     } catch (const Failure& failure) {
+      KeepFailure(failure, TheTrap().CurrentLine());
       PrintUnhandledFailure(failure.code);
       clean = false;
     }
@@ -41,13 +55,32 @@ bool CloseFilesForEnd() {
 
 void StartProgram(const Seams& seams) {
   TheTrap().Reset();
+  ForgetFailure();
   console::ResetSignalFlags();
   textfile::ResetFiles(*seams.host);
+  textfile::SetSafePoint(console::CheckEndRequest);
   console::OpenConsole(*seams.front_end, *seams.keys, *seams.clock);
 }
 
 void PrintUnhandledFailure(errortrap::ErrorCode code) {
   PrintWithLine(errortrap::MessageFor(code));
+}
+
+void KeepFailure(const Failure& failure, errortrap::LineNumber line) {
+  if (failure.host) Kept() = KeptFailure{failure.code, line, *failure.host};
+}
+
+void ForgetFailure() { Kept().reset(); }
+
+std::string HostReasonLine() {
+  if (!Kept()) return "";
+  const KeptFailure& kept = *Kept();
+  std::string line = "morvantic: ";
+  if (!kept.said.name.empty()) line += kept.said.name + ": ";
+  line += kept.said.doing + ": " + kept.said.reason;
+  line += " (error " + std::to_string(kept.code.value) + " at step " +
+          std::to_string(kept.line.value) + ")\n";
+  return line;
 }
 
 void PrintStopMessage() { PrintWithLine("STOP"); }
@@ -61,6 +94,7 @@ int RunEndSequence(Ending ending) {
   TheTrap().BeginEnd();
   console::PrintLine("");
   bool clean = CloseFilesForEnd();
+  textfile::SetSafePoint(nullptr);  // nothing is read after the end
   console::CloseConsole(ending == Ending::kNormal);
   bool succeeded = ending == Ending::kNormal && !TheTrap().InHandler() && clean;
   return succeeded ? 0 : 1;

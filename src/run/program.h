@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "console/front_end.h"
 #include "console/keys.h"
 #include "console/tone.h"
 #include "errortrap/error_code.h"
+#include "errortrap/trap.h"
 
 namespace textfile {
 class HostFile;
@@ -32,6 +35,17 @@ void PrintUnhandledFailure(errortrap::ErrorCode code);
 void PrintStopMessage();
 /// The break end's message: a line end and "*Break*".
 void PrintBreakMessage();
+
+/// Keeps what the host said of a failure that is reported (routed to a handler, or ending the
+/// program unhandled) at step `line`; a failure without the host's words keeps nothing.
+void KeepFailure(const errortrap::Failure& failure, errortrap::LineNumber line);
+/// Forgets the kept failure: a handler resumed the dialogue, so no report will name it.
+void ForgetFailure();
+/// The one line for standard error, once the console is given back, that gives the host's own
+/// reason for the failure the run reported, in the form
+/// "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step
+/// 2520)" and a line end; empty when no failure of the host was kept.
+std::string HostReasonLine();
 
 /// The one end sequence: a line end, every open file closed (the most recent first), the
 /// console given back. Returns the exit status: 0 only for a normal end outside a handler

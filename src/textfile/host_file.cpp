@@ -1,6 +1,9 @@
 #include "textfile/host_file.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "errortrap/trap.h"
 
@@ -13,13 +16,21 @@ struct ErrnoNumber {
 };
 
 // The drive faults keep their own numbers in every call; DOS raised them through its
-// critical-error handler whatever the call was.
+// critical-error handler whatever the call was. The names the host finds bad are DOS's bad
+// file names: a directory where a file was asked for, a path through something that is no
+// directory, a loop of symbolic links, a name too long.
 constexpr ErrnoNumber kErrnoNumbers[] = {
-    {ENOENT, errortrap::kFileNotFound},    {ENOSPC, errortrap::kDiskFull},
+    {ENOENT, errortrap::kFileNotFound},
+    {ENOSPC, errortrap::kDiskFull},
 #ifdef EDQUOT
     {EDQUOT, errortrap::kDiskFull},
 #endif
-    {EROFS, errortrap::kDiskWriteProtect}, {ENXIO, errortrap::kDiskNotReady},
+    {EISDIR, errortrap::kBadFileName},
+    {ENOTDIR, errortrap::kBadFileName},
+    {ELOOP, errortrap::kBadFileName},
+    {ENAMETOOLONG, errortrap::kBadFileName},
+    {EROFS, errortrap::kDiskWriteProtect},
+    {ENXIO, errortrap::kDiskNotReady},
     {ENODEV, errortrap::kDiskNotReady},
 #ifdef ENOMEDIUM
     {ENOMEDIUM, errortrap::kDiskNotReady},
@@ -32,23 +43,86 @@ bool IsDriveFault(errortrap::ErrorCode code) {
          code == errortrap::kDiskMediaError;
 }
 
-// What DOS called a refused delete: the entry is there but may not go. The file operations
-// ignore it and leave the file in place.
-bool IsRefusedDelete(int err) {
-  return err == EACCES || err == EPERM || err == EBUSY || err == EISDIR || err == ETXTBSY;
+// A call that would change what the disk holds; the others only read it.
+bool ChangesTheDisk(HostCall call) {
+  return call != HostCall::kLook && call != HostCall::kOpen && call != HostCall::kRead;
 }
+
+// A delete the host cannot make while the file is in use; DOS left such a file in place.
+bool IsBusyDelete(int err) { return err == EBUSY || err == EISDIR || err == ETXTBSY; }
+
+struct CallWords {
+  HostCall call;
+  std::string_view verb;
+};
+
+constexpr CallWords kCallWords[] = {
+    {HostCall::kLook, "cannot look up"},  {HostCall::kOpen, "cannot open"},
+    {HostCall::kCreate, "cannot create"}, {HostCall::kUnlink, "cannot delete"},
+    {HostCall::kRename, "cannot rename"}, {HostCall::kRead, "cannot read"},
+    {HostCall::kWrite, "cannot write"},   {HostCall::kSync, "cannot write to the disk"},
+    {HostCall::kClose, "cannot close"},   {HostCall::kDrop, "cannot close"},
+};
+
+// "cannot rename AE.BAT to AE.BAK": the call and the names it was given.
+std::string Doing(HostCall call, std::string_view name, std::string_view to) {
+  std::string doing;
+  for (const CallWords& words : kCallWords) {
+    if (words.call == call) doing = words.verb;
+  }
+  if (!name.empty()) {
+    doing += ' ';
+    doing += name;
+  }
+  if (!to.empty()) {
+    doing += " to ";
+    doing += to;
+  }
+  return doing;
+}
+
+// The name a failure is about: a rename is refused for the name it would take, unless the
+// file to be renamed is gone.
+std::string_view Subject(HostCall call, int err, std::string_view name, std::string_view to) {
+  return call == HostCall::kRename && err != ENOENT && !to.empty() ? to : name;
+}
+
+errortrap::HostSaid Said(HostCall call, int err, std::string_view name, std::string_view to) {
+  return {err, std::string(Subject(call, err, name, to)), Doing(call, name, to),
+          std::strerror(err)};
+}
+
+struct SpecialWords {
+  Special what;
+  std::string_view reason;
+};
+
+constexpr SpecialWords kSpecialWords[] = {
+    {Special::kDirectory, "Is a directory"},
+    {Special::kFifo, "Is a FIFO, not a regular file"},
+    {Special::kSocket, "Is a socket, not a regular file"},
+    {Special::kDevice, "Is a device, not a regular file"},
+};
 
 }  // namespace
 
 errortrap::ErrorCode FromErrno(HostCall call, int err) {
+  if (err == EACCES || err == EPERM) {
+    return ChangesTheDisk(call) ? errortrap::kDiskWriteProtect : errortrap::kDeviceIoError;
+  }
+  // The name was free a moment ago, or the file of that name was just deleted: another
+  // process took it in between.
+  if (call == HostCall::kCreate && err == EEXIST) return errortrap::kFileAlreadyExists;
   const ErrnoNumber* found = nullptr;
   for (const ErrnoNumber& row : kErrnoNumbers) {
     if (row.err == err) found = &row;
   }
-  // A create the host refuses is DOS's full directory or unreplaceable file, whatever the
-  // host's reason: no space for an entry, an existing name, no permission.
+  // Any other create the host refuses is DOS's full directory, whatever the host's reason:
+  // no space for an entry, a directory on the way that is not there.
   if (call == HostCall::kCreate) {
-    return found != nullptr && IsDriveFault(found->code) ? found->code : errortrap::kTooManyFiles;
+    bool own_number = found != nullptr &&
+                      (IsDriveFault(found->code) || found->code == errortrap::kBadFileName);
+    return own_number ? found->code : errortrap::kTooManyFiles;
   }
   return found != nullptr ? found->code : errortrap::kDiskMediaError;
 }
@@ -58,7 +132,7 @@ bool IsHarmless(HostCall call, int err) {
     case HostCall::kLook:
       return err == ENOENT || err == ENOTDIR;
     case HostCall::kUnlink:
-      return err == ENOENT || IsRefusedDelete(err);
+      return err == ENOENT || IsBusyDelete(err);
     case HostCall::kClose:
       return err == EINTR;
     default:
@@ -66,6 +140,24 @@ bool IsHarmless(HostCall call, int err) {
   }
 }
 
-void RaiseHostFailure(HostCall call, int err) { errortrap::RaiseError(FromErrno(call, err)); }
+void RaiseHostFailure(HostCall call, int err, std::string_view name, std::string_view to) {
+  errortrap::RaiseError(FromErrno(call, err), Said(call, err, name, to));
+}
+
+void RaiseRefusal(errortrap::ErrorCode code, HostCall call, int err, std::string_view name,
+                  std::string_view to) {
+  errortrap::RaiseError(code, Said(call, err, name, to));
+}
+
+void RaiseNotRegular(HostCall call, Special what, std::string_view name) {
+  errortrap::HostSaid said{0, std::string(name), Doing(call, name, {}), ""};
+  for (const SpecialWords& words : kSpecialWords) {
+    if (words.what == what) said.reason = words.reason;
+  }
+  if (what == Special::kDirectory) said.err = EISDIR;
+  errortrap::RaiseError(
+      what == Special::kDirectory ? errortrap::kBadFileName : errortrap::kDeviceUnavailable,
+      std::move(said));
+}
 
 }  // namespace textfile

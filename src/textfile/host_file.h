@@ -29,6 +29,9 @@ struct HostHandle {
 /// operations ask first.
 enum class Entry { kMissing, kWritable, kProtected };
 
+/// What a name leads to when it is not a regular file: such a name is never read or replaced.
+enum class Special { kDirectory, kFifo, kSocket, kDevice };
+
 /// The host calls, for the errno rules that differ between them and for a fake's log.
 enum class HostCall {
   kLook,
@@ -47,14 +50,17 @@ class HostFile {
  public:
   virtual ~HostFile() = default;
 
-  /// What the directory holds under `name`; a symbolic link is looked at, not followed.
+  /// What the directory holds under `name`; a symbolic link is looked at, not followed, for
+  /// its protection, but a name that leads to a directory raises 64, one that leads to a FIFO,
+  /// socket or device 68, and a loop of links 64.
   virtual Entry Look(std::string_view name) = 0;
-  /// Opens an existing file for reading. 53 when there is none.
+  /// Opens an existing regular file for reading, never waiting for a writer or a device.
+  /// 53 when there is none; 64 for a directory, 68 for a FIFO, socket or device.
   virtual HostHandle OpenExisting(std::string_view name) = 0;
   /// Creates a new, empty file for writing; never replaces anything, never follows a
-  /// symbolic link. 67 when the host refuses.
+  /// symbolic link. 58 when the name was taken meanwhile, 67 when the host refuses otherwise.
   virtual HostHandle Create(std::string_view name) = 0;
-  /// Deletes `name`; a name already gone or a delete the host refuses raises nothing.
+  /// Deletes `name`; a name already gone raises nothing.
   virtual void Unlink(std::string_view name) = 0;
   /// Gives the file `from` the name `to`, replacing a file of that name. 53 when `from` is gone.
   virtual void Rename(std::string_view from, std::string_view to) = 0;
@@ -71,17 +77,30 @@ class HostFile {
   virtual void Drop(HostHandle handle) noexcept = 0;
 };
 
-/// The program's number for a host call that failed with `err`: no such file 53, no space or
-/// quota 61, read-only file system 70, device or medium missing 71, an I/O error and anything
-/// else 72. A create that fails for any reason but a drive fault is 67.
+/// The program's number for a host call that failed with `err`: no such file 53; no space or
+/// quota 61; a refusal by permission 70 when the call changes the disk and 57 when it only
+/// reads; a bad name (a directory, a component that is none, a loop of links, a name too long)
+/// 64; read-only file system 70; device or medium missing 71; an I/O error and anything else
+/// 72. A create that loses the name to another process is 58; one that fails otherwise, but
+/// for a drive fault, a refusal or a bad name, is 67.
 errortrap::ErrorCode FromErrno(HostCall call, int err);
 
 /// True for the failures a call does not count as failed: a look at a name that is not there,
-/// a delete the host refuses or whose name is already gone, an interrupted close (the
+/// a delete whose name is already gone or that the file is busy for, an interrupted close (the
 /// descriptor is released all the same).
 bool IsHarmless(HostCall call, int err);
 
-/// Raises `FromErrno(call, err)`.
-[[noreturn]] void RaiseHostFailure(HostCall call, int err);
+/// Raises `FromErrno(call, err)` with the host's words for it: what the call on `name` (and
+/// `to`, the new name of a rename) was, and the host's message for `err`.
+[[noreturn]] void RaiseHostFailure(HostCall call, int err, std::string_view name = {},
+                                   std::string_view to = {});
+
+/// Raises `code` for a refusal that the file rules make where the host would go ahead (a
+/// protected file that may not be replaced), in the words the host has for `err`.
+[[noreturn]] void RaiseRefusal(errortrap::ErrorCode code, HostCall call, int err,
+                               std::string_view name, std::string_view to = {});
+
+/// Raises the refusal of a name that is not a regular file: 64 for a directory, 68 otherwise.
+[[noreturn]] void RaiseNotRegular(HostCall call, Special what, std::string_view name);
 
 }  // namespace textfile

@@ -6,32 +6,24 @@
 
 #include <cstddef>
 
+#include "errortrap/trap.h"
+
 namespace textfile {
 namespace {
 
 constexpr std::size_t kFull = kRecordSize;
+constexpr std::uint32_t kRecordsBetweenSafePoints = 512;  // a power of two
 
-// Gives up the handle unless the close got as far as the host's own close.
-class DropUnlessClosed {
- public:
-  DropUnlessClosed(HostFile& host, HostHandle handle) : host_(host), handle_(handle) {}
-  ~DropUnlessClosed() {
-    if (armed_) host_.Drop(handle_);
-  }
-  DropUnlessClosed(const DropUnlessClosed&) = delete;
-  DropUnlessClosed& operator=(const DropUnlessClosed&) = delete;
-  void Disarm() { armed_ = false; }
-
- private:
-  HostFile& host_;
-  HostHandle handle_;
-  bool armed_ = true;
-};
+void (*safe_point)() = nullptr;
 
 }  // namespace
 
+void SetSafePoint(void (*check)()) { safe_point = check; }
+
 void RecordFile::ReadRecord() {
   std::uint32_t number = next_record_++;
+  // Every read, of a line, an item or the test for the end, comes here once a record.
+  if ((number & (kRecordsBetweenSafePoints - 1)) == 0 && safe_point != nullptr) safe_point();
   bool has_data = host_.ReadRecord(handle_, number, buffer_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
@@ -80,15 +72,31 @@ void RecordFile::WriteBuffer() {
 }
 
 void RecordFile::Close() {
-  DropUnlessClosed guard(host_, handle_);
   if (mode_ == Mode::kOutput) {
+    try {
+      EndOutput();
+    } catch (const errortrap::Failure& failure) {
+      // A full disk closes the file at once; a drive fault leaves it to be tried again.
+      if (failure.code == errortrap::kDiskFull) Drop();
+      throw;
+    }
+  }
+  open_ = false;
+  host_.Close(handle_);
+}
+
+// Each part is done once: a close tried again after a drive fault goes on where it stopped.
+void RecordFile::EndOutput() {
+  if (!end_put_) {
     PutByte(kEndOfText);
     for (std::size_t at = held_; at < kRecordSize; ++at) buffer_[at] = 0;
-    WriteBuffer();
-    host_.Sync(handle_);
+    end_put_ = true;
   }
-  guard.Disarm();
-  host_.Close(handle_);
+  if (!last_written_) {
+    WriteBuffer();
+    last_written_ = true;
+  }
+  host_.Sync(handle_);
 }
 
 }  // namespace textfile

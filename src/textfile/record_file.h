@@ -12,6 +12,10 @@
 
 namespace textfile {
 
+/// Installs the safe point that reading looks at every 512 records (64 KiB), so that one
+/// long line or a long run of zero bytes does not hold off a request to end; none by default.
+void SetSafePoint(void (*check)());
+
 /// One open file: its slot, its mode, its name as given, its one 128-byte record buffer and
 /// the record state. Input reads a record only when the buffer is used up; output writes one
 /// only when the buffer is full and a further byte follows, or at the close.
@@ -64,17 +68,26 @@ class RecordFile {
   void PutByte(std::uint8_t byte);
 
   /// Gives the file up with the host after a failure, reporting nothing.
-  void Drop() noexcept { host_.Drop(handle_); }
+  void Drop() noexcept {
+    open_ = false;
+    host_.Drop(handle_);
+  }
 
   /// Ends the file with the host: an output file gets the byte 26, its last record in
-  /// whole (zero filler) and a sync first. The handle is released whatever this raises.
+  /// whole (zero filler) and a sync first. A full disk (61) gives the file up at once; any
+  /// other failure while the last record is written or synced (a drive fault, 70-72)
+  /// abandons the close where it stood and leaves the file open, so that a later close goes
+  /// on from there. The host's own close releases the handle whatever it raises.
   void Close();
+  /// False once the file is closed or given up, whatever the close raised.
+  bool IsOpen() const { return open_; }
 
  private:
   static constexpr std::uint8_t kEndOfText = 26;
 
   std::optional<std::uint8_t> TakeByteAtEdge();
   void WriteBuffer();
+  void EndOutput();
 
   HostFile& host_;
   Slot slot_;
@@ -87,6 +100,9 @@ class RecordFile {
   std::size_t held_ = 0;  // input: 128 while reading, 0 in the end state; output: bytes put
   std::size_t left_ = 0;  // input only: bytes of the buffer not yet taken
   std::uint32_t next_record_ = 0;
+  bool open_ = true;
+  bool end_put_ = false;       // output: the byte 26 and the filler are in the buffer
+  bool last_written_ = false;  // output: the last record is on the disk, only the sync is left
 };
 
 }  // namespace textfile

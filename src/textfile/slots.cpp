@@ -1,10 +1,12 @@
 // The open files, most recently opened first: the lookup by slot, the test that a file is
 // not opened for output twice, and the order in which the end of the program closes them.
-// A file leaves the list before its close talks to the host, so its slot is free whatever
-// the close raises, and the end sequence that closes them all stays bounded.
+// A file leaves the list once its close is done or has given it up; one whose close met a
+// drive fault stays, to be tried again. Closing them all gives up each file whose close
+// fails, so the end sequence that closes them stays bounded.
 #include "textfile/slots.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <string>
@@ -116,8 +118,13 @@ void OpenForOutput(Slot slot, std::string_view name) {
   CheckSlotFree(slot);
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
   std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kOutput, name);
-  // The host would delete a protected file too; DOS refused, and the create below then fails.
-  if (Host().Look(name) == Entry::kWritable) Host().Unlink(name);
+  // The host would delete a protected file too; DOS refused, and could then create no file
+  // of that name.
+  Entry entry = Host().Look(name);
+  if (entry == Entry::kProtected) {
+    RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, EEXIST, name);
+  }
+  if (entry == Entry::kWritable) Host().Unlink(name);
   file->Attach(Host().Create(name));
   Add(std::move(file));
 }
@@ -145,12 +152,27 @@ bool AtEnd(Slot slot) {
 
 void CloseFile(Slot slot) {
   if (slot.value < kFirstSlot || slot.value > kLastSlot) return;
-  std::unique_ptr<RecordFile> file = Release(slot);
-  if (file != nullptr) file->Close();
+  RecordFile* file = FileOnSlot(slot);
+  if (file == nullptr) return;
+  try {
+    file->Close();
+  } catch (const errortrap::Failure&) {
+    if (!file->IsOpen()) Release(slot);
+    throw;
+  }
+  Release(slot);
 }
 
 void CloseAllFiles() {
-  while (!Files().list.empty()) CloseFile(Files().list.front()->SlotNumber());
+  while (!Files().list.empty()) {
+    Slot slot = Files().list.front()->SlotNumber();
+    try {
+      CloseFile(slot);
+    } catch (const errortrap::Failure&) {
+      if (std::unique_ptr<RecordFile> file = Release(slot)) file->Drop();
+      throw;
+    }
+  }
 }
 
 void DeleteFile(std::string_view name) {
@@ -166,11 +188,13 @@ void BackUpFile(std::string_view name, std::string_view backup_name) {
   // Renaming onto an open file would delete it under its reader or writer.
   if (IsOpen(name) || IsOpen(backup_name)) RaiseError(errortrap::kFileAlreadyOpen);
   if (entry == Entry::kProtected) return;
+  // A protected backup is the user's to keep, and the file is then kept as well.
   if (Host().Look(backup_name) == Entry::kProtected) {
-    Host().Unlink(name);
-    return;
+    RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename, EACCES, name, backup_name);
   }
   Host().Rename(name, backup_name);
 }
+
+bool FileExists(std::string_view name) { return Host().Look(name) != Entry::kMissing; }
 
 }  // namespace textfile

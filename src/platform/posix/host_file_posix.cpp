@@ -1,6 +1,9 @@
-// Each call maps errno at the spot where the system call reported it. Interrupted calls are
-// repeated, and a read or write that moves fewer bytes than asked goes on where it stopped,
-// so a record is always moved whole.
+// Each call maps errno at the spot where the system call reported it, with the names it was
+// given. Interrupted calls are repeated, and a read or write that moves fewer bytes than asked
+// goes on where it stopped, so a record is always moved whole. Only regular files are read or
+// replaced: a name is looked at before it is opened, opened without waiting (a FIFO with no
+// writer, a device), and what was opened is looked at again, since the name may have changed
+// in between.
 #include "platform/posix/host_file_posix.h"
 
 #include <fcntl.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -20,7 +24,9 @@ using textfile::HostHandle;
 using textfile::IsHarmless;
 using textfile::kRecordSize;
 using textfile::RaiseHostFailure;
+using textfile::RaiseNotRegular;
 using textfile::Record;
+using textfile::Special;
 namespace {
 
 constexpr std::size_t kReadAhead = 64 * 1024;
@@ -29,14 +35,22 @@ off_t OffsetOf(std::uint32_t number) {
   return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
 }
 
-HostHandle OpenOrRaise(HostCall call, std::string_view name, int flags) {
-  const std::string path(name);
+int OpenOrRaise(HostCall call, const std::string& path, int flags) {
   for (;;) {
     int fd = ::open(path.c_str(), flags, 0666);
-    if (fd >= 0) return HostHandle{fd};
+    if (fd >= 0) return fd;
     if (errno != EINTR) break;
   }
-  RaiseHostFailure(call, errno);
+  RaiseHostFailure(call, errno, path);
+}
+
+// What a mode that `stat` gave (never a link) shows when it is not a regular file.
+std::optional<Special> SpecialOf(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISDIR(mode)) return Special::kDirectory;
+  if (S_ISFIFO(mode)) return Special::kFifo;
+  if (S_ISSOCK(mode)) return Special::kSocket;
+  return Special::kDevice;
 }
 
 }  // namespace
@@ -46,27 +60,64 @@ Entry PosixHostFile::Look(std::string_view name) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kLook, err)) RaiseHostFailure(HostCall::kLook, err);
+    if (!IsHarmless(HostCall::kLook, err)) RaiseHostFailure(HostCall::kLook, err, path);
     return Entry::kMissing;
+  }
+  // A link is replaced itself, never what it leads to, but one that leads to something that
+  // is no regular file is refused as that thing would be. A link that leads nowhere is only
+  // itself.
+  struct stat target = info;
+  if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &target) != 0) {
+    int err = errno;
+    if (err != ENOENT) RaiseHostFailure(HostCall::kLook, err, path);
+    return Entry::kWritable;
+  }
+  if (std::optional<Special> special = SpecialOf(target.st_mode)) {
+    RaiseNotRegular(HostCall::kLook, *special, path);
   }
   return (info.st_mode & S_IWUSR) != 0 ? Entry::kWritable : Entry::kProtected;
 }
 
 HostHandle PosixHostFile::OpenExisting(std::string_view name) {
-  return OpenOrRaise(HostCall::kOpen, name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const std::string path(name);
+  // Looking first keeps a device or socket from being opened at all; an open of a socket
+  // would only say that no device answers.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (std::optional<Special> special = SpecialOf(info.st_mode)) {
+      RaiseNotRegular(HostCall::kOpen, *special, path);
+    }
+  }
+  int fd = OpenOrRaise(HostCall::kOpen, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (::fstat(fd, &info) != 0) {
+    int err = errno;
+    ::close(fd);
+    RaiseHostFailure(HostCall::kOpen, err, path);
+  }
+  if (std::optional<Special> special = SpecialOf(info.st_mode)) {
+    ::close(fd);
+    RaiseNotRegular(HostCall::kOpen, *special, path);
+  }
+  // A regular file takes no notice of O_NONBLOCK: reads of it are as they would be without.
+  names_[fd] = path;
+  return HostHandle{fd};
 }
 
 HostHandle PosixHostFile::Create(std::string_view name) {
-  // O_EXCL refuses any existing name, a symbolic link (even one that leads nowhere) included.
-  return OpenOrRaise(HostCall::kCreate, name,
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  const std::string path(name);
+  // O_EXCL refuses any existing name, a symbolic link (even one that leads nowhere) included,
+  // so what is created is always a new regular file.
+  int fd = OpenOrRaise(HostCall::kCreate, path,
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  names_[fd] = path;
+  return HostHandle{fd};
 }
 
 void PosixHostFile::Unlink(std::string_view name) {
   const std::string path(name);
   if (::unlink(path.c_str()) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kUnlink, err)) RaiseHostFailure(HostCall::kUnlink, err);
+    if (!IsHarmless(HostCall::kUnlink, err)) RaiseHostFailure(HostCall::kUnlink, err, path);
   }
 }
 
@@ -74,7 +125,7 @@ void PosixHostFile::Rename(std::string_view from, std::string_view to) {
   const std::string old_path(from);
   const std::string new_path(to);
   if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
-    RaiseHostFailure(HostCall::kRename, errno);
+    RaiseHostFailure(HostCall::kRename, errno, old_path, new_path);
   }
 }
 
@@ -93,7 +144,7 @@ bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
       if (n < 0) {
         if (errno == EINTR) continue;
         ahead.length = 0;
-        RaiseHostFailure(HostCall::kRead, errno);
+        RaiseHostFailure(HostCall::kRead, errno, NameOf(handle));
       }
       ahead.length += static_cast<std::size_t>(n);
     }
@@ -119,8 +170,14 @@ PosixHostFile::ReadAhead& PosixHostFile::ReadAheadOf(HostHandle handle) {
   return *last_read_;
 }
 
+std::string PosixHostFile::NameOf(HostHandle handle) const {
+  auto at = names_.find(handle.value);
+  return at == names_.end() ? std::string() : at->second;
+}
+
 void PosixHostFile::Forget(HostHandle handle) noexcept {
   read_ahead_.erase(handle.value);
+  names_.erase(handle.value);
   if (last_read_fd_ == handle.value) last_read_ = nullptr;
 }
 
@@ -131,23 +188,24 @@ void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const R
                          OffsetOf(number) + static_cast<off_t>(put));
     if (n < 0 && errno == EINTR) continue;
     // A write that takes nothing and reports nothing has met the end of the space.
-    if (n <= 0) RaiseHostFailure(HostCall::kWrite, n < 0 ? errno : ENOSPC);
+    if (n <= 0) RaiseHostFailure(HostCall::kWrite, n < 0 ? errno : ENOSPC, NameOf(handle));
     put += static_cast<std::size_t>(n);
   }
 }
 
 void PosixHostFile::Sync(HostHandle handle) {
   while (::fsync(handle.value) != 0) {
-    if (errno != EINTR) RaiseHostFailure(HostCall::kSync, errno);
+    if (errno != EINTR) RaiseHostFailure(HostCall::kSync, errno, NameOf(handle));
   }
 }
 
 void PosixHostFile::Close(HostHandle handle) {
+  const std::string name = NameOf(handle);
   Forget(handle);
   // Linux releases the descriptor whatever close reports, so it is never tried again.
   if (::close(handle.value) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kClose, err)) RaiseHostFailure(HostCall::kClose, err);
+    if (!IsHarmless(HostCall::kClose, err)) RaiseHostFailure(HostCall::kClose, err, name);
   }
 }
 

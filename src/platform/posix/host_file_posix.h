@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "textfile/host_file.h"
 
 namespace platform {
 
-/// The host's file services on POSIX calls, in the current directory, names exactly as given.
+/// The host's file services on POSIX calls, in the current directory, names exactly as given;
+/// only regular files are read or replaced.
 /// A handle is the file descriptor. Records are read from a read-ahead of 64 KiB per file, so
 /// a large file costs one system call per 512 records rather than one per record.
 class PosixHostFile : public textfile::HostFile {
@@ -37,10 +39,13 @@ class PosixHostFile : public textfile::HostFile {
   };
 
   ReadAhead& ReadAheadOf(textfile::HostHandle handle);
+  // The name the file was opened by, for the words of a failure.
+  std::string NameOf(textfile::HostHandle handle) const;
   // The file's read-ahead is gone with its descriptor, which the system may hand out again.
   void Forget(textfile::HostHandle handle) noexcept;
 
   std::map<int, ReadAhead> read_ahead_;
+  std::map<int, std::string> names_;
   ReadAhead* last_read_ = nullptr;  // the read-ahead of descriptor `last_read_fd_`
   int last_read_fd_ = -1;
 };

@@ -8,17 +8,16 @@
 #include "platform/posix/terminal_front_end.h"
 
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/output_writes.h"
 
 namespace platform {
 
@@ -283,18 +282,9 @@ void TerminalFrontEnd::SetPen(const Look& look, bool blank) {
 
 void TerminalFrontEnd::WriteOut() {
   last_flush_ = clock_->Now();
-  std::size_t written = 0;
-  while (!broken_ && written < out_.size()) {
-    ssize_t n = write(fd_, out_.data() + written, out_.size() - written);
-    if (n > 0) {
-      written += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd writable{fd_, POLLOUT, 0};
-      poll(&writable, 1, -1);
-    } else if (!(n < 0 && errno == EINTR)) {
-      broken_ = true;  // a terminal that hung up: its output is dropped, never retried forever
-    }
-  }
+  // A terminal that hung up, or that takes nothing once an end is requested: its output is
+  // dropped from then on, never retried for ever.
+  if (!broken_ && !out_.empty()) broken_ = !WriteOutput(fd_, out_.data(), out_.size());
   out_.clear();
 }
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/output_writes.h"
 #include "platform/posix/signal_handlers.h"
 
 namespace platform {
@@ -42,15 +43,9 @@ constexpr int kSessionSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 struct sigaction previous[NSIG];
 
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
+// A terminal that takes nothing at the end must not hold the program there: its modes are
+// set back all the same.
+void WriteAll(int fd, const char* bytes, std::size_t length) { WriteOutput(fd, bytes, length); }
 
 void RestoreTerminal() {
   if (record.display_fd >= 0) WriteAll(record.display_fd, record.leave, record.leave_length);

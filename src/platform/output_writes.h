@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+/// Writes `length` bytes to the output `fd` without ever blocking for good: it waits for room
+/// a slice at a time, and once an end is requested (or a signal that asks for one waits,
+/// blocked) it gives the output up as soon as the output takes nothing for a slice. False
+/// when it gave up or the output is gone. Safe in a signal handler.
+bool WriteOutput(int fd, const char* bytes, std::size_t length);
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/posix/directory_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+DirectoryLock LockCurrentDirectory() {
+  int fd = -1;
+  do {
+    fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DirectoryLock::kUnavailable;
+  int taken = -1;
+  do {
+    taken = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (taken != 0 && errno == EINTR);
+  if (taken == 0) return DirectoryLock::kTaken;  // the descriptor stays open: it holds the lock
+  int err = errno;
+  ::close(fd);
+  return err == EWOULDBLOCK ? DirectoryLock::kHeldByAnother : DirectoryLock::kUnavailable;
+}
+
+}  // namespace platform
