@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
@@ -68,13 +71,47 @@ TEST_F(BatchReview, FileVanishedBeforeTheAnswerContinuesAsMissing) {
   EXPECT_FALSE(host.Exists("AE.BAK"));
 }
 
-TEST_F(BatchReview, ProtectedOlderBackupLeavesNoneMadeAndTheFileDeleted) {
+// When the declined file cannot be kept as AE.BAK it stays as it is, and step 2520 reports why.
+TEST_F(BatchReview, NoBackupPossibleKeepsTheDeclinedFile) {
+  const struct {
+    std::string_view what;
+    std::function<void(testing_support::FakeHostFile&)> arrange;
+    int code;
+  } kCases[] = {
+      {"a protected backup",
+       [](auto& h) { h.Seed("AE.BAK", "kept by the user", /*protect=*/true); }, 70},
+      {"a refused rename", [](auto& h) { h.FailNext(textfile::HostCall::kRename, EACCES); }, 70},
+      {"a directory of that name",
+       [](auto& h) { h.SeedSpecial("AE.BAK", textfile::Special::kDirectory); }, 64},
+      {"a FIFO of that name", [](auto& h) { h.SeedSpecial("AE.BAK", textfile::Special::kFifo); },
+       68},
+  };
+  for (const auto& c : kCases) {
+    host.Reset();
+    host.Seed("AE.BAT", kOld);
+    host.Seed("DIVURAZ.OPT", DosLines({"0"}));
+    c.arrange(host);
+    EXPECT_EQ(Run({"n"}), 1) << c.what;
+    EXPECT_EQ(host.Bytes("AE.BAT"), kOld) << c.what;
+    EXPECT_NE(front_end.transcript.find(testing_support::ErrorReport(c.code, 2520)),
+              std::string::npos)
+        << c.what << front_end.transcript;
+    EXPECT_TRUE(host.OpenNames().empty()) << c.what;
+  }
+}
+
+// "Y" finds the file gone: the road of a missing file, so success comes only with a new one.
+TEST_F(BatchReview, YesForAFileThatIsGoneLeadsToTheQuestionnaire) {
   host.Seed("AE.BAT", kOld);
-  host.Seed("AE.BAK", "kept by the user", /*protect=*/true);
   host.Seed("DIVURAZ.OPT", DosLines({"0"}));
-  EXPECT_EQ(Run({"n"}), 0);
-  EXPECT_EQ(host.Bytes("AE.BAK"), "kept by the user");
+  keys.hook_at = 1;
+  keys.hook = [this] { host.Unlink("AE.BAT"); };
+  EXPECT_EQ(Run({"y"}), 0);
+  EXPECT_EQ(front_end.transcript, kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) +
+                                      kReviewQuestion + "yes\n" + kNoOldVersion + kSetUp +
+                                      kNormalEnd);
   EXPECT_EQ(host.Bytes("AE.BAT"), WrittenFile({"ECHO OFF", "CLS"}));
+  EXPECT_TRUE(host.OpenNames().empty());
 }
 
 }  // namespace

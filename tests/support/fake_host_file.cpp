@@ -38,7 +38,11 @@ std::vector<LoggedCall> FakeHostFile::CallsOf(HostCall call) const {
 }
 
 void FakeHostFile::Seed(std::string_view name, std::string_view bytes, bool protect) {
-  files_[std::string(name)] = std::make_shared<File>(File{std::string(bytes), protect});
+  files_[std::string(name)] = std::make_shared<File>(File{std::string(bytes), protect, std::nullopt});
+}
+
+void FakeHostFile::SeedSpecial(std::string_view name, textfile::Special what) {
+  files_[std::string(name)] = std::make_shared<File>(File{"", false, what});
 }
 
 void FakeHostFile::Protect(std::string_view name, bool protect) {
@@ -92,6 +96,12 @@ int FakeHostFile::Begin(LoggedCall call) {
   return 0;
 }
 
+void FakeHostFile::RefuseSpecial(HostCall call, std::string_view name) {
+  auto at = files_.find(name);
+  if (at == files_.end() || !at->second->special) return;
+  textfile::RaiseNotRegular(call, *at->second->special, name);
+}
+
 bool FakeHostFile::Fails(HostCall call, int err) {
   if (err == 0) return false;
   log.back().err = err;
@@ -123,6 +133,7 @@ LoggedCall FakeHostFile::OnHandle(HostCall call, textfile::HostHandle handle) co
 textfile::Entry FakeHostFile::Look(std::string_view name) {
   int err = Begin({HostCall::kLook, std::string(name)});
   if (Fails(HostCall::kLook, err)) return textfile::Entry::kMissing;
+  RefuseSpecial(HostCall::kLook, name);
   auto at = files_.find(name);
   if (at == files_.end()) return textfile::Entry::kMissing;
   return at->second->protect ? textfile::Entry::kProtected : textfile::Entry::kWritable;
@@ -133,6 +144,7 @@ textfile::HostHandle FakeHostFile::OpenExisting(std::string_view name) {
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
   if (Fails(HostCall::kOpen, err)) return {};
+  RefuseSpecial(HostCall::kOpen, name);
   return Give(name, at->second, false);
 }
 
@@ -149,6 +161,7 @@ void FakeHostFile::Unlink(std::string_view name) {
   int err = Begin({HostCall::kUnlink, std::string(name)});
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
+  if (err == 0 && at->second->special == textfile::Special::kDirectory) err = EISDIR;
   if (Fails(HostCall::kUnlink, err)) return;
   files_.erase(at);
 }
@@ -157,6 +170,10 @@ void FakeHostFile::Rename(std::string_view from, std::string_view to) {
   int err = Begin({HostCall::kRename, std::string(from), 0, {}, 0, std::string(to)});
   auto at = files_.find(from);
   if (err == 0 && at == files_.end()) err = ENOENT;
+  auto onto = files_.find(to);
+  if (err == 0 && onto != files_.end() && onto->second->special == textfile::Special::kDirectory) {
+    err = EISDIR;
+  }
   if (Fails(HostCall::kRename, err)) return;
   std::shared_ptr<File> file = at->second;
   files_.erase(at);

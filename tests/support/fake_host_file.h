@@ -44,13 +44,16 @@ std::ostream& operator<<(std::ostream& out, const LoggedCall& call);
 /// write protection, a log of every call, and faults injected by call number or by kind. It
 /// behaves as the POSIX host run by root: a delete removes a protected file too, a create
 /// refuses any existing name, and an open file outlives the deletion of its name. A failing
-/// call (injected or not) does nothing and goes through the same errno rules as the real host.
+/// call (injected or not) does nothing and goes through the same errno rules as the real host;
+/// a name seeded as a directory, FIFO, socket or device is refused as the real host refuses it.
 /// Misuse (a handle closed twice, used after its close, or never given out) is logged, never
 /// fatal.
 class FakeHostFile : public textfile::HostFile {
  public:
   /// Puts a file of these bytes under `name`, replacing any there.
   void Seed(std::string_view name, std::string_view bytes, bool protect = false);
+  /// Puts a directory, FIFO, socket or device under `name`, replacing any file there.
+  void SeedSpecial(std::string_view name, textfile::Special what);
   /// Clears (or sets again) the owner write permission of an existing file.
   void Protect(std::string_view name, bool protect = true);
   bool Exists(std::string_view name) const;
@@ -104,6 +107,7 @@ class FakeHostFile : public textfile::HostFile {
   struct File {
     std::string bytes;
     bool protect = false;
+    std::optional<textfile::Special> special;
   };
   struct Handle {
     std::string name;
@@ -122,6 +126,8 @@ class FakeHostFile : public textfile::HostFile {
   int Begin(LoggedCall call);
   // The open handle, or none (logged as misuse) when it is closed or was never given out.
   Handle* Find(textfile::HostHandle handle, std::string_view what);
+  // Refuses, as the real host does, a name that is no regular file.
+  void RefuseSpecial(textfile::HostCall call, std::string_view name);
   // Logs a failure of the call: a harmless one answers true (the call then does nothing),
   // any other is raised; no failure (0) answers false.
   bool Fails(textfile::HostCall call, int err);

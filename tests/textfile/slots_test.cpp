@@ -204,7 +204,7 @@ TEST_F(Files, BackUpFileKeepsTheOldFileUnderTheBackupName) {
       {"renamed", true, false, false, false, 0, "", "new"},
       {"an older backup replaced", true, false, true, false, 0, "", "new"},
       {"a protected file stays", true, true, true, false, 0, "new", "old"},
-      {"a protected backup: deleted", true, false, true, true, 0, "", "old"},
+      {"a protected backup: both kept", true, false, true, true, 70, "new", "old"},
       {"no such file", false, false, true, false, 53, "", "old"},
   };
   for (const auto& c : kCases) {
@@ -246,21 +246,25 @@ TEST_F(Files, DiskFullAtWriteLineClosesTheFileAtOnce) {
   EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n");
 }
 
-TEST_F(Files, FailuresAtTheCloseFreeTheSlot) {
+// A full disk, or the host's own close, ends the file at once; a drive fault while the last
+// record is written or synced leaves it open, and the next close goes on from where the first
+// one stopped: the file comes out whole, with one byte 26.
+TEST_F(Files, FailuresAtTheCloseFreeTheSlotOrLeaveTheFileForAnotherTry) {
   const struct {
     std::string_view what;
     HostCall call;
     int err;
     int code;
+    bool stays_open;
   } kCases[] = {
-      {"last record, no space", HostCall::kWrite, ENOSPC, 61},
-      {"last record, quota", HostCall::kWrite, EDQUOT, 61},
-      {"last record, write protect", HostCall::kWrite, EROFS, 70},
-      {"last record, not ready", HostCall::kWrite, ENOMEDIUM, 71},
-      {"last record, media", HostCall::kWrite, EIO, 72},
-      {"sync, no space", HostCall::kSync, ENOSPC, 61},
-      {"sync, I/O error", HostCall::kSync, EIO, 72},
-      {"close, I/O error", HostCall::kClose, EIO, 72},
+      {"last record, no space", HostCall::kWrite, ENOSPC, 61, false},
+      {"last record, quota", HostCall::kWrite, EDQUOT, 61, false},
+      {"last record, write protect", HostCall::kWrite, EROFS, 70, true},
+      {"last record, not ready", HostCall::kWrite, ENOMEDIUM, 71, true},
+      {"last record, media", HostCall::kWrite, EIO, 72, true},
+      {"sync, no space", HostCall::kSync, ENOSPC, 61, false},
+      {"sync, I/O error", HostCall::kSync, EIO, 72, true},
+      {"close, I/O error", HostCall::kClose, EIO, 72, false},
   };
   for (const auto& c : kCases) {
     host.Reset();
@@ -269,10 +273,28 @@ TEST_F(Files, FailuresAtTheCloseFreeTheSlot) {
     textfile::WriteLine(kBatch, "ECHO OFF");
     host.FailNext(c.call, c.err);
     EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), c.code) << c.what;
+    EXPECT_EQ(host.OpenNames().empty(), !c.stays_open) << c.what;
+    EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 0) << c.what;
     EXPECT_TRUE(host.OpenNames().empty()) << c.what;
     EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52) << c.what;
-    EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 0) << c.what;
+    if (c.stays_open) {
+      EXPECT_EQ(host.Bytes("AE.BAT"), "ECHO OFF\r\n" + kEnd + Filler(117)) << c.what;
+      EXPECT_EQ(Matching(host.log, "write").size(), c.call == HostCall::kWrite ? 2u : 1u)
+          << c.what;
+    }
+    EXPECT_TRUE(host.misuse.empty()) << c.what;
   }
+}
+
+// A full buffer at the close: the drive fault meets the write of that buffer, before the byte
+// 26 has a place; the retry writes it and then the record with the byte 26.
+TEST_F(Files, ACloseRetriedAfterAFullBufferFailedPutsOneEndOfText) {
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  textfile::WriteLine(kBatch, std::string(126, 'a'));
+  host.FailNext(HostCall::kWrite, EIO);
+  EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 72);
+  textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
 }
 
 TEST_F(Files, ADriveFaultAtWriteLineLeavesTheFileForTheClose) {
@@ -300,11 +322,16 @@ TEST_F(Files, DriveFaultsMapToTheirNumbers) {
       {"create, read-only", HostCall::kCreate, EROFS, create, 70},
       {"create, no medium", HostCall::kCreate, ENOMEDIUM, create, 71},
       {"create, I/O error", HostCall::kCreate, EIO, create, 72},
-      {"create refused", HostCall::kCreate, EACCES, create, 67},
+      {"create refused", HostCall::kCreate, EACCES, create, 70},
+      {"create lost to another", HostCall::kCreate, EEXIST, create, 58},
       {"create, no free entry", HostCall::kCreate, ENOSPC, create, 67},
       {"look before create", HostCall::kLook, EIO, create, 72},
       {"delete, read-only", HostCall::kUnlink, EROFS, [] { textfile::DeleteFile("IN.TXT"); }, 70},
-      {"delete refused", HostCall::kUnlink, EACCES, [] { textfile::DeleteFile("IN.TXT"); }, 0},
+      {"delete refused", HostCall::kUnlink, EACCES, [] { textfile::DeleteFile("IN.TXT"); }, 70},
+      {"delete busy", HostCall::kUnlink, EBUSY, [] { textfile::DeleteFile("IN.TXT"); }, 0},
+      {"open refused", HostCall::kOpen, EACCES, open, 57},
+      {"rename refused", HostCall::kRename, EPERM, [] { textfile::BackUpFile("IN.TXT", "IN.BAK"); },
+       70},
       {"rename", HostCall::kRename, ENODEV, [] { textfile::BackUpFile("IN.TXT", "IN.BAK"); }, 71},
   };
   for (const auto& c : kCases) {

@@ -2,12 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "errortrap/trap.h"
 #include "support/raised.h"
 #include "support/scratch_dir.h"
 #include "textfile/line_reader.h"
@@ -106,6 +113,91 @@ TEST_F(OnDisk, ADescriptorUsedAgainReadsItsOwnFile) {
   }
 }
 
+// Names that are no regular file, straight or through a link: nothing waits (a FIFO without
+// a writer, a device that never ends), nothing is read or replaced, and each operation raises
+// where it stands: 64 for a directory or a loop of links, 68 for a FIFO, socket or device.
+TEST_F(OnDisk, OnlyRegularFilesAreReadOrReplaced) {
+  const struct {
+    std::string_view what;
+    std::function<void(const char*)> make;
+    int code;
+  } kKinds[] = {
+      {"directory", [](const char* name) { fs::create_directory(name); }, 64},
+      {"FIFO", [](const char* name) { ASSERT_EQ(::mkfifo(name, 0644), 0); }, 68},
+      {"socket",
+       [](const char* name) {
+         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, name);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       68},
+      {"link to a device", [](const char* name) { fs::create_symlink("/dev/zero", name); }, 68},
+      {"link to a FIFO",
+       [](const char* name) {
+         std::string target = std::string(name) + ".FIFO";
+         ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+         fs::create_symlink(target, name);
+       },
+       68},
+      {"link to a directory",
+       [](const char* name) {
+         std::string target = std::string(name) + ".DIR";
+         fs::create_directory(target);
+         fs::create_symlink(target, name);
+       },
+       64},
+      {"loop of links",
+       [](const char* name) {
+         std::string other = std::string(name) + ".LINK";
+         fs::create_symlink(name, other);
+         fs::create_symlink(other, name);
+       },
+       64},
+  };
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.what);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    kind.make("AE.BAT");
+    kind.make("AE.BAK");
+    EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "AE.BAT"); }), kind.code);
+    EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), kind.code);
+    EXPECT_EQ(Raised([] { textfile::DeleteFile("AE.BAT"); }), kind.code);
+    Write("NEW.BAT", "declined");
+    EXPECT_EQ(Raised([] { textfile::BackUpFile("NEW.BAT", "AE.BAK"); }), kind.code);
+    EXPECT_EQ(Read("NEW.BAT"), "declined");
+    EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);  // nothing was opened
+  }
+}
+
+// The words of a failure name the call, its names and the host's reason.
+TEST_F(OnDisk, FailuresCarryTheHostsWords) {
+  fs::create_directory("AE.BAT");
+  try {
+    textfile::OpenForInput(kBatch, "AE.BAT");
+    ADD_FAILURE() << "a directory was opened";
+  } catch (const errortrap::Failure& failure) {
+    ASSERT_TRUE(failure.host);
+    EXPECT_EQ(failure.host->doing, "cannot open AE.BAT");
+    EXPECT_EQ(failure.host->reason, "Is a directory");
+  }
+  Write("OUT.BAT", "");
+  int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  try {
+    host.WriteRecord(textfile::HostHandle{fd}, 0, textfile::Record{});
+    ADD_FAILURE() << "a full device took a record";
+  } catch (const errortrap::Failure& failure) {
+    ASSERT_TRUE(failure.host);
+    EXPECT_EQ(failure.code.value, 61);
+    EXPECT_EQ(failure.host->err, ENOSPC);
+    EXPECT_EQ(failure.host->reason, "No space left on device");
+  }
+  ::close(fd);
+}
+
 TEST_F(OnDisk, MissingFilesAre53) {
   EXPECT_EQ(host.Look("NONE.TXT"), Entry::kMissing);
   EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "NONE.TXT"); }), 53);
@@ -133,8 +225,9 @@ TEST_F(OnDisk, BackUpFileReplacesAnOlderBackup) {
 
   Write("AE.BAT", "newer");
   fs::permissions("AE.BAK", fs::perms::owner_read);
-  textfile::BackUpFile("AE.BAT", "AE.BAK");  // a protected backup: the file is deleted
-  EXPECT_FALSE(fs::exists("AE.BAT"));
+  // A protected backup is kept, and so is the file.
+  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 70);
+  EXPECT_EQ(Read("AE.BAT"), "newer");
   EXPECT_EQ(Read("AE.BAK"), "new");
 }
 
@@ -142,8 +235,8 @@ TEST_F(OnDisk, SymbolicLinksAreNeverFollowedForWriting) {
   Write("TARGET.TXT", "keep me");
   fs::create_symlink("TARGET.TXT", "AE.BAT");
   fs::create_symlink("NOWHERE.TXT", "DANGLING");
-  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 67);
-  EXPECT_EQ(Raised([&] { host.Create("DANGLING"); }), 67);
+  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 58);  // the name is taken
+  EXPECT_EQ(Raised([&] { host.Create("DANGLING"); }), 58);
   EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
 
   // The open for output deletes the link itself and creates a plain file in its place.
