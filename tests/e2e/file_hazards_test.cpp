@@ -1,0 +1,274 @@
+// The program where its directory is not as it expects: names that are no regular file, a
+// second run in the same directory, a backup that cannot be made, a file removed while a
+// question waits, refusals by permission, a full disk. Each ends soundly, and the host's own
+// reason goes to standard error beside the report on the screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "support/dialogue_texts.h"
+#include "support/dos_text.h"
+#include "support/program_run.h"
+#include "support/pty_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::DosLines;
+using testing_support::ErrorReport;
+using testing_support::ExampleOptions;
+using testing_support::kBanner;
+using testing_support::kNoOldVersion;
+using testing_support::kReviewQuestion;
+using testing_support::kSetUp;
+using testing_support::PtyProgram;
+using testing_support::RunIn;
+using testing_support::RunMorvantic;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+using testing_support::Shown;
+using testing_support::WrittenFile;
+
+const std::string kOldBatch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
+const std::string kOldShown = Shown({"PROMPT $N$G", "PATH C:\\DOS"});
+
+RunOptions Keys(std::string keys) {
+  RunOptions options;
+  options.keys = std::move(keys);
+  options.deadline = std::chrono::seconds(10);
+  return options;
+}
+
+TEST(SpecialFiles, EndAtOnceWithTheReportOfWhereTheyStand) {
+  const struct {
+    std::string_view what;
+    std::function<void(const fs::path&)> make;
+    std::string screen;
+    std::string reason;
+  } kCases[] = {
+      {"a FIFO named AE.BAT",
+       [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "AE.BAT").c_str(), 0644), 0); },
+       kBanner + ErrorReport(68, 2140),
+       "morvantic: AE.BAT: cannot open AE.BAT: Is a FIFO, not a regular file (error 68 at step "
+       "2140)\n"},
+      {"a directory named AE.BAT", [](const fs::path& dir) { fs::create_directory(dir / "AE.BAT"); },
+       kBanner + ErrorReport(64, 2140),
+       "morvantic: AE.BAT: cannot open AE.BAT: Is a directory (error 64 at step 2140)\n"},
+      {"AE.BAT a link to a device",
+       [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "AE.BAT"); },
+       kBanner + ErrorReport(68, 2140),
+       "morvantic: AE.BAT: cannot open AE.BAT: Is a device, not a regular file (error 68 at step "
+       "2140)\n"},
+      {"AE.BAT a loop of links",
+       [](const fs::path& dir) {
+         fs::create_symlink("AE.LNK", dir / "AE.BAT");
+         fs::create_symlink("AE.BAT", dir / "AE.LNK");
+       },
+       kBanner + ErrorReport(64, 2140),
+       "morvantic: AE.BAT: cannot open AE.BAT: Too many levels of symbolic links (error 64 at "
+       "step 2140)\n"},
+      {"a FIFO named DIVURAZ.OPT",
+       [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "DIVURAZ.OPT").c_str(), 0644), 0); },
+       kBanner + kNoOldVersion + kSetUp + ErrorReport(68, 2580),
+       "morvantic: DIVURAZ.OPT: cannot open DIVURAZ.OPT: Is a FIFO, not a regular file (error 68 "
+       "at step 2580)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    c.make(dir.path());
+    RunResult run = RunMorvantic(dir, Keys(""));
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.transcript, c.screen);
+    EXPECT_EQ(run.errors, c.reason);
+  }
+}
+
+TEST(SpecialFiles, ATerminateSignalEndsSuchARun) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir.path() / "AE.BAT").c_str(), 0644), 0);
+  RunOptions options = Keys("");
+  options.signal_at_first_output = SIGTERM;
+  RunResult run = RunMorvantic(dir, options);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST(DirectoryLock, ASecondRunRefusesAndTouchesNothing) {
+  ScratchDir dir;
+  dir.Write("AE.BAT", kOldBatch);
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
+  PtyProgram first(testing_support::MorvanticOnTerminal(dir.path().string()));
+  ASSERT_TRUE(first.WaitForText("Do you wish to run")) << first.screen().Dump();
+
+  RunResult second = RunMorvantic(dir, Keys("n"));
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.errors, "morvantic: another run is using AE.BAT in this directory\n");
+  EXPECT_EQ(second.transcript, "");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
+  EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+
+  first.Type("y");
+  EXPECT_EQ(first.WaitForExit(), 0);
+  // The lock went with the first run, and no lock file is left.
+  RunResult third = RunMorvantic(dir, Keys("y"));
+  EXPECT_EQ(third.exit_status, 0) << third.errors;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
+}
+
+// "N" when the declined file cannot become AE.BAK: it stays byte for byte, and 2520 reports.
+TEST(NoBackupPossible, TheDeclinedFileIsKept) {
+  const struct {
+    std::string_view what;
+    std::function<void(const ScratchDir&)> make;
+    int code;
+    std::string reason;
+  } kCases[] = {
+      {"a protected AE.BAK",
+       [](const ScratchDir& dir) {
+         dir.Write("AE.BAK", "the user's");
+         dir.ProtectAgainstWriting("AE.BAK");
+       },
+       70,
+       "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step "
+       "2520)\n"},
+      {"a directory named AE.BAK",
+       [](const ScratchDir& dir) { fs::create_directory(dir.path() / "AE.BAK"); }, 64,
+       "morvantic: AE.BAK: cannot look up AE.BAK: Is a directory (error 64 at step 2520)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("AE.BAT", kOldBatch);
+    dir.Write("DIVURAZ.OPT", ExampleOptions());
+    c.make(dir);
+    RunResult run = RunMorvantic(dir, Keys("nyyy"));
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.transcript, kBanner + kOldShown + kReviewQuestion + "no\n" +
+                                  ErrorReport(c.code, 2520));
+    EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+    EXPECT_EQ(run.errors, c.reason);
+  }
+}
+
+TEST(YesForAFileThatIsGone, LeadsToTheQuestionnaire) {
+  ScratchDir dir;
+  dir.Write("AE.BAT", kOldBatch);
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
+  PtyProgram program(testing_support::MorvanticOnTerminal(dir.path().string()));
+  ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+  fs::remove(dir.path() / "AE.BAT");
+  program.Type("y");
+  ASSERT_TRUE(program.WaitForText("No old version of the AUTOEXEC file")) << program.screen().Dump();
+  program.Type("nnn");
+  EXPECT_EQ(program.WaitForExit(), 0);
+  EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "CLS"}));
+}
+
+TEST(YesForAFileThatIsGone, AFileEditedMeanwhileIsKept) {
+  ScratchDir dir;
+  dir.Write("AE.BAT", kOldBatch);
+  PtyProgram program(testing_support::MorvanticOnTerminal(dir.path().string()));
+  ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+  dir.Write("AE.BAT", "edited\r\n");
+  program.Type("y");
+  EXPECT_EQ(program.WaitForExit(), 0);
+  EXPECT_EQ(dir.Read("AE.BAT"), "edited\r\n");
+}
+
+// Run as an unprivileged user, for whom permissions hold: a refusal that would change the
+// disk is write protection, one that only reads a device error. Root ignores permissions, so
+// the run takes the identity of 'nobody' where the machine allows it.
+TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
+  constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  if (geteuid() != 0 || access(kSetpriv, X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  }
+  const std::vector<std::string> kAsNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                              MORVANTIC_EXE};
+  {
+    ScratchDir probe;
+    fs::permissions(probe.path(), fs::perms::all);
+    RunOptions options = Keys("");
+    options.args = kAsNobody;
+    options.args.push_back("--version");
+    if (RunIn(probe, kSetpriv, options).exit_status != 0) {
+      GTEST_SKIP() << "nobody cannot run the program here";
+    }
+  }
+  const fs::perms kReadOnlyDir = fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
+  const struct {
+    std::string_view what;
+    fs::perms dir_perms;
+    std::function<void(const ScratchDir&)> make;
+    std::string keys;
+    std::string screen;
+    std::string reason;
+  } kCases[] = {
+      {"a directory that may not be written", kReadOnlyDir, [](const ScratchDir&) {}, "",
+       kBanner + kNoOldVersion + kSetUp + ErrorReport(70, 2300),
+       "morvantic: AE.BAT: cannot create AE.BAT: Permission denied (error 70 at step 2300)\n"},
+      {"an AE.BAT that may not be read", fs::perms::all,
+       [](const ScratchDir& dir) {
+         dir.Write("AE.BAT", kOldBatch);
+         fs::permissions(dir.path() / "AE.BAT", fs::perms::owner_write);
+       },
+       "", kBanner + ErrorReport(57, 2140),
+       "morvantic: AE.BAT: cannot open AE.BAT: Permission denied (error 57 at step 2140)\n"},
+      {"a declined AE.BAT that may not be renamed", kReadOnlyDir,
+       [](const ScratchDir& dir) { dir.Write("AE.BAT", kOldBatch); }, "n",
+       kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(70, 2520),
+       "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step "
+       "2520)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", ExampleOptions());
+    c.make(dir);
+    fs::permissions(dir.path(), c.dir_perms);
+    RunOptions options = Keys(c.keys);
+    options.args = kAsNobody;
+    RunResult run = RunIn(dir, kSetpriv, options);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.transcript, c.screen);
+    EXPECT_EQ(run.errors, c.reason);
+    if (dir.Exists("AE.BAT")) {
+      fs::permissions(dir.path() / "AE.BAT", fs::perms::owner_read, fs::perm_options::add);
+      EXPECT_NE(dir.Read("AE.BAT"), std::nullopt);
+    }
+  }
+}
+
+// A disk that fills up: a file system of one page, taken whole by the options file, mounted in
+// a mount namespace of the run's own where the machine allows it.
+TEST(FullDisk, TheReportAndTheHostsReasonOnStandardError) {
+  ScratchDir dir;
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
+  fs::create_directory(dir.path() / "full");
+  RunOptions options = Keys("yny");
+  options.args = {"--mount", "sh", "-c",
+                  "mount -t tmpfs -o size=4k tmpfs full 2>/dev/null || exit 99; "
+                  "cp DIVURAZ.OPT full/ && cd full && exec \"$0\"",
+                  MORVANTIC_EXE};
+  RunResult run = RunIn(dir, "/usr/bin/unshare", options);
+  if (run.exit_status == 99 || run.transcript.empty()) {
+    GTEST_SKIP() << "no file system can be mounted here: " << run.errors;
+  }
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.transcript.find(ErrorReport(61, 2840)), std::string::npos) << run.transcript;
+  EXPECT_EQ(run.errors,
+            "morvantic: AE.BAT: cannot write AE.BAT: No space left on device (error 61 at step "
+            "2840)\n");
+}
+
+}  // namespace
