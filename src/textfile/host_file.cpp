@@ -60,7 +60,7 @@ constexpr CallWords kCallWords[] = {
     {HostCall::kLook, "cannot look up"},  {HostCall::kOpen, "cannot open"},
     {HostCall::kCreate, "cannot create"}, {HostCall::kUnlink, "cannot delete"},
     {HostCall::kRename, "cannot rename"}, {HostCall::kRead, "cannot read"},
-    {HostCall::kWrite, "cannot write"},   {HostCall::kSync, "cannot write to the disk"},
+    {HostCall::kWrite, "cannot write"},   {HostCall::kSync, "cannot sync"},
     {HostCall::kClose, "cannot close"},   {HostCall::kDrop, "cannot close"},
 };
 

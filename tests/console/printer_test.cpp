@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,20 @@ TEST_F(PrinterTest, QuickBeepsWaitForTheToneBeforeAndJoinIntoOne) {
   clock.Advance(std::chrono::seconds(1));  // long silent: no wait
   Push("\x07");
   EXPECT_EQ(clock.slept.size(), 2u);
+}
+
+// A run of beeps waits out each tone; a request to end cuts the wait short.
+TEST_F(PrinterTest, ARequestToEndStopsTheWaitForTheTone) {
+  Push("\x07");
+  console::RequestEnd();
+  EXPECT_THROW(Push("\x07"), errortrap::BreakRequest);
+  EXPECT_EQ(front_end.beeps, 1);
+  console::ResetSignalFlags();
+
+  console::Clock real;
+  console::RequestEnd();
+  real.SleepUntil(real.Now() + std::chrono::hours(1));  // returns at once
+  console::ResetSignalFlags();
 }
 
 TEST_F(PrinterTest, BeepWithTheBreakFlagSetEndsTheProgram) {

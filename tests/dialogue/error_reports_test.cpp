@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
+#include "run/program.h"
 
 namespace {
 
@@ -125,6 +128,36 @@ TEST_F(ErrorReports, CloseFailingInTheReportEndsWithTheTrapsMessage) {
   EXPECT_EQ(front_end.transcript,
             kBanner + kNoOldVersion + kSetUp + report + "\nDisk full in line 3180\n\n");
   EXPECT_TRUE(host.OpenNames().empty());
+}
+
+// What the host said of the failure that the run reported, for the one line on standard error
+// once the console is given back; nothing for a failure the dialogue answers itself.
+TEST_F(ErrorReports, TheHostsReasonIsKeptForStandardError) {
+  const struct {
+    const char* what;
+    std::optional<std::string> options;
+    std::function<void(testing_support::FakeHostFile&)> arrange;
+    int status;
+    std::string line;
+  } kCases[] = {
+      {"a full disk at the close", DosLines({"0"}),
+       [](auto& h) { h.FailNext(HostCall::kWrite, ENOSPC); }, 1,
+       "morvantic: AE.BAT: cannot write AE.BAT: No space left on device (error 61 at step "
+       "2840)\n"},
+      {"a drive fault that stays, at 3180 too", DosLines({"0"}),
+       [](auto& h) { h.FailEvery(HostCall::kSync, EIO); }, 1,
+       "morvantic: AE.BAT: cannot sync AE.BAT: Input/output error (error 72 at step 3180)\n"},
+      {"a fault that is no host's", "", nullptr, 1, ""},
+      {"no options file: the fatal message names it", std::nullopt, nullptr, 1, ""},
+      {"no old version, then a success", DosLines({"0"}), nullptr, 0, ""},
+  };
+  for (const auto& c : kCases) {
+    host.Reset();
+    if (c.options) host.Seed("DIVURAZ.OPT", *c.options);
+    if (c.arrange) c.arrange(host);
+    EXPECT_EQ(Run({}), c.status) << c.what;
+    EXPECT_EQ(run::HostReasonLine(), c.line) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,10 +68,13 @@ struct Outcome {
   std::size_t calls = 0;
   std::vector<std::string> open_after;
   std::vector<std::string> misuse;
+  std::vector<std::string> log;
 };
 
-Outcome RunPath(const Path& path, std::size_t failing_call, int err) {
+Outcome RunPath(const Path& path, std::size_t failing_call, int err,
+                const std::function<void(FakeHostFile&)>& arrange = nullptr) {
   FakeHostFile host;
+  if (arrange) arrange(host);
   if (path.batch_file) host.Seed("AE.BAT", *path.batch_file);
   if (path.options) host.Seed("DIVURAZ.OPT", *path.options);
   Outcome outcome;
@@ -92,6 +97,7 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err) {
   outcome.calls = host.calls();
   outcome.open_after = host.OpenNames();
   outcome.misuse = host.misuse;
+  outcome.log = host.log;
   if (outcome.moment && failing_call <= host.log.size()) {
     outcome.moment->call = host.log[failing_call - 1].call;
   }
@@ -158,6 +164,64 @@ TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
   std::printf("fault sweep: %zu runs\n", runs);
   ::testing::Test::RecordProperty("runs", static_cast<int>(runs));
   EXPECT_GT(runs, 0u);
+}
+
+// A drive fault while the batch file is closed at step 2840 leaves it open: the report's close
+// at step 3180 tries again. A fault that has cleared by then leaves the whole file; one that
+// stays shows as the trap's own message for step 3180, and the end sequence then gives the
+// file up after one more try.
+TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
+  const Path& path = kPaths[0];  // missing: one record, written at the close
+  const Outcome baseline = RunPath(path, 0, 0);
+  const std::string whole = baseline.batch_file;
+  ASSERT_EQ(whole.size(), 128u);
+  const struct {
+    const char* what;
+    textfile::HostCall call;
+    const char* word;
+  } kCalls[] = {{"the last record", textfile::HostCall::kWrite, "write AE.BAT"},
+                {"the sync", textfile::HostCall::kSync, "sync AE.BAT"}};
+  const Fault kDriveFaults[] = {{EROFS, "write-protected"}, {ENXIO, "not ready"}, {EIO, "I/O error"}};
+  for (const auto& call : kCalls) {
+    auto at = std::find_if(baseline.log.begin(), baseline.log.end(),
+                           [&](const std::string& line) { return line.starts_with(call.word); });
+    ASSERT_NE(at, baseline.log.end()) << call.what;
+    const std::size_t number = static_cast<std::size_t>(at - baseline.log.begin()) + 1;
+    for (const Fault& fault : kDriveFaults) {
+      SCOPED_TRACE(std::string(call.what) + " fails with " + fault.name);
+      const errortrap::ErrorCode code = textfile::FromErrno(call.call, fault.err);
+      for (bool stays : {false, true}) {
+        SCOPED_TRACE(stays ? "the fault stays" : "the fault clears");
+        const Outcome run = stays ? RunPath(path, 0, 0,
+                                            [&](FakeHostFile& host) {
+                                              host.FailEvery(call.call, fault.err);
+                                            })
+                                  : RunPath(path, number, fault.err);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.transcript.find("***** ERROR *****\n" + ReportRow(code, 2840)),
+                  std::string::npos)
+            << run.transcript;
+        EXPECT_EQ(run.transcript.find(TrapRow(code, 3180)) != std::string::npos, stays)
+            << run.transcript;
+        EXPECT_TRUE(run.open_after.empty());
+        EXPECT_TRUE(run.misuse.empty()) << run.misuse.front();
+        const auto tries = std::count_if(run.log.begin(), run.log.end(), [&](const std::string& l) {
+          return l.starts_with(call.word);
+        });
+        if (stays) {
+          EXPECT_EQ(tries, 3) << "2840, 3180 and the end's one more";
+          EXPECT_EQ(run.log.back(), "drop AE.BAT");
+          // A record never written is not there; one that only failed its sync may be.
+          if (call.call == textfile::HostCall::kWrite) {
+            EXPECT_EQ(run.batch_file, "");
+          }
+        } else {
+          EXPECT_EQ(tries, 2);
+          EXPECT_EQ(run.batch_file, whole);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ void FakeHostFile::RefuseSpecial(HostCall call, std::string_view name) {
 bool FakeHostFile::Fails(HostCall call, int err) {
   if (err == 0) return false;
   log.back().err = err;
-  if (!textfile::IsHarmless(call, err)) textfile::RaiseHostFailure(call, err);
+  if (!textfile::IsHarmless(call, err)) {
+    textfile::RaiseHostFailure(call, err, log.back().name, log.back().to);
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/fake_host_file.h"
 #include "support/raised.h"
+#include "textfile/record_file.h"
 
 namespace {
 
@@ -213,6 +214,31 @@ TEST(ReadIntegerItem, ReadsNumbersFromItems) {
        "IIII",
        {"3", "0", "0", "!62"}},
   });
+}
+
+}  // namespace
+
+namespace {
+
+int safe_points = 0;
+void CountSafePoint() { ++safe_points; }
+
+// One line longer than anything else in the file, or a long run of the zero bytes that reading
+// drops: the reader looks at the safe point as it goes, not only between lines.
+TEST(LineReaderSafePoint, IsLookedAtWithinOneLongLine) {
+  for (char filler : {'x', '\0'}) {
+    testing_support::FakeHostFile host;
+    host.Seed("T.TXT", std::string(1 << 20, filler) + "\r\n");
+    textfile::ResetFiles(host);
+    textfile::OpenForInput(kSlot, "T.TXT");
+    safe_points = 0;
+    textfile::SetSafePoint(CountSafePoint);
+    std::string line;
+    while (!textfile::AtEnd(kSlot)) textfile::ReadLine(kSlot, line);
+    textfile::SetSafePoint(nullptr);
+    EXPECT_GE(safe_points, 15) << static_cast<int>(filler);  // 16 times 64 KiB, less the first
+    textfile::CloseFile(kSlot);
+  }
 }
 
 }  // namespace
