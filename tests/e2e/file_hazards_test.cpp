@@ -92,14 +92,18 @@ TEST(SpecialFiles, EndAtOnceWithTheReportOfWhereTheyStand) {
   }
 }
 
+// The signal may come while the run reports, or once it has given its handlers back: either
+// way it ends, and never with success.
 TEST(SpecialFiles, ATerminateSignalEndsSuchARun) {
-  ScratchDir dir;
-  ASSERT_EQ(mkfifo((dir.path() / "AE.BAT").c_str(), 0644), 0);
-  RunOptions options = Keys("");
-  options.signal_at_first_output = SIGTERM;
-  RunResult run = RunMorvantic(dir, options);
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.exit_status, 1);
+  for (const char* name : {"AE.BAT", "DIVURAZ.OPT"}) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / name).c_str(), 0644), 0);
+    RunOptions options = Keys("");
+    options.signal_at_first_output = SIGTERM;
+    RunResult run = RunMorvantic(dir, options);
+    EXPECT_FALSE(run.timed_out) << name;
+    EXPECT_TRUE(run.exit_status == 1 || run.exit_status == 128 + SIGTERM) << run.exit_status;
+  }
 }
 
 TEST(DirectoryLock, ASecondRunRefusesAndTouchesNothing) {
