@@ -29,8 +29,9 @@ bool EndAsked() {
   if (console::EndRequested()) return true;
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
-  return std::any_of(std::begin(kEndSignals), std::end(kEndSignals),
-                     [&pending](int signal_number) { return sigismember(&pending, signal_number) == 1; });
+  return std::any_of(std::begin(kEndSignals), std::end(kEndSignals), [&pending](int signal_number) {
+    return sigismember(&pending, signal_number) == 1;
+  });
 }
 
 std::size_t LargestWrite(int fd, std::size_t length) {

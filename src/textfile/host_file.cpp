@@ -20,17 +20,13 @@ struct ErrnoNumber {
 // file names: a directory where a file was asked for, a path through something that is no
 // directory, a loop of symbolic links, a name too long.
 constexpr ErrnoNumber kErrnoNumbers[] = {
-    {ENOENT, errortrap::kFileNotFound},
-    {ENOSPC, errortrap::kDiskFull},
+    {ENOENT, errortrap::kFileNotFound},    {ENOSPC, errortrap::kDiskFull},
 #ifdef EDQUOT
     {EDQUOT, errortrap::kDiskFull},
 #endif
-    {EISDIR, errortrap::kBadFileName},
-    {ENOTDIR, errortrap::kBadFileName},
-    {ELOOP, errortrap::kBadFileName},
-    {ENAMETOOLONG, errortrap::kBadFileName},
-    {EROFS, errortrap::kDiskWriteProtect},
-    {ENXIO, errortrap::kDiskNotReady},
+    {EISDIR, errortrap::kBadFileName},     {ENOTDIR, errortrap::kBadFileName},
+    {ELOOP, errortrap::kBadFileName},      {ENAMETOOLONG, errortrap::kBadFileName},
+    {EROFS, errortrap::kDiskWriteProtect}, {ENXIO, errortrap::kDiskNotReady},
     {ENODEV, errortrap::kDiskNotReady},
 #ifdef ENOMEDIUM
     {ENOMEDIUM, errortrap::kDiskNotReady},
@@ -120,8 +116,8 @@ errortrap::ErrorCode FromErrno(HostCall call, int err) {
   // Any other create the host refuses is DOS's full directory, whatever the host's reason:
   // no space for an entry, a directory on the way that is not there.
   if (call == HostCall::kCreate) {
-    bool own_number = found != nullptr &&
-                      (IsDriveFault(found->code) || found->code == errortrap::kBadFileName);
+    bool own_number =
+        found != nullptr && (IsDriveFault(found->code) || found->code == errortrap::kBadFileName);
     return own_number ? found->code : errortrap::kTooManyFiles;
   }
   return found != nullptr ? found->code : errortrap::kDiskMediaError;

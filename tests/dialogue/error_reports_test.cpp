@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "run/program.h"
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
-#include "run/program.h"
 
 namespace {
 

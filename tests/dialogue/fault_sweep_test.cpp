@@ -6,8 +6,8 @@
 // fault.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -181,7 +181,8 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
     const char* word;
   } kCalls[] = {{"the last record", textfile::HostCall::kWrite, "write AE.BAT"},
                 {"the sync", textfile::HostCall::kSync, "sync AE.BAT"}};
-  const Fault kDriveFaults[] = {{EROFS, "write-protected"}, {ENXIO, "not ready"}, {EIO, "I/O error"}};
+  const Fault kDriveFaults[] = {
+      {EROFS, "write-protected"}, {ENXIO, "not ready"}, {EIO, "I/O error"}};
   for (const auto& call : kCalls) {
     auto at = std::find_if(baseline.log.begin(), baseline.log.end(),
                            [&](const std::string& line) { return line.starts_with(call.word); });
@@ -192,11 +193,10 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
       const errortrap::ErrorCode code = textfile::FromErrno(call.call, fault.err);
       for (bool stays : {false, true}) {
         SCOPED_TRACE(stays ? "the fault stays" : "the fault clears");
-        const Outcome run = stays ? RunPath(path, 0, 0,
-                                            [&](FakeHostFile& host) {
-                                              host.FailEvery(call.call, fault.err);
-                                            })
-                                  : RunPath(path, number, fault.err);
+        const Outcome run =
+            stays ? RunPath(path, 0, 0,
+                            [&](FakeHostFile& host) { host.FailEvery(call.call, fault.err); })
+                  : RunPath(path, number, fault.err);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.transcript.find("***** ERROR *****\n" + ReportRow(code, 2840)),
                   std::string::npos)

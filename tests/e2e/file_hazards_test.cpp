@@ -58,7 +58,8 @@ TEST(SpecialFiles, EndAtOnceWithTheReportOfWhereTheyStand) {
        kBanner + ErrorReport(68, 2140),
        "morvantic: AE.BAT: cannot open AE.BAT: Is a FIFO, not a regular file (error 68 at step "
        "2140)\n"},
-      {"a directory named AE.BAT", [](const fs::path& dir) { fs::create_directory(dir / "AE.BAT"); },
+      {"a directory named AE.BAT",
+       [](const fs::path& dir) { fs::create_directory(dir / "AE.BAT"); },
        kBanner + ErrorReport(64, 2140),
        "morvantic: AE.BAT: cannot open AE.BAT: Is a directory (error 64 at step 2140)\n"},
       {"AE.BAT a link to a device",
@@ -156,8 +157,8 @@ TEST(NoBackupPossible, TheDeclinedFileIsKept) {
     c.make(dir);
     RunResult run = RunMorvantic(dir, Keys("nyyy"));
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.transcript, kBanner + kOldShown + kReviewQuestion + "no\n" +
-                                  ErrorReport(c.code, 2520));
+    EXPECT_EQ(run.transcript,
+              kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(c.code, 2520));
     EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
     EXPECT_EQ(run.errors, c.reason);
   }
@@ -171,7 +172,8 @@ TEST(YesForAFileThatIsGone, LeadsToTheQuestionnaire) {
   ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
   fs::remove(dir.path() / "AE.BAT");
   program.Type("y");
-  ASSERT_TRUE(program.WaitForText("No old version of the AUTOEXEC file")) << program.screen().Dump();
+  ASSERT_TRUE(program.WaitForText("No old version of the AUTOEXEC file"))
+      << program.screen().Dump();
   program.Type("nnn");
   EXPECT_EQ(program.WaitForExit(), 0);
   EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "CLS"}));
@@ -208,7 +210,8 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
       GTEST_SKIP() << "nobody cannot run the program here";
     }
   }
-  const fs::perms kReadOnlyDir = fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
+  const fs::perms kReadOnlyDir =
+      fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
   const struct {
     std::string_view what;
     fs::perms dir_perms;

@@ -38,7 +38,8 @@ std::vector<LoggedCall> FakeHostFile::CallsOf(HostCall call) const {
 }
 
 void FakeHostFile::Seed(std::string_view name, std::string_view bytes, bool protect) {
-  files_[std::string(name)] = std::make_shared<File>(File{std::string(bytes), protect, std::nullopt});
+  files_[std::string(name)] =
+      std::make_shared<File>(File{std::string(bytes), protect, std::nullopt});
 }
 
 void FakeHostFile::SeedSpecial(std::string_view name, textfile::Special what) {

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "errortrap/trap.h"
-
 #include "support/raised.h"
 
 namespace {
@@ -87,16 +86,18 @@ TEST(RaiseHostFailure, CarriesTheHostsWords) {
        EACCES, "AE.BAK", "cannot rename AE.BAT to AE.BAK", "Permission denied"},
       {[] { textfile::RaiseHostFailure(HostCall::kRename, ENOENT, "AE.BAT", "AE.BAK"); }, 53,
        ENOENT, "AE.BAT", "cannot rename AE.BAT to AE.BAK", "No such file or directory"},
-      {[] { textfile::RaiseHostFailure(HostCall::kWrite, ENOSPC, "AE.BAT"); }, 61, ENOSPC,
-       "AE.BAT", "cannot write AE.BAT", "No space left on device"},
-      {[] { textfile::RaiseRefusal(errortrap::ErrorCode{67}, HostCall::kCreate, EEXIST, "AE.BAT"); },
+      {[] { textfile::RaiseHostFailure(HostCall::kWrite, ENOSPC, "AE.BAT"); }, 61, ENOSPC, "AE.BAT",
+       "cannot write AE.BAT", "No space left on device"},
+      {[] {
+         textfile::RaiseRefusal(errortrap::ErrorCode{67}, HostCall::kCreate, EEXIST, "AE.BAT");
+       },
        67, EEXIST, "AE.BAT", "cannot create AE.BAT", "File exists"},
       {[] { textfile::RaiseNotRegular(HostCall::kOpen, textfile::Special::kDirectory, "AE.BAT"); },
        64, EISDIR, "AE.BAT", "cannot open AE.BAT", "Is a directory"},
       {[] { textfile::RaiseNotRegular(HostCall::kOpen, textfile::Special::kFifo, "AE.BAT"); }, 68,
        0, "AE.BAT", "cannot open AE.BAT", "Is a FIFO, not a regular file"},
-      {[] { textfile::RaiseNotRegular(HostCall::kLook, textfile::Special::kDevice, "AE.BAK"); },
-       68, 0, "AE.BAK", "cannot look up AE.BAK", "Is a device, not a regular file"},
+      {[] { textfile::RaiseNotRegular(HostCall::kLook, textfile::Special::kDevice, "AE.BAK"); }, 68,
+       0, "AE.BAK", "cannot look up AE.BAK", "Is a device, not a regular file"},
   };
   for (const auto& c : kCases) {
     try {
@@ -118,8 +119,8 @@ TEST(FromErrno, SomeFailuresAreNoneForTheirCall) {
     HostCall call;
     int err;
   } kCases[] = {
-      {HostCall::kLook, ENOENT},   {HostCall::kLook, ENOTDIR},   {HostCall::kUnlink, ENOENT},
-      {HostCall::kUnlink, EBUSY},  {HostCall::kUnlink, ETXTBSY}, {HostCall::kUnlink, EISDIR},
+      {HostCall::kLook, ENOENT},  {HostCall::kLook, ENOTDIR},   {HostCall::kUnlink, ENOENT},
+      {HostCall::kUnlink, EBUSY}, {HostCall::kUnlink, ETXTBSY}, {HostCall::kUnlink, EISDIR},
       {HostCall::kClose, EINTR},
   };
   for (const auto& c : kCases) {
