@@ -68,7 +68,7 @@ struct Outcome {
   std::size_t calls = 0;
   std::vector<std::string> open_after;
   std::vector<std::string> misuse;
-  std::vector<std::string> log;
+  std::vector<testing_support::LoggedCall> log;
 };
 
 Outcome RunPath(const Path& path, std::size_t failing_call, int err,
@@ -178,14 +178,15 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
   const struct {
     const char* what;
     textfile::HostCall call;
-    const char* word;
-  } kCalls[] = {{"the last record", textfile::HostCall::kWrite, "write AE.BAT"},
-                {"the sync", textfile::HostCall::kSync, "sync AE.BAT"}};
+  } kCalls[] = {{"the last record", textfile::HostCall::kWrite},
+                {"the sync", textfile::HostCall::kSync}};
   const Fault kDriveFaults[] = {
       {EROFS, "write-protected"}, {ENXIO, "not ready"}, {EIO, "I/O error"}};
   for (const auto& call : kCalls) {
-    auto at = std::find_if(baseline.log.begin(), baseline.log.end(),
-                           [&](const std::string& line) { return line.starts_with(call.word); });
+    auto of_call = [&](const testing_support::LoggedCall& logged) {
+      return logged.call == call.call && logged.name == "AE.BAT";
+    };
+    auto at = std::find_if(baseline.log.begin(), baseline.log.end(), of_call);
     ASSERT_NE(at, baseline.log.end()) << call.what;
     const std::size_t number = static_cast<std::size_t>(at - baseline.log.begin()) + 1;
     for (const Fault& fault : kDriveFaults) {
@@ -205,12 +206,11 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
             << run.transcript;
         EXPECT_TRUE(run.open_after.empty());
         EXPECT_TRUE(run.misuse.empty()) << run.misuse.front();
-        const auto tries = std::count_if(run.log.begin(), run.log.end(), [&](const std::string& l) {
-          return l.starts_with(call.word);
-        });
+        const auto tries = std::count_if(run.log.begin(), run.log.end(), of_call);
         if (stays) {
           EXPECT_EQ(tries, 3) << "2840, 3180 and the end's one more";
-          EXPECT_EQ(run.log.back(), "drop AE.BAT");
+          EXPECT_EQ(run.log.back().call, textfile::HostCall::kDrop);
+          EXPECT_EQ(run.log.back().name, "AE.BAT");
           // A record never written is not there; one that only failed its sync may be.
           if (call.call == textfile::HostCall::kWrite) {
             EXPECT_EQ(run.batch_file, "");

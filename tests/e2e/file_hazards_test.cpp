@@ -199,7 +199,7 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
     GTEST_SKIP() << "needs root and setpriv to run as nobody";
   }
   const std::vector<std::string> kAsNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                              MORVANTIC_EXE};
+                                              testing_support::MorvanticPath()};
   {
     ScratchDir probe;
     fs::permissions(probe.path(), fs::perms::all);
@@ -266,7 +266,7 @@ TEST(FullDisk, TheReportAndTheHostsReasonOnStandardError) {
   options.args = {"--mount", "sh", "-c",
                   "mount -t tmpfs -o size=4k tmpfs full 2>/dev/null || exit 99; "
                   "cp DIVURAZ.OPT full/ && cd full && exec \"$0\"",
-                  MORVANTIC_EXE};
+                  testing_support::MorvanticPath()};
   RunResult run = RunIn(dir, "/usr/bin/unshare", options);
   if (run.exit_status == 99 || run.transcript.empty()) {
     GTEST_SKIP() << "no file system can be mounted here: " << run.errors;

@@ -30,6 +30,7 @@ using testing_support::ScratchDir;
 // The program started in `dir` with its standard streams on the descriptors given; the test
 // goes on while it runs.
 pid_t Start(const ScratchDir& dir, int in, int out, int err) {
+  const std::string program = testing_support::MorvanticPath();
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
@@ -37,7 +38,7 @@ pid_t Start(const ScratchDir& dir, int in, int out, int err) {
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     signal(SIGPIPE, SIG_DFL);
-    execl(MORVANTIC_EXE, MORVANTIC_EXE, static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -186,7 +187,7 @@ TEST(ClosedStandardStreams, RunAsOnDevNull) {
       options.keys = "y";
       options.deadline = 10s;
       options.args = {"-c", std::string("exec \"$0\" ") + (at == 0 ? c.closed : c.on_dev_null),
-                      MORVANTIC_EXE};
+                      testing_support::MorvanticPath()};
       runs[at] = RunIn(dir, "/bin/sh", options);
       batch[at] = dir.Read("AE.BAT").value_or("");
     }
@@ -201,7 +202,7 @@ TEST(ClosedStandardStreams, RunAsOnDevNull) {
   dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
   RunOptions options;
   options.deadline = 10s;
-  options.args = {"-c", "exec \"$0\" <&-", MORVANTIC_EXE};
+  options.args = {"-c", "exec \"$0\" <&-", testing_support::MorvanticPath()};
   RunResult run = RunIn(dir, "/bin/sh", options);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.transcript.ends_with("Do you want a standard prompt? \n*Break*\n"))

@@ -4,8 +4,10 @@
 #include "console/front_end.h"
 #include "console/signals.h"
 #include "errortrap/trap.h"
+#include "run/program.h"
 #include "support/console_fixture.h"
 #include "textfile/host_file.h"
+#include "textfile/record_file.h"
 #include "textfile/slots.h"
 
 namespace testing_support {
@@ -47,6 +49,8 @@ void ResetProgramState() {
   console::ResetSignalFlags();
   static NoHost no_host;
   textfile::ResetFiles(no_host);
+  textfile::SetSafePoint(nullptr);
+  run::ForgetFailure();
 }
 
 }  // namespace testing_support

@@ -279,7 +279,8 @@ TEST_F(Files, FailuresAtTheCloseFreeTheSlotOrLeaveTheFileForAnotherTry) {
     EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52) << c.what;
     if (c.stays_open) {
       EXPECT_EQ(host.Bytes("AE.BAT"), "ECHO OFF\r\n" + kEnd + Filler(117)) << c.what;
-      EXPECT_EQ(Matching(host.log, "write").size(), c.call == HostCall::kWrite ? 2u : 1u) << c.what;
+      EXPECT_EQ(host.CallsOf(HostCall::kWrite).size(), c.call == HostCall::kWrite ? 2u : 1u)
+          << c.what;
     }
     EXPECT_TRUE(host.misuse.empty()) << c.what;
   }
