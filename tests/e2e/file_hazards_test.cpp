@@ -164,6 +164,33 @@ TEST(NoBackupPossible, TheDeclinedFileIsKept) {
   }
 }
 
+// On a terminal the host's reason comes after the terminal is given back, below the last row
+// of the final screen that was written.
+TEST(NoBackupPossible, OnATerminalTheReasonComesBelowTheFinalScreen) {
+  ScratchDir dir;
+  dir.Write("AE.BAT", kOldBatch);
+  dir.Write("AE.BAK", "the user's");
+  dir.ProtectAgainstWriting("AE.BAK");
+  PtyProgram program(testing_support::MorvanticOnTerminal(dir.path().string()));
+  ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+  program.Type("n");
+  EXPECT_EQ(program.WaitForExit(), 1);
+  int report = 0, reason = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (program.screen().Row(row).find("which occured on line number 2520") != std::string::npos) {
+      report = row;
+    }
+    if (program.screen().Row(row).starts_with(
+            "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied")) {
+      reason = row;
+    }
+  }
+  EXPECT_GT(report, 0) << program.screen().Dump();
+  EXPECT_GT(reason, report) << program.screen().Dump();
+  EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+  testing_support::ExpectTerminalGivenBack(program);
+}
+
 TEST(YesForAFileThatIsGone, LeadsToTheQuestionnaire) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
