@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ using testing_support::WrittenFile;
 
 const std::string kOldBatch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
 const std::string kOldShown = Shown({"PROMPT $N$G", "PATH C:\\DOS"});
+
+// The program on a terminal in `dir`, once it asks whether to keep AE.BAT.
+std::unique_ptr<PtyProgram> AtTheReviewQuestion(const ScratchDir& dir) {
+  auto program =
+      std::make_unique<PtyProgram>(testing_support::MorvanticOnTerminal(dir.path().string()));
+  EXPECT_TRUE(program->WaitForText("Do you wish to run")) << program->screen().Dump();
+  return program;
+}
 
 RunOptions Keys(std::string keys) {
   RunOptions options;
@@ -111,8 +120,7 @@ TEST(DirectoryLock, ASecondRunRefusesAndTouchesNothing) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
   dir.Write("DIVURAZ.OPT", ExampleOptions());
-  PtyProgram first(testing_support::MorvanticOnTerminal(dir.path().string()));
-  ASSERT_TRUE(first.WaitForText("Do you wish to run")) << first.screen().Dump();
+  std::unique_ptr<PtyProgram> first = AtTheReviewQuestion(dir);
 
   RunResult second = RunMorvantic(dir, Keys("n"));
   EXPECT_EQ(second.exit_status, 1);
@@ -121,8 +129,8 @@ TEST(DirectoryLock, ASecondRunRefusesAndTouchesNothing) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
   EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
 
-  first.Type("y");
-  EXPECT_EQ(first.WaitForExit(), 0);
+  first->Type("y");
+  EXPECT_EQ(first->WaitForExit(), 0);
   // The lock went with the first run, and no lock file is left.
   RunResult third = RunMorvantic(dir, Keys("y"));
   EXPECT_EQ(third.exit_status, 0) << third.errors;
@@ -171,8 +179,8 @@ TEST(NoBackupPossible, OnATerminalTheReasonComesBelowTheFinalScreen) {
   dir.Write("AE.BAT", kOldBatch);
   dir.Write("AE.BAK", "the user's");
   dir.ProtectAgainstWriting("AE.BAK");
-  PtyProgram program(testing_support::MorvanticOnTerminal(dir.path().string()));
-  ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+  std::unique_ptr<PtyProgram> running = AtTheReviewQuestion(dir);
+  PtyProgram& program = *running;
   program.Type("n");
   EXPECT_EQ(program.WaitForExit(), 1);
   int report = 0, reason = 0;
@@ -195,8 +203,8 @@ TEST(YesForAFileThatIsGone, LeadsToTheQuestionnaire) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
   dir.Write("DIVURAZ.OPT", ExampleOptions());
-  PtyProgram program(testing_support::MorvanticOnTerminal(dir.path().string()));
-  ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+  std::unique_ptr<PtyProgram> running = AtTheReviewQuestion(dir);
+  PtyProgram& program = *running;
   fs::remove(dir.path() / "AE.BAT");
   program.Type("y");
   ASSERT_TRUE(program.WaitForText("No old version of the AUTOEXEC file"))
@@ -209,8 +217,8 @@ TEST(YesForAFileThatIsGone, LeadsToTheQuestionnaire) {
 TEST(YesForAFileThatIsGone, AFileEditedMeanwhileIsKept) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
-  PtyProgram program(testing_support::MorvanticOnTerminal(dir.path().string()));
-  ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+  std::unique_ptr<PtyProgram> running = AtTheReviewQuestion(dir);
+  PtyProgram& program = *running;
   dir.Write("AE.BAT", "edited\r\n");
   program.Type("y");
   EXPECT_EQ(program.WaitForExit(), 0);

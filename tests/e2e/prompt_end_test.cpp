@@ -65,6 +65,17 @@ bool StillRunning(pid_t pid) {
   return waitpid(pid, &status, WNOHANG) == 0;
 }
 
+// Lets the program get into what it is doing, asks it to end, and expects the break end's
+// status well before the work itself would have ended.
+void ExpectEndsPromptly(pid_t pid, int signal_number, const char* busy_with) {
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(StillRunning(pid)) << "not busy " << busy_with << " any more";
+  auto asked = std::chrono::steady_clock::now();
+  kill(pid, signal_number);
+  EXPECT_EQ(WaitFor(pid, 20s), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+}
+
 // AE.BAT as the break end leaves it: its text whole lines from "ECHO OFF" on, the byte 26,
 // whole records.
 void ExpectClosedByTheBreakEnd(const std::string& bytes, const std::string& full_text) {
@@ -108,12 +119,7 @@ TEST(EndRequest, WithTheTranscriptOnAPipeNobodyReads) {
     close(keys[0]);
     close(out[1]);
     close(err);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(StillRunning(pid)) << "the output never filled";
-    auto asked = std::chrono::steady_clock::now();
-    kill(pid, signal_number);
-    EXPECT_EQ(WaitFor(pid, 10s), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    ExpectEndsPromptly(pid, signal_number, "with an output that nobody reads");
     close(keys[1]);
     close(out[0]);
     ExpectClosedByTheBreakEnd(dir.Read("AE.BAT").value_or(""), full_text);
@@ -149,20 +155,12 @@ TEST(EndRequest, WhileOneEndlessLineIsScanned) {
   }
   int keys[2];
   ASSERT_EQ(pipe(keys), 0);
-  int out = open((dir.path() / ".." / (dir.path().filename().string() + ".out")).c_str(),
-                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(out, 0);
+  int out = open("/dev/null", O_WRONLY);
   pid_t pid = Start(dir, keys[0], out, out);
   close(keys[0]);
   close(out);
-  std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(StillRunning(pid)) << "the line was scanned already";
-  auto asked = std::chrono::steady_clock::now();
-  kill(pid, SIGTERM);
-  EXPECT_EQ(WaitFor(pid, 20s), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+  ExpectEndsPromptly(pid, SIGTERM, "scanning the line");
   close(keys[1]);
-  std::filesystem::remove(dir.path() / ".." / (dir.path().filename().string() + ".out"));
 }
 
 // A closed standard stream is opened on /dev/null first thing, so the run is the one that
