@@ -42,8 +42,7 @@ const std::string kOldShown = Shown({"PROMPT $N$G", "PATH C:\\DOS"});
 
 // The program on a terminal in `dir`, once it asks whether to keep AE.BAT.
 std::unique_ptr<PtyProgram> AtTheReviewQuestion(const ScratchDir& dir) {
-  auto program =
-      std::make_unique<PtyProgram>(testing_support::MorvanticOnTerminal(dir.path().string()));
+  auto program = std::make_unique<PtyProgram>(testing_support::MorvanticOnTerminal(dir));
   EXPECT_TRUE(program->WaitForText("Do you wish to run")) << program->screen().Dump();
   return program;
 }
