@@ -2,9 +2,12 @@
 // emulator hangs) fills and would block a write for ever. So a write is made only when a poll
 // finds room, and to a pipe or terminal at most PIPE_BUF bytes at once, which a pipe that
 // polls as writable takes without blocking. The poll's slice bounds how long an end request
-// waits for the output.
+// waits for the output. Once the end is requested no signal will interrupt a write that
+// blocks, so from then on each write is made without blocking: a terminal may take fewer bytes
+// than a poll promised.
 #include "platform/output_writes.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -34,6 +37,18 @@ bool EndAsked() {
   });
 }
 
+// A write that does not block, on a descriptor whose file description others may share: the
+// flag is set for this one call only.
+ssize_t WriteWithoutBlocking(int fd, const char* bytes, std::size_t length) {
+  int flags = fcntl(fd, F_GETFL);
+  bool set = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  ssize_t n = write(fd, bytes, length);
+  int err = errno;
+  if (set) fcntl(fd, F_SETFL, flags);
+  errno = err;
+  return n;
+}
+
 std::size_t LargestWrite(int fd, std::size_t length) {
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return length;  // a file never blocks
@@ -51,7 +66,8 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
       if (EndAsked()) return false;
       continue;
     }
-    ssize_t n = write(fd, bytes, LargestWrite(fd, length));
+    std::size_t chunk = LargestWrite(fd, length);
+    ssize_t n = EndAsked() ? WriteWithoutBlocking(fd, bytes, chunk) : write(fd, bytes, chunk);
     if (n > 0) {
       bytes += n;
       length -= static_cast<std::size_t>(n);
