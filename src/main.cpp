@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "check/options_check.h"
 #include "console/tone.h"
 #include "dialogue/steps.h"
+#include "errortrap/trap.h"
 #include "platform/output_writes.h"
 #include "platform/plain_front_end.h"
 #include "platform/posix/byte_keys.h"
@@ -33,12 +35,17 @@ constexpr int kMinColumns = 40;
 constexpr int kMinRows = 25;
 
 constexpr const char kUsage[] =
-    "Usage: morvantic [--help | --version]\n"
+    "Usage: morvantic [--help | --version | --check [FILE]]\n"
     "\n"
     "Keeps the DOS batch file AE.BAT in the current directory. An existing AE.BAT is shown\n"
     "and kept with Y; with N (or when there is none) a new one is built from the options\n"
     "file DIVURAZ.OPT, one yes/no question per option, and the declined file is kept as\n"
     "AE.BAK.\n"
+    "\n"
+    "--check reads FILE (DIVURAZ.OPT by default) as the questions will read it, asking\n"
+    "nothing and writing nothing: it lists each question and the command lines a yes adds,\n"
+    "and reports FILE:LINE:COLUMN: warnings and errors; exit status 0 when a run would read\n"
+    "the whole file, 1 when it would end with an error report.\n"
     "\n"
     "Keys: Y or N answers a question; Ctrl-C is the break key and is answered like any other\n"
     "key; Ctrl-\\ ends the program at once; Ctrl-Z suspends it.\n"
@@ -72,11 +79,14 @@ std::string TerminalRefusal(const platform::TerminalDescription* description) {
 }
 
 // What the screen could not say, on standard error once the console is given back: the
-// host's own reason for the failure the run reported. Written as the screen is, so that a
-// standard error nobody reads cannot hold the end.
-void ReportOnStandardError() {
-  std::string reason = run::HostReasonLine();
-  if (!reason.empty()) platform::WriteOutput(STDERR_FILENO, reason.data(), reason.size());
+// host's own reason for the failure the run reported, and the place in the options file of
+// a failure the file caused. Written as the screen is, so that a standard error nobody reads
+// cannot hold the end.
+void ReportOnStandardError(textfile::HostFile& host) {
+  const errortrap::Trap& trap = errortrap::TheTrap();
+  std::string lines = run::HostReasonLine() +
+                      check::PointToOptionsFile(host, trap.LastErrorCode(), trap.LastErrorLine());
+  if (!lines.empty()) platform::WriteOutput(STDERR_FILENO, lines.data(), lines.size());
 }
 
 int RunInteractive() {
@@ -123,8 +133,17 @@ int RunInteractive() {
   platform::InstallSignalHandlers();
   int status = dialogue::RunProgram({front_end, keys, &clock, &host});
   platform::RestoreSignalHandlers();
-  ReportOnStandardError();
+  ReportOnStandardError(host);
   return status;
+}
+
+int RunCheck(const char* file) {
+  platform::PosixHostFile host;
+  check::CheckReport report = check::CheckOptionsFile(file, host);
+  std::fputs(report.listing.c_str(), stdout);
+  std::fflush(stdout);
+  std::fputs(report.diagnostics.c_str(), stderr);
+  return report.ExitStatus();
 }
 
 }  // namespace
@@ -140,6 +159,9 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("MORVANTIC %s\n", kMorvanticVersion);
     return 0;
+  }
+  if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--check") == 0) {
+    return RunCheck(argc == 3 ? argv[2] : "DIVURAZ.OPT");
   }
   if (argc > 1) {
     std::fprintf(stderr, "morvantic: unknown argument '%s' (try --help)\n", argv[1]);

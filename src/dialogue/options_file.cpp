@@ -9,7 +9,7 @@
 
 namespace dialogue {
 
-void OpenOptionsFile() { textfile::OpenForInput(kOptionsSlot, kOptionsFileName); }
+void OpenOptionsFile(std::string_view name) { textfile::OpenForInput(kOptionsSlot, name); }
 
 std::int16_t ReadCount() { return textfile::ReadIntegerItem(kOptionsSlot); }
 

@@ -12,8 +12,9 @@ namespace dialogue {
 
 inline constexpr std::string_view kOptionsFileName = "DIVURAZ.OPT";
 
-/// Opens the options file for input on its slot. 53 when there is none.
-void OpenOptionsFile();
+/// Opens the options file (or a file read in its place) for input on its slot. 53 when there
+/// is none.
+void OpenOptionsFile(std::string_view name = kOptionsFileName);
 
 /// The next count. 62 when the file has no item left; 6 outside -32768 to 32767.
 std::int16_t ReadCount();

@@ -22,8 +22,6 @@ constexpr std::uint8_t kComma = ',';
 constexpr std::uint8_t kCarriageReturn = '\r';
 constexpr std::uint8_t kLineFeed = '\n';
 
-enum class Completion { kLineEnd, kSeparator, kClosingQuote, kEndingBlank, kLimit, kEnd };
-
 // The bytes that a manner simply collects, with nothing else to decide: a run of them is taken
 // from the record buffer in one piece.
 struct PlainBytes {
@@ -146,20 +144,22 @@ void TakeLineFeed(RecordFile& file) {
 }
 
 // After a closing quote or the blank that ended an integer: the blanks, then one separator.
-void TakeSeparator(RecordFile& file) {
+// True when what came instead was given back.
+bool TakeSeparator(RecordFile& file) {
   std::optional<std::uint8_t> byte = file.TakeByte();
   while (byte && *byte == kBlank) byte = file.TakeByte();
-  if (!byte || *byte == kComma) return;
+  if (!byte || *byte == kComma) return false;
   if (*byte == kCarriageReturn) {
     TakeLineFeed(file);
-  } else {
-    file.GiveBackByte();
+    return false;
   }
+  file.GiveBackByte();
+  return true;
 }
 
 }  // namespace
 
-void Scan(RecordFile& file, Manner manner, Collected& into) {
+ScanEnd Scan(RecordFile& file, Manner manner, Collected& into) {
   into.text.clear();
   into.quoted = false;
   std::uint8_t byte = TakeOrRaise(file);
@@ -169,22 +169,24 @@ void Scan(RecordFile& file, Manner manner, Collected& into) {
   if (manner == Manner::kString && byte == kQuote) {
     into.quoted = true;
     std::optional<std::uint8_t> next = file.TakeByte();
-    if (!next) return;  // an opening quote at the very end: an empty item
+    if (!next) return {Completion::kEnd};  // an opening quote at the very end: an empty item
     byte = *next;
   }
-  switch (Collect(file, manner, byte, into)) {
+  ScanEnd end{Collect(file, manner, byte, into)};
+  switch (end.completion) {
     case Completion::kLineEnd:
       TakeLineFeed(file);
       break;
     case Completion::kClosingQuote:
     case Completion::kEndingBlank:
-      TakeSeparator(file);
+      end.gave_back = TakeSeparator(file);
       break;
     case Completion::kSeparator:
     case Completion::kLimit:
     case Completion::kEnd:
       break;
   }
+  return end;
 }
 
 }  // namespace textfile

@@ -18,17 +18,27 @@ Collected& ItemBuffer() {
   return buffer;
 }
 
+ScanObserver* scan_observer = nullptr;
+
 Collected& ScanSlot(Slot slot, Manner manner) {
   RecordFile* file = FileOnSlot(slot);
   if (file == nullptr) errortrap::RaiseError(errortrap::kBadFileNumber);
   // An output file has no text to give: to the reader it is at its end.
   if (file->mode() != RecordFile::Mode::kInput) errortrap::RaiseError(errortrap::kInputPastEnd);
   Collected& buffer = ItemBuffer();
-  Scan(*file, manner, buffer);
+  if (scan_observer == nullptr) {
+    Scan(*file, manner, buffer);
+    return buffer;
+  }
+  std::uint64_t begin = file->Position();
+  ScanEnd how = Scan(*file, manner, buffer);
+  scan_observer->Scanned({manner, begin, file->Position(), how, buffer});
   return buffer;
 }
 
 }  // namespace
+
+void ObserveScans(ScanObserver* observer) { scan_observer = observer; }
 
 std::string ReadLine(Slot slot) { return ScanSlot(slot, Manner::kLine).text; }
 

@@ -27,6 +27,7 @@ void RecordFile::ReadRecord() {
   bool has_data = host_.ReadRecord(handle_, number, buffer_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
+  if (!has_data) ended_at_ = std::uint64_t{number} * kRecordSize;
 }
 
 // The buffer used up, or the byte 26 next.
@@ -39,6 +40,7 @@ std::optional<std::uint8_t> RecordFile::TakeByteAtEdge() {
   std::uint8_t byte = buffer_[held_ - left_];
   --left_;
   if (byte == kEndOfText) {
+    ended_at_ = Position() - 1;
     held_ = 0;
     left_ = 0;
     return std::nullopt;

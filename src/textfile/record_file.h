@@ -63,6 +63,12 @@ class RecordFile {
   void Skip(std::size_t count) { left_ -= count; }
   /// Input: true at the end of the text; reads the next record when the buffer is used up.
   bool AtEnd();
+  /// Input: the offset in the file of the next byte to take; once the text has ended, where it
+  /// ended (the byte 26, or the start of the first record that held no data).
+  std::uint64_t Position() const {
+    if (held_ == 0) return ended_at_;
+    return std::uint64_t{next_record_ - 1} * kRecordSize + (held_ - left_);
+  }
 
   /// Output: puts one byte into the buffer, first writing a full buffer as the next record.
   void PutByte(std::uint8_t byte);
@@ -101,8 +107,9 @@ class RecordFile {
   std::size_t left_ = 0;  // input only: bytes of the buffer not yet taken
   std::uint32_t next_record_ = 0;
   bool open_ = true;
-  bool end_put_ = false;       // output: the byte 26 and the filler are in the buffer
-  bool last_written_ = false;  // output: the last record is on the disk, only the sync is left
+  bool end_put_ = false;        // output: the byte 26 and the filler are in the buffer
+  bool last_written_ = false;   // output: the last record is on the disk, only the sync is left
+  std::uint64_t ended_at_ = 0;  // input: the position once the text has ended
 };
 
 }  // namespace textfile

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "textfile/host_file.h"
+
+namespace check {
+
+/// The host's file services passed through, keeping the bytes of every record read, so that
+/// what the reader took can afterwards be placed by line and column and looked past. Meant for
+/// one file opened for input; nothing is ever written through it.
+class RecordingHost : public textfile::HostFile {
+ public:
+  explicit RecordingHost(textfile::HostFile& host) : host_(host) {}
+
+  textfile::Entry Look(std::string_view name) override { return host_.Look(name); }
+  textfile::HostHandle OpenExisting(std::string_view name) override;
+  textfile::HostHandle Create(std::string_view name) override;
+  void Unlink(std::string_view name) override;
+  void Rename(std::string_view from, std::string_view to) override;
+  bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                  textfile::Record& record) override;
+  void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                   const textfile::Record& record) override;
+  void Sync(textfile::HostHandle handle) override { host_.Sync(handle); }
+  void Close(textfile::HostHandle handle) override { host_.Close(handle); }
+  void Drop(textfile::HostHandle handle) noexcept override { host_.Drop(handle); }
+
+  /// Reads the record after the last one kept, while the file is still open; false when the
+  /// file holds no more.
+  bool ReadOn();
+
+  /// The bytes of the records read so far, from the start of the file; a short last record
+  /// padded with zero bytes, as the reader saw it.
+  std::string_view Bytes() const { return bytes_; }
+  /// Where the text ends as far as it has been read: the first byte 26, or after the last
+  /// byte that is not a zero once the data has run out, or else after the records kept.
+  std::uint64_t TextEnd() const;
+
+ private:
+  textfile::HostFile& host_;
+  textfile::HostHandle handle_;
+  std::string bytes_;
+  bool ran_out_ = false;
+};
+
+}  // namespace check
