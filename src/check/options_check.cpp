@@ -417,6 +417,7 @@ void Checker::DiagnoseCount(const Item& item, std::uint64_t start) {
            ": what follows the number is ignored";
   } else if (!IsPlainCount(text)) {
     said = role + " " + Quoted(text) + " is taken as " + value_text;
+    if (text.find('.') != std::string::npos) said += ": a fraction is rounded";
   } else if (value <= 0) {
     said = role + " is " + value_text;
   }
