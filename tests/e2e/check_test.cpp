@@ -287,22 +287,26 @@ class OptionsWriter {
 
   std::string End() { return mixed_ && Pick(4) == 0 ? "\n" : end_; }
 
-  // Writes a count, mostly a small one; returns the count as meant.
+  // Writes a count, mostly a small one; returns how many items the author meant to follow.
   int Count(std::string& file) {
-    int meant = Pick(4);
-    const std::string odd[] = {"",   "0",  "-1",    "2.5", "1 x", "2x",
-                               "51", "26", "40000", "a b", ",",   "&H2"};
+    const struct {
+      const char* text;
+      int meant;
+    } kOdd[] = {{"", 1},    {"0", 0},   {"-1", 1},    {"2.5", 2}, {"1 x", 1}, {"2x", 2},
+                {"51", 51}, {"26", 26}, {"40000", 1}, {"a b", 1}, {",", 1},   {"&H2", 2}};
     if (Pick(6) == 0) {
-      file += odd[Pick(12)] + End();
-    } else {
-      file += std::to_string(meant) + End();
+      const auto& odd = kOdd[Pick(12)];
+      file += odd.text + End();
+      return odd.meant;
     }
+    int meant = Pick(4);
+    file += std::to_string(meant) + End();
     return meant;
   }
 
   std::string Text() {
     const std::string texts[] = {"PROMPT $P$G", "a mouse", "",      "  lead",  "\"A, B\"",
-                                 "one,two",     "\"open",  "x\" y", "\t\"tab", "ECHO \x07"};
+                                 "one,two",     "\"open",  "x\" y", "\t\"tab", "ECHO \x1b[1m"};
     return texts[Pick(10)] + End();
   }
 
