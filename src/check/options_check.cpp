@@ -39,7 +39,7 @@ struct Item {
   int line;    // the command line, from 1
   std::uint64_t begin;
   std::uint64_t end;
-  textfile::ScanEnd how;
+  Completion how;
   textfile::Collected collected;
 };
 
@@ -173,6 +173,7 @@ class Checker {
   void DiagnoseFailure();
 
   std::uint64_t StartOf(const Item& item) const;
+  bool RestFollows(const Item& item) const;
   std::string RestFrom(std::uint64_t offset, std::uint64_t from) const;
   std::string PlaceText(std::optional<std::uint64_t> at, bool with_column) const;
   void Warn(std::uint64_t at, std::string message) { diagnostics_.push_back({at, false, message}); }
@@ -340,6 +341,15 @@ std::uint64_t Checker::StartOf(const Item& item) const {
   return std::min(first_not_blank.value_or(item.begin), text_end_);
 }
 
+// After a closing quote or an integer's ending blank the scanner takes the blanks and one
+// separator; anything else on the line it gives back, and that begins the next item.
+bool Checker::RestFollows(const Item& item) const {
+  if (item.end == 0 || item.end >= text_end_) return false;
+  char last = bytes_[item.end - 1];
+  char next = bytes_[item.end];
+  return last != ',' && last != '\r' && last != '\n' && next != '\n';
+}
+
 // What a warning says of the text from `offset` on, which begins the next item.
 std::string Checker::RestFrom(std::uint64_t offset, std::uint64_t from) const {
   Place place = places_->At(offset);
@@ -395,29 +405,21 @@ void Checker::DiagnoseItem(const Item& item, bool failed) {
   } else {
     DiagnoseString(item, start);
   }
-  if (item.how.completion == Completion::kLimit) {
+  if (item.how == Completion::kLimit) {
     Warn(start, RoleName(item) + " is cut after 255 characters: " + RestFrom(item.end, start));
   }
 }
 
 void Checker::DiagnoseCount(const Item& item, std::uint64_t start) {
   const std::string& text = item.collected.text;
-  std::size_t used = 0;
-  std::int16_t value = textfile::IntegerValue(text, used);
+  std::int16_t value = textfile::IntegerValue(text);
   std::string role = RoleName(item);
   std::string value_text = std::to_string(value);
   std::string said;
   if (text.find_first_not_of(" \t\n") == std::string::npos) {
     said = role + " is empty, which counts 0";
-  } else if (text.substr(0, used).find_first_of("0123456789") == std::string::npos &&
-             text.find('&') == std::string::npos) {
-    said = role + " " + Quoted(text) + " holds no number, which counts 0";
-  } else if (used < text.size()) {
-    said = role + " " + Quoted(text) + " is taken as " + value_text +
-           ": what follows the number is ignored";
   } else if (!IsPlainCount(text)) {
     said = role + " " + Quoted(text) + " is taken as " + value_text;
-    if (text.find('.') != std::string::npos) said += ": a fraction is rounded";
   } else if (value <= 0) {
     said = role + " is " + value_text;
   }
@@ -426,8 +428,7 @@ void Checker::DiagnoseCount(const Item& item, std::uint64_t start) {
                                             : ": a yes adds no command lines";
   }
   if (!said.empty()) Warn(start, said);
-  if (item.how.completion == Completion::kEndingBlank && item.how.gave_back &&
-      item.end < bytes_.size() && bytes_[item.end] != '\n') {
+  if (item.how == Completion::kEndingBlank && RestFollows(item)) {
     Warn(start,
          "a blank ends " + role + ", which is " + value_text + ": " + RestFrom(item.end, start));
   }
@@ -442,7 +443,7 @@ void Checker::DiagnoseString(const Item& item, std::uint64_t start) {
                                   std::string(kQuestionEnd) + "'"
                             : " is empty: a yes writes an empty line"));
   }
-  if (item.collected.quoted && item.how.gave_back) {
+  if (item.how == Completion::kClosingQuote && RestFollows(item)) {
     Warn(start, "the closing quote ends " + role + ": " + RestFrom(item.end, start));
   }
   if (item.role == Role::kCommandLine && value.size() > kLongestCommandLine) {

@@ -144,22 +144,20 @@ void TakeLineFeed(RecordFile& file) {
 }
 
 // After a closing quote or the blank that ended an integer: the blanks, then one separator.
-// True when what came instead was given back.
-bool TakeSeparator(RecordFile& file) {
+void TakeSeparator(RecordFile& file) {
   std::optional<std::uint8_t> byte = file.TakeByte();
   while (byte && *byte == kBlank) byte = file.TakeByte();
-  if (!byte || *byte == kComma) return false;
+  if (!byte || *byte == kComma) return;
   if (*byte == kCarriageReturn) {
     TakeLineFeed(file);
-    return false;
+  } else {
+    file.GiveBackByte();
   }
-  file.GiveBackByte();
-  return true;
 }
 
 }  // namespace
 
-ScanEnd Scan(RecordFile& file, Manner manner, Collected& into) {
+Completion Scan(RecordFile& file, Manner manner, Collected& into) {
   into.text.clear();
   into.quoted = false;
   std::uint8_t byte = TakeOrRaise(file);
@@ -169,24 +167,24 @@ ScanEnd Scan(RecordFile& file, Manner manner, Collected& into) {
   if (manner == Manner::kString && byte == kQuote) {
     into.quoted = true;
     std::optional<std::uint8_t> next = file.TakeByte();
-    if (!next) return {Completion::kEnd};  // an opening quote at the very end: an empty item
+    if (!next) return Completion::kEnd;  // an opening quote at the very end: an empty item
     byte = *next;
   }
-  ScanEnd end{Collect(file, manner, byte, into)};
-  switch (end.completion) {
+  Completion completion = Collect(file, manner, byte, into);
+  switch (completion) {
     case Completion::kLineEnd:
       TakeLineFeed(file);
       break;
     case Completion::kClosingQuote:
     case Completion::kEndingBlank:
-      end.gave_back = TakeSeparator(file);
+      TakeSeparator(file);
       break;
     case Completion::kSeparator:
     case Completion::kLimit:
     case Completion::kEnd:
       break;
   }
-  return end;
+  return completion;
 }
 
 }  // namespace textfile

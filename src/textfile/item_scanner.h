@@ -19,20 +19,12 @@ struct Collected {
   bool quoted = false;
 };
 
-/// What completed a line or item.
+/// What completed a line or item, for a reader that reports what it read.
 enum class Completion { kLineEnd, kSeparator, kClosingQuote, kEndingBlank, kLimit, kEnd };
-
-/// How a scan ended, for a reader that reports what it read: what completed the line or item,
-/// and whether the byte after its closing quote or its ending blank (and the blanks after those)
-/// was given back, so that the rest of the line begins the next item.
-struct ScanEnd {
-  Completion completion;
-  bool gave_back = false;
-};
 
 /// Collects the next line or item of an input file into `into`, and takes what belongs to its
 /// end (the line feed after a carriage return, the comma after a closing quote). 62 when the
 /// text has ended before the line or item begins; blanks skipped before an item count as nothing.
-ScanEnd Scan(RecordFile& file, Manner manner, Collected& into);
+Completion Scan(RecordFile& file, Manner manner, Collected& into);
 
 }  // namespace textfile

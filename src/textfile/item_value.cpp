@@ -40,7 +40,6 @@ class Reader {
     return at_ < text_.size() ? Upper(text_[at_]) : '\0';
   }
   void Skip() { ++at_; }
-  std::size_t At() const { return at_; }
 
  private:
   std::string_view text_;
@@ -110,17 +109,10 @@ std::string StringValue(const Collected& item) {
 }
 
 std::int16_t IntegerValue(std::string_view text) {
-  std::size_t used = 0;
-  return IntegerValue(text, used);
-}
-
-std::int16_t IntegerValue(std::string_view text, std::size_t& used) {
   Reader reader(text);
   if (reader.Peek() == '&') {
     reader.Skip();
-    std::int16_t pattern = Pattern(reader);
-    used = reader.At();
-    return pattern;
+    return Pattern(reader);
   }
   bool negative = false;
   if (reader.Peek() == '+' || reader.Peek() == '-') {
@@ -147,7 +139,6 @@ std::int16_t IntegerValue(std::string_view text, std::size_t& used) {
     exponent = Exponent(reader);
   }
   // A mark (% ! #) may follow; like anything else after the number it changes nothing.
-  used = reader.At();  // the last look has passed over what came before the first unused byte
   const std::int64_t power = exponent - fraction_digits;
   if (power > kHighestPower) Overflow();
   std::int64_t magnitude = RoundedMagnitude(digits, power);

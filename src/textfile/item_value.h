@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +16,5 @@ std::string StringValue(const Collected& item);
 /// The number at the start of `text`, rounded half away from zero; 0 when none stands there.
 /// 6 outside -32768 to 32767, and for a power of ten above 38 even when all its digits are 0.
 std::int16_t IntegerValue(std::string_view text);
-/// As above, and `used` is how much of `text` the number took: what follows it is ignored.
-std::int16_t IntegerValue(std::string_view text, std::size_t& used);
 
 }  // namespace textfile

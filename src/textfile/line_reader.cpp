@@ -20,19 +20,24 @@ Collected& ItemBuffer() {
 
 ScanObserver* scan_observer = nullptr;
 
+// Out of the way of the reading that nobody observes.
+[[gnu::noinline]] void ScanObserved(RecordFile& file, Manner manner, Collected& buffer) {
+  std::uint64_t begin = file.Position();
+  Completion how = Scan(file, manner, buffer);
+  scan_observer->Scanned({manner, begin, file.Position(), how, buffer});
+}
+
 Collected& ScanSlot(Slot slot, Manner manner) {
   RecordFile* file = FileOnSlot(slot);
   if (file == nullptr) errortrap::RaiseError(errortrap::kBadFileNumber);
   // An output file has no text to give: to the reader it is at its end.
   if (file->mode() != RecordFile::Mode::kInput) errortrap::RaiseError(errortrap::kInputPastEnd);
   Collected& buffer = ItemBuffer();
-  if (scan_observer == nullptr) {
+  if (scan_observer != nullptr) [[unlikely]] {
+    ScanObserved(*file, manner, buffer);
+  } else {
     Scan(*file, manner, buffer);
-    return buffer;
   }
-  std::uint64_t begin = file->Position();
-  ScanEnd how = Scan(*file, manner, buffer);
-  scan_observer->Scanned({manner, begin, file->Position(), how, buffer});
   return buffer;
 }
 

@@ -20,12 +20,12 @@ std::string ReadStringItem(Slot slot);
 std::int16_t ReadIntegerItem(Slot slot);
 
 /// What one read took from its file: the offsets of the first byte it took (blanks before an
-/// item included) and of the byte after the last, how it ended, and what it collected.
+/// item included) and of the byte after the last, what completed it, and what it collected.
 struct ScanReport {
   Manner manner;
   std::uint64_t begin;
   std::uint64_t end;
-  ScanEnd how;
+  Completion how;
   const Collected& collected;
 };
 

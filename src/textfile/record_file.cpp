@@ -27,7 +27,6 @@ void RecordFile::ReadRecord() {
   bool has_data = host_.ReadRecord(handle_, number, buffer_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
-  if (!has_data) ended_at_ = std::uint64_t{number} * kRecordSize;
 }
 
 // The buffer used up, or the byte 26 next.

@@ -66,8 +66,9 @@ class RecordFile {
   /// Input: the offset in the file of the next byte to take; once the text has ended, where it
   /// ended (the byte 26, or the start of the first record that held no data).
   std::uint64_t Position() const {
-    if (held_ == 0) return ended_at_;
-    return std::uint64_t{next_record_ - 1} * kRecordSize + (held_ - left_);
+    if (held_ != 0) return std::uint64_t{next_record_ - 1} * kRecordSize + (held_ - left_);
+    if (ended_at_ != kNoEnd) return ended_at_;
+    return next_record_ == 0 ? 0 : std::uint64_t{next_record_ - 1} * kRecordSize;
   }
 
   /// Output: puts one byte into the buffer, first writing a full buffer as the next record.
@@ -90,6 +91,7 @@ class RecordFile {
 
  private:
   static constexpr std::uint8_t kEndOfText = 26;
+  static constexpr std::uint64_t kNoEnd = ~std::uint64_t{0};
 
   std::optional<std::uint8_t> TakeByteAtEdge();
   void WriteBuffer();
@@ -107,9 +109,9 @@ class RecordFile {
   std::size_t left_ = 0;  // input only: bytes of the buffer not yet taken
   std::uint32_t next_record_ = 0;
   bool open_ = true;
-  bool end_put_ = false;        // output: the byte 26 and the filler are in the buffer
-  bool last_written_ = false;   // output: the last record is on the disk, only the sync is left
-  std::uint64_t ended_at_ = 0;  // input: the position once the text has ended
+  bool end_put_ = false;       // output: the byte 26 and the filler are in the buffer
+  bool last_written_ = false;  // output: the last record is on the disk, only the sync is left
+  std::uint64_t ended_at_ = kNoEnd;  // input: where a byte 26 ended the text
 };
 
 }  // namespace textfile

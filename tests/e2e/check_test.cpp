@@ -36,14 +36,10 @@ std::string Repeated(std::string_view text, int count) {
 }
 
 const std::string kExampleListing =
-    "DIVURAZ.OPT: 3 options\n"
-    "option 1: Do you want a standard prompt? \n"
-    "  DIVURAZ.OPT:6: PROMPT $P$G\n"
-    "option 2: Do you want a search path? \n"
-    "  DIVURAZ.OPT:8: PATH C:\\UTIL\n"
-    "option 3: Do you want the serial printer? \n"
-    "  DIVURAZ.OPT:10: MODE COM1:1200,N,8,1\n"
-    "  DIVURAZ.OPT:11: MODE LPT1:=COM1\n";
+    "DIVURAZ.OPT: 3 options\noption 1: Do you want a standard prompt? \n  DIVURAZ.OPT:6: PROMPT "
+    "$P$G\noption 2: Do you want a search path? \n  DIVURAZ.OPT:8: PATH C:\\UTIL\noption 3: Do you "
+    "want the serial printer? \n  DIVURAZ.OPT:10: MODE COM1:1200,N,8,1\n  DIVURAZ.OPT:11: MODE "
+    "LPT1:=COM1\n";
 
 std::string WithoutCarriageReturns(std::string text) {
   std::erase(text, '\r');
@@ -76,21 +72,20 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
        1},
       {"too few names, the end of a short record read as one more", DosLines({"3", "a"}),
        "DIVURAZ.OPT: 3 options\n",
-       "DIVURAZ.OPT:3:1: warning: option 2's name is read from the end of the file: a file "
-       "without a byte 26 that does not fill its last 128-byte record gives one more, empty item "
-       "there\n"
-       "DIVURAZ.OPT:3:1: error: the file ends before option 3's name: the run ends with error 62 "
-       "(Input past end) at step 2640\n",
+       "DIVURAZ.OPT:3:1: warning: option 2's name is read from the end of the file: a file without "
+       "a byte 26 that does not fill its last 128-byte record gives one more, empty item "
+       "there\nDIVURAZ.OPT:3:1: error: the file ends before option 3's name: the run ends with "
+       "error 62 (Input past end) at step 2640\n",
        1},
       {"a missing group", DosLines({"2", "a", "b", "2", "X", "Y"}) + "\x1a",
-       "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\n"
-       "  DIVURAZ.OPT:6: Y\noption 2: Do you want b? \n",
-       "DIVURAZ.OPT:7:1: error: the file ends before option 2's command lines: the run ends "
-       "with error 62 (Input past end) at step 2740\n",
+       "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\n  DIVURAZ.OPT:6: "
+       "Y\noption 2: Do you want b? \n",
+       "DIVURAZ.OPT:7:1: error: the file ends before option 2's command lines: the run ends with "
+       "error 62 (Input past end) at step 2740\n",
        1},
       {"a short group", DosLines({"2", "a", "b", "1", "X", "3", "Y"}) + "\x1a",
-       "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\n"
-       "option 2: Do you want b? \n",
+       "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\noption 2: Do you "
+       "want b? \n",
        "DIVURAZ.OPT:8:1: error: the file ends before option 2's command line 2 (of 3): the run "
        "ends with error 62 (Input past end) at step 2740\n",
        1},
@@ -113,40 +108,34 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
        "DIVURAZ.OPT:1:1: warning: the number of options is -2: no question is asked\n", 0},
       {"letters after a count", DosLines({"1options", "a", "0"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want a? \n  (no command lines)\n",
-       "DIVURAZ.OPT:1:1: warning: the number of options '1options' is taken as 1: what follows "
-       "the number is ignored\n"
-       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines is 0: a yes adds no "
-       "command lines\n",
+       "DIVURAZ.OPT:1:1: warning: the number of options '1options' is taken as 1\nDIVURAZ.OPT:3:1: "
+       "warning: the number of option 1's command lines is 0: a yes adds no command lines\n",
        0},
       {"a fraction", DosLines({"1", "x", "1.6", "A", "B"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n"
-       "  DIVURAZ.OPT:5: B\n",
-       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines '1.6' is taken as 2: a "
-       "fraction is rounded\n",
-       0},
+       "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n  DIVURAZ.OPT:5: B\n",
+       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines '1.6' is taken as 2\n", 0},
       {"a count and a word on one line", DosLines({"1 mouse", "1", "MOUSE"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  DIVURAZ.OPT:3: MOUSE\n",
-       "DIVURAZ.OPT:1:1: warning: a blank ends the number of options, which is 1: the rest of "
-       "the line, from column 3, is read as the next item\n",
+       "DIVURAZ.OPT:1:1: warning: a blank ends the number of options, which is 1: the rest of the "
+       "line, from column 3, is read as the next item\n",
        0},
       {"a blank line before a group", DosLines({"1", "mouse", "", "1", "MOUSE"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  (no command lines)\n",
-       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines is empty, which counts "
-       "0: a yes adds no command lines\n"
-       "DIVURAZ.OPT:4:1: warning: text after the last option's command lines is never read\n",
+       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines is empty, which counts 0: "
+       "a yes adds no command lines\nDIVURAZ.OPT:4:1: warning: text after the last option's "
+       "command lines is never read\n",
        0},
       {"a name read as a count", DosLines({"1", "mouse", "a mouse", "MOUSE"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  (no command lines)\n",
-       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines 'a' holds no number, "
-       "which counts 0: a yes adds no command lines\n"
-       "DIVURAZ.OPT:3:1: warning: a blank ends the number of option 1's command lines, which is "
-       "0: the rest of the line, from column 3, is read as the next item\n"
-       "DIVURAZ.OPT:3:3: warning: text after the last option's command lines is never read\n",
+       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines 'a' is taken as 0: a yes "
+       "adds no command lines\nDIVURAZ.OPT:3:1: warning: a blank ends the number of option 1's "
+       "command lines, which is 0: the rest of the line, from column 3, is read as the next "
+       "item\nDIVURAZ.OPT:3:3: warning: text after the last option's command lines is never read\n",
        0},
       {"empty name and command line", DosLines({"1", "", "1", ""}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want ? \n  DIVURAZ.OPT:4: \n",
-       "DIVURAZ.OPT:2:1: warning: option 1's name is empty: the question is 'Do you want ? '\n"
-       "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is empty: a yes writes an empty "
+       "DIVURAZ.OPT:2:1: warning: option 1's name is empty: the question is 'Do you want ? "
+       "'\nDIVURAZ.OPT:4:1: warning: option 1's command line 1 is empty: a yes writes an empty "
        "line\n",
        0},
       {"a line feed alone in a CR LF file", DosLines({"1", "x", "1", "A\nB"}),
@@ -155,47 +144,43 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
        "on into line 5\n",
        0},
       {"a line end in quotes", DosLines({"1", "\"two", "lines\"", "0"}) + "\x1a",
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want two\u266a\u25d9lines? \n"
-       "  (no command lines)\n",
-       "DIVURAZ.OPT:2:5: warning: the quotes of option 1's name hold a line end: the item goes "
-       "on to line 3\n"
-       "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is 0: a yes adds no "
-       "command lines\n",
+       "DIVURAZ.OPT: 1 option\noption 1: Do you want two\u266a\u25d9lines? \n  (no command "
+       "lines)\n",
+       "DIVURAZ.OPT:2:5: warning: the quotes of option 1's name hold a line end: the item goes on "
+       "to line 3\nDIVURAZ.OPT:4:1: warning: the number of option 1's command lines is 0: a yes "
+       "adds no command lines\n",
        0},
       {"text after a closing quote", DosLines({"1", "\"a mouse\" driver", "0"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want a mouse? \n  (no command lines)\n",
        "DIVURAZ.OPT:2:1: warning: the closing quote ends option 1's name: the rest of the line, "
-       "from column 11, is read as the next item\n"
-       "DIVURAZ.OPT:2:11: warning: the number of option 1's command lines 'driver' holds no "
-       "number, which counts 0: a yes adds no command lines\n"
-       "DIVURAZ.OPT:3:1: warning: text after the last option's command lines is never read\n",
+       "from column 11, is read as the next item\nDIVURAZ.OPT:2:11: warning: the number of option "
+       "1's command lines 'driver' is taken as 0: a yes adds no command lines\nDIVURAZ.OPT:3:1: "
+       "warning: text after the last option's command lines is never read\n",
        0},
       {"an item cut at 255", DosLines({"1", k255, "0"}) + "\x1a",
        "DIVURAZ.OPT: 1 option\noption 1: Do you want " + std::string(255, 'x') +
            "? \n  (no command lines)\n",
-       "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters, longer than a "
-       "screen row of 80\n"
-       "DIVURAZ.OPT:2:1: warning: option 1's name is cut after 255 characters: the rest of the "
-       "line, from column 256, is read as the next item\n"
-       "DIVURAZ.OPT:2:256: warning: the number of option 1's command lines 'xxxxx' holds no "
-       "number, which counts 0: a yes adds no command lines\n"
-       "DIVURAZ.OPT:3:1: warning: text after the last option's command lines is never read\n",
+       "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters, longer than a screen "
+       "row of 80\nDIVURAZ.OPT:2:1: warning: option 1's name is cut after 255 characters: the rest "
+       "of the line, from column 256, is read as the next item\nDIVURAZ.OPT:2:256: warning: the "
+       "number of option 1's command lines 'xxxxx' is taken as 0: a yes adds no command "
+       "lines\nDIVURAZ.OPT:3:1: warning: text after the last option's command lines is never "
+       "read\n",
        0},
       {"a byte 26 before the end", DosLines({"1", "x", "1", "A"}) + "\x1a" + DosLines({"B"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n",
-       "DIVURAZ.OPT:5:1: warning: a byte 26 (Ctrl-Z) ends the text here: what follows it is "
-       "never read\n",
+       "DIVURAZ.OPT:5:1: warning: a byte 26 (Ctrl-Z) ends the text here: what follows it is never "
+       "read\n",
        0},
       {"a long command line", DosLines({"1", "x", "1", std::string(130, 'E')}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: " +
            std::string(130, 'E') + "\n",
-       "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is 130 characters long, more than "
-       "the 127 of a DOS command line: DOS would cut it\n",
+       "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is 130 characters long, more than the "
+       "127 of a DOS command line: DOS would cut it\n",
        0},
       // Control bytes reach the terminal as glyphs only.
       {"control bytes", DosLines({"1", "x\x1b[2J", "1", "ECHO \x07"}) + "\x1a",
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x\u2190[2J? \n"
-       "  DIVURAZ.OPT:4: ECHO \u2022\n",
+       "DIVURAZ.OPT: 1 option\noption 1: Do you want x\u2190[2J? \n  DIVURAZ.OPT:4: ECHO \u2022\n",
        "", 0},
   };
   for (const auto& c : kCases) {
@@ -213,13 +198,13 @@ TEST(Check, LfOnlyCopyOfTheExampleIsOneLineAndFailsAsTheRunDoes) {
   dir.Write("UNIX.OPT", WithoutCarriageReturns(ExampleOptions()));
   RunResult run = Check(dir, {"UNIX.OPT"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.errors.substr(0, run.errors.find('\n') + 1),
-            "UNIX.OPT:1:2: warning: the lines end in a line feed alone, which ends no line or item "
-            "here, so the whole file reads as one line; convert it once with: sed -i 's/$/\\r/' "
-            "UNIX.OPT\n");
-  EXPECT_TRUE(run.errors.ends_with(
-      "UNIX.OPT:12:1: error: the file ends before option 2's command lines: the run ends with "
-      "error 62 (Input past end) at step 2740\n"))
+  EXPECT_EQ(
+      run.errors.substr(0, run.errors.find('\n') + 1),
+      "UNIX.OPT:1:2: warning: the lines end in a line feed alone, which ends no line or item here, "
+      "so the whole file reads as one line; convert it once with: sed -i 's/$/\\r/' UNIX.OPT\n");
+  EXPECT_TRUE(
+      run.errors.ends_with("UNIX.OPT:12:1: error: the file ends before option 2's command lines: "
+                           "the run ends with error 62 (Input past end) at step 2740\n"))
       << run.errors;
 }
 
