@@ -216,6 +216,44 @@ TEST(ReadIntegerItem, ReadsNumbersFromItems) {
   });
 }
 
+// Notes each read as "begin-end completion text".
+class ScanLog : public textfile::ScanObserver {
+ public:
+  void Scanned(const textfile::ScanReport& r) override {
+    const char* kCompletions[] = {"line", "comma", "quote", "blank", "limit", "end"};
+    seen.push_back(std::to_string(r.begin) + "-" + std::to_string(r.end) + " " +
+                   kCompletions[static_cast<int>(r.how)] + " " + r.collected.text);
+  }
+  std::vector<std::string> seen;
+};
+
+TEST(ScanObserver, SeesWhereEachReadBeganAndEndedAndWhatCompletedIt) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string_view script;
+    Results seen;
+  } kCases[] = {
+      {"items and their separators",
+       "2 x, \"q\"  y\r\n" + kEnd,
+       "ISSS",
+       {"0-2 blank 2", "2-4 comma x", "4-10 quote q", "10-13 line y"}},
+      {"across a record, then the byte 26",
+       std::string(126, 'a') + "\r\nbb" + kEnd + "cc",
+       "LLL",
+       {"0-128 line " + std::string(126, 'a'), "128-130 end bb"}},
+      {"the filler of a short record, then nothing", "a\r\n", "LLL", {"0-3 line a", "3-128 end "}},
+      {"cut at 255", std::string(300, 'z'), "L", {"0-255 limit " + std::string(255, 'z')}},
+  };
+  for (const auto& c : kCases) {
+    ScanLog log;
+    textfile::ObserveScans(&log);
+    ::Run(c.bytes, c.script);
+    textfile::ObserveScans(nullptr);
+    EXPECT_EQ(log.seen, c.seen) << c.what;
+  }
+}
+
 }  // namespace
 
 namespace {
