@@ -225,6 +225,9 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
   RunResult two_files = Check(dir, {"A.OPT", "B.OPT"});
   EXPECT_EQ(two_files.exit_status, 2);
   EXPECT_EQ(two_files.transcript, "");
+  RunOptions help;
+  help.args = {"--help"};
+  EXPECT_NE(RunMorvantic(dir, help).transcript.find("--check [FILE]"), std::string::npos);
 }
 
 TEST(Check, RunThatTheFileFailedPointsToTheItemAfterTheReport) {
