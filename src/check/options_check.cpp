@@ -10,10 +10,10 @@
 
 #include "check/places.h"
 #include "check/recording_host.h"
-#include "platform/code_page.h"
 #include "dialogue/options_file.h"
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
+#include "platform/code_page.h"
 #include "textfile/item_value.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
@@ -191,6 +191,7 @@ class Checker {
   std::vector<Diagnostic> diagnostics_;
   std::optional<RunFailure> run_failure_;
   std::uint64_t text_end_ = 0;
+  bool lf_only_ = false;  // no carriage return in the whole text
   std::string_view bytes_;
   std::optional<Places> places_;
 };
@@ -321,8 +322,9 @@ void Checker::Diagnose() {
 
 void Checker::DiagnoseLineEnds() {
   std::string_view text = bytes_.substr(0, text_end_);
+  lf_only_ = text.find('\r') == std::string_view::npos;
   std::size_t line_feed = text.find('\n');
-  if (line_feed == std::string_view::npos || text.find('\r') != std::string_view::npos) return;
+  if (line_feed == std::string_view::npos || !lf_only_) return;
   Warn(line_feed,
        "the lines end in a line feed alone, which ends no line or item here, so the whole file "
        "reads as one line; convert it once with: sed -i 's/$/\\r/' " +
@@ -372,16 +374,16 @@ std::string Checker::PlaceText(std::optional<std::uint64_t> at, bool with_column
 void Checker::DiagnoseItem(const Item& item, bool failed) {
   std::uint64_t start = StartOf(item);
   if (start >= text_end_) {
-    // Only zero bytes were left: the filler of a short last record, read as one more item.
+    // Only zero bytes were left: mostly the filler of a short last record.
     Warn(start, RoleName(item) +
-                    " is read from the end of the file: a file without a byte 26 that does not "
-                    "fill its last 128-byte record gives one more, empty item there" +
+                    " is read from the end of the file, where only zero bytes are left (a file "
+                    "without a byte 26 that does not fill its last 128-byte record reads as "
+                    "zero bytes there): it is empty" +
                     (IsCount(item.role) ? ", which counts 0" : ""));
     return;
   }
-  bool lf_only_file = bytes_.substr(0, text_end_).find('\r') == std::string_view::npos;
   std::uint64_t end = std::min(item.end, text_end_);
-  if (!lf_only_file && item.collected.quoted) {
+  if (!lf_only_ && item.collected.quoted) {
     std::uint64_t close = start + 1;
     while (close < end && bytes_[close] != '"') ++close;
     for (std::uint64_t at = start + 1; at < close; ++at) {
@@ -391,7 +393,7 @@ void Checker::DiagnoseItem(const Item& item, bool failed) {
         break;
       }
     }
-  } else if (!lf_only_file) {
+  } else if (!lf_only_) {
     for (std::uint64_t at = start; at < end; ++at) {
       if (bytes_[at] == '\n' && (at == start || bytes_[at - 1] != '\r')) {
         Warn(at, "a line feed alone ends nothing: " + RoleName(item) + " goes on into line " +

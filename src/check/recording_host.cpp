@@ -30,14 +30,14 @@ bool RecordingHost::ReadRecord(textfile::HostHandle handle, std::uint32_t number
   std::size_t offset = std::size_t{number} * textfile::kRecordSize;
   if (!has_data) {
     ran_out_ = true;
-  } else if (offset == bytes_.size()) {
+  } else if (offset == bytes_.size() && offset < kMostKept) {
     bytes_.append(reinterpret_cast<const char*>(record.data()), record.size());
   }
   return has_data;
 }
 
 bool RecordingHost::ReadOn() {
-  if (ran_out_) return false;
+  if (ran_out_ || bytes_.size() >= kMostKept) return false;
   textfile::Record record{};
   auto number = static_cast<std::uint32_t>(bytes_.size() / textfile::kRecordSize);
   return ReadRecord(handle_, number, record);

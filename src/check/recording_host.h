@@ -11,7 +11,9 @@ namespace check {
 
 /// The host's file services passed through, keeping the bytes of every record read, so that
 /// what the reader took can afterwards be placed by line and column and looked past. Meant for
-/// one file opened for input; nothing is ever written through it.
+/// one file opened for input; nothing is ever written through it. The first 64 MiB are kept,
+/// far more than any options file holds: a file of endless zero bytes, which the reader
+/// drops, costs no more.
 class RecordingHost : public textfile::HostFile {
  public:
   explicit RecordingHost(textfile::HostFile& host) : host_(host) {}
@@ -30,7 +32,7 @@ class RecordingHost : public textfile::HostFile {
   void Drop(textfile::HostHandle handle) noexcept override { host_.Drop(handle); }
 
   /// Reads the record after the last one kept, while the file is still open; false when the
-  /// file holds no more.
+  /// file holds no more, or no more is kept.
   bool ReadOn();
 
   /// The bytes of the records read so far, from the start of the file; a short last record
@@ -45,6 +47,7 @@ class RecordingHost : public textfile::HostFile {
   textfile::HostHandle handle_;
   std::string bytes_;
   bool ran_out_ = false;
+  static constexpr std::size_t kMostKept = std::size_t{64} << 20;
 };
 
 }  // namespace check

@@ -72,10 +72,10 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
        1},
       {"too few names, the end of a short record read as one more", DosLines({"3", "a"}),
        "DIVURAZ.OPT: 3 options\n",
-       "DIVURAZ.OPT:3:1: warning: option 2's name is read from the end of the file: a file without "
-       "a byte 26 that does not fill its last 128-byte record gives one more, empty item "
-       "there\nDIVURAZ.OPT:3:1: error: the file ends before option 3's name: the run ends with "
-       "error 62 (Input past end) at step 2640\n",
+       "DIVURAZ.OPT:3:1: warning: option 2's name is read from the end of the file, where only "
+       "zero bytes are left (a file without a byte 26 that does not fill its last 128-byte record "
+       "reads as zero bytes there): it is empty\nDIVURAZ.OPT:3:1: error: the file ends before "
+       "option 3's name: the run ends with error 62 (Input past end) at step 2640\n",
        1},
       {"a missing group", DosLines({"2", "a", "b", "2", "X", "Y"}) + "\x1a",
        "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\n  DIVURAZ.OPT:6: "
