@@ -12,6 +12,7 @@
 
 #include "support/dos_text.h"
 #include "support/program_run.h"
+#include "support/pty_program.h"
 
 namespace {
 
@@ -206,6 +207,11 @@ TEST(Check, LfOnlyCopyOfTheExampleIsOneLineAndFailsAsTheRunDoes) {
       run.errors.ends_with("UNIX.OPT:12:1: error: the file ends before option 2's command lines: "
                            "the run ends with error 62 (Input past end) at step 2740\n"))
       << run.errors;
+  dir.Write("DIVURAZ.OPT", WithoutCarriageReturns(ExampleOptions()));
+  RunResult real = RunMorvantic(dir, "yyy");
+  EXPECT_NE(real.transcript.find("The error number was  62  which occured on line number 2740"),
+            std::string::npos)
+      << real.transcript;
 }
 
 TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
@@ -239,6 +245,18 @@ TEST(Check, RunThatTheFileFailedPointsToTheItemAfterTheReport) {
   EXPECT_EQ(run.errors,
             "morvantic: DIVURAZ.OPT:7:1: the file ends before option 2's command lines (run "
             "morvantic --check)\n");
+}
+
+TEST(Check, OnATerminalThePointerComesAfterTheScreenIsGivenBack) {
+  ScratchDir dir;
+  dir.Write("DIVURAZ.OPT", "");
+  testing_support::PtyProgram program(testing_support::MorvanticOnTerminal(dir));
+  EXPECT_EQ(program.WaitForExit(), 1);
+  const std::string kPointer =
+      "morvantic: DIVURAZ.OPT:1:1: the file ends before the number of options (run morvantic "
+      "--check)";
+  // Last of all, behind every sequence that gives the terminal back.
+  EXPECT_TRUE(program.output().ends_with(kPointer + "\r\n")) << program.screen().Dump();
 }
 
 // --- The check against the run, over generated files.
