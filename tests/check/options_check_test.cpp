@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "check/places.h"
@@ -76,6 +79,42 @@ TEST(PointToOptionsFile, OnlyForAFailureTheFileStillCauses) {
                                   errortrap::LineNumber{static_cast<std::uint16_t>(c.step)}),
         c.line)
         << c.code << " at " << c.step;
+  }
+}
+
+// Arbitrary bytes, rich in the ones the reader treats apart, in files that cross records.
+TEST(CheckOptionsFile, AnyBytesGiveWellFormedReportsWithoutControlBytes) {
+  const std::string kBytes =
+      std::string("\r\n,\" \t") + '\0' + '\x1a' + "0123456789-.&Eax\x1b\x07\xe9";
+  const std::regex kDiagnostic(R"(F(:\d+:\d+)?: (warning|error): [^\n]+)");
+  std::mt19937 random(11);
+  for (int at = 0; at < 3000; ++at) {
+    std::uniform_int_distribution<std::size_t> length(0, 700);
+    std::string file = at % 3 == 0 ? "2\r\n" : "";
+    for (std::size_t n = length(random); n > 0; --n) {
+      file += kBytes[std::uniform_int_distribution<std::size_t>(0, kBytes.size() - 1)(random)];
+    }
+    FakeHostFile host;
+    host.Seed("F", file);
+    check::CheckReport report = check::CheckOptionsFile("F", host);
+    for (char byte : report.listing + report.diagnostics) {
+      auto code = static_cast<unsigned char>(byte);
+      ASSERT_TRUE(code == '\n' || (code >= 32 && code != 127)) << "file " << at;
+    }
+    std::istringstream lines(report.diagnostics);
+    int errors = 0;
+    std::string last;
+    for (std::string line; std::getline(lines, line); last = line) {
+      ASSERT_TRUE(std::regex_match(line, kDiagnostic)) << line;
+      if (line.find(": error: ") != std::string::npos) ++errors;
+    }
+    EXPECT_EQ(errors, report.ExitStatus()) << "file " << at;
+    if (report.failure) {
+      EXPECT_NE(last.find(": error: "), std::string::npos) << "the error comes last: " << at;
+      int code = report.failure->code.value;
+      EXPECT_TRUE(code == 6 || code == 9 || code == 62) << code;
+    }
+    EXPECT_TRUE(host.OpenNames().empty());
   }
 }
 

@@ -278,12 +278,12 @@ class OptionsWriter {
       int lines = Count(file) + Spread();
       for (int line = 0; line < lines; ++line) file += Text();
     }
-    const char* tails[] = {"", "", "\x1a",
-                           "\x1a"
-                           "after\r\n",
-                           "left over\r\n"};
+    const std::string tails[] = {"", "", "\x1a", std::string("\x1a") + "after\r\n",
+                                 "left over\r\n"};
     file += tails[Pick(5)];
-    if (Pick(5) == 0 && !file.empty()) file.resize(Pick(static_cast<int>(file.size())));
+    if (Pick(5) == 0 && !file.empty()) {
+      file.resize(static_cast<std::size_t>(Pick(static_cast<int>(file.size()))));
+    }
     return file;
   }
 
