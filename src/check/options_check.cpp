@@ -494,7 +494,8 @@ void Checker::DiagnoseFailure() {
       at = StartOf(*item);
       int most =
           item->role == Role::kOptionCount ? dialogue::kMaxOptions : dialogue::kMaxCommandLines;
-      failure.what = RoleName(*item) + ", " +
+      failure.what = "there is no room for " + RoleName(log_.role(), log_.option(), log_.line()) +
+                     ": " + RoleName(*item) + ", " +
                      std::to_string(item->role == Role::kOptionCount ? state_.option_count
                                                                      : state_.command_count) +
                      ", is more than " + std::to_string(most);

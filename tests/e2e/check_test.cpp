@@ -96,13 +96,14 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
        "to 32767: the run ends with error 6 (Overflow) at step 2740\n",
        1},
       {"51 options", DosLines({"51"}) + Repeated("o", 51), "DIVURAZ.OPT: 51 options\n",
-       "DIVURAZ.OPT:1:1: error: the number of options, 51, is more than 50: the run ends with "
-       "error 9 (Subscript out of range) at step 2640\n",
+       "DIVURAZ.OPT:1:1: error: there is no room for option 51's name: the number of options, 51, "
+       "is more than 50: the run ends with error 9 (Subscript out of range) at step 2640\n",
        1},
       {"26 command lines", DosLines({"1", "mouse", "26"}) + Repeated("X", 26),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n",
-       "DIVURAZ.OPT:3:1: error: the number of option 1's command lines, 26, is more than 25: the "
-       "run ends with error 9 (Subscript out of range) at step 2740\n",
+       "DIVURAZ.OPT:3:1: error: there is no room for option 1's command line 26: the number of "
+       "option 1's command lines, 26, is more than 25: the run ends with error 9 (Subscript out of "
+       "range) at step 2740\n",
        1},
       // Warnings: the run reads on.
       {"no options", DosLines({"-2"}), "DIVURAZ.OPT: no options\n",
