@@ -196,8 +196,9 @@ class Checker {
   std::optional<Places> places_;
 };
 
+// The reads raise as in a run, but nothing routes them: the check is its own runner, so the
+// trap is left as the run left it.
 CheckReport Checker::Run() {
-  errortrap::TheTrap().Reset();
   textfile::ResetFiles(recorder_);
   {
     Observing observing(log_);
