@@ -175,6 +175,10 @@ class Checker {
   std::uint64_t StartOf(const Item& item) const;
   bool RestFollows(const Item& item) const;
   std::string RestFrom(std::uint64_t offset, std::uint64_t from) const;
+  std::string CannotBeRead() const {
+    return host_reason_.empty() ? "the file cannot be read"
+                                : "the file cannot be read (" + host_reason_ + ")";
+  }
   std::string PlaceText(std::optional<std::uint64_t> at, bool with_column) const;
   void Warn(std::uint64_t at, std::string message) { diagnostics_.push_back({at, false, message}); }
 
@@ -186,6 +190,7 @@ class Checker {
   std::uint16_t step_ = 0;
   bool complete_ = false;
   std::optional<ErrorCode> failure_;
+  std::string host_reason_;  // what the host said of the failure, if it said anything
   std::optional<std::uint64_t> unread_text_;  // the first text after the questionnaire
   std::vector<Row> rows_;
   std::vector<Diagnostic> diagnostics_;
@@ -206,6 +211,7 @@ CheckReport Checker::Run() {
       ReadQuestionnaire();
     } catch (const errortrap::Failure& failure) {
       failure_ = failure.code;
+      if (failure.host) host_reason_ = failure.host->reason;
     }
   }
   LookAtTheRest();
@@ -473,7 +479,7 @@ void Checker::DiagnoseFailure() {
       consequence = "the run ends with its fatal stop, \"Fatal Error. File " +
                     std::string(dialogue::kOptionsFileName) + " could not be found.\"";
     } else {
-      failure.what = "the file cannot be read";
+      failure.what = CannotBeRead();
     }
   } else if (failure.code == errortrap::kInputPastEnd) {
     at = text_end_;
@@ -503,7 +509,7 @@ void Checker::DiagnoseFailure() {
       break;
     }
   } else {
-    failure.what = "the file cannot be read";
+    failure.what = CannotBeRead();
   }
   if (at) {
     Place place = places_->At(*at);

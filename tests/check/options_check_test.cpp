@@ -52,8 +52,8 @@ TEST(CheckOptionsFile, ADriveFaultPastTheFirstRecordIsTheStepsError) {
   host.FailCall(3, EIO);  // the open, the first record, then the second record
   check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
   EXPECT_EQ(report.diagnostics,
-            "DIVURAZ.OPT: error: the file cannot be read: the run ends with error 72 (Disk Media "
-            "Error) at step 2640\n");
+            "DIVURAZ.OPT: error: the file cannot be read (Input/output error): the run ends with "
+            "error 72 (Disk Media Error) at step 2640\n");
   EXPECT_EQ(report.ExitStatus(), 1);
   EXPECT_TRUE(host.OpenNames().empty());
 }

@@ -226,8 +226,8 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
   std::filesystem::create_directory(dir.path() / "A.OPT");
   RunResult unreadable = Check(dir, {"A.OPT"});
   EXPECT_EQ(unreadable.errors,
-            "A.OPT: error: the file cannot be read: the run ends with error 72 (Disk Media Error) "
-            "at step 2580\n");
+            "A.OPT: error: the file cannot be read (Is a directory): the run ends with error 64 "
+            "(Bad file name) at step 2580\n");
   EXPECT_EQ(unreadable.exit_status, 1);
   RunResult two_files = Check(dir, {"A.OPT", "B.OPT"});
   EXPECT_EQ(two_files.exit_status, 2);
