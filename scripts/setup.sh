@@ -10,6 +10,8 @@ packages=(
   libvterm-dev               # the terminal emulator the full-screen tests read back
   clang-14 libclang-rt-14-dev  # the fuzz target
   tmux time                  # benchmarks in a real terminal
+  g++-mingw-w64-x86-64-posix   # the Windows program, cross-built
+  wine64                       # runs the Windows program and its tests here
 )
 
 missing=()

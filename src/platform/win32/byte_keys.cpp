@@ -1,0 +1,90 @@
+#include "platform/win32/byte_keys.h"
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/win32/control_handler.h"
+
+namespace platform {
+
+using console::KeyEvent;
+
+struct ByteKeys::Shared {
+  HANDLE input = nullptr;
+  HANDLE arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set while bytes or the end wait
+  std::mutex lock;
+  std::deque<unsigned char> bytes;
+  bool ended = false;
+
+  ~Shared() { CloseHandle(arrived); }
+};
+
+namespace {
+
+// Blocks in ReadFile for as long as the input lasts; the program may end meanwhile, and the
+// thread with it.
+void ReadAll(std::shared_ptr<ByteKeys::Shared> shared) {
+  for (;;) {
+    unsigned char chunk[4096];
+    DWORD got = 0;
+    bool read = ReadFile(shared->input, chunk, sizeof chunk, &got, nullptr) != 0 && got > 0;
+    std::lock_guard<std::mutex> hold(shared->lock);
+    if (read) {
+      shared->bytes.insert(shared->bytes.end(), chunk, chunk + got);
+    } else {
+      shared->ended = true;
+    }
+    SetEvent(shared->arrived);
+    if (!read) return;
+  }
+}
+
+}  // namespace
+
+ByteKeys::ByteKeys(HANDLE input) : shared_(std::make_shared<Shared>()) {
+  shared_->input = input;
+  std::thread(ReadAll, shared_).detach();
+}
+
+ByteKeys::~ByteKeys() = default;
+
+bool ByteKeys::ReadByte(bool block, unsigned char& byte) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(shared_->lock);
+      if (!shared_->bytes.empty()) {
+        byte = shared_->bytes.front();
+        shared_->bytes.pop_front();
+        return true;
+      }
+      if (shared_->ended) {
+        ended_ = true;
+        return false;
+      }
+      ResetEvent(shared_->arrived);
+    }
+    if (!block) return false;
+    if (WaitForInput(shared_->arrived, INFINITE) != Wait::kInput) return false;
+  }
+}
+
+KeyEvent ByteKeys::Next(bool block) {
+  unsigned char first = 0;
+  if (!ReadByte(block, first)) {
+    return KeyEvent{ended_ ? KeyEvent::Kind::kEnded : KeyEvent::Kind::kNone, {}};
+  }
+  std::string key(1, static_cast<char>(first));
+  if (first == 0) {
+    // The scan code is part of the same key: wait for it even when polling.
+    unsigned char scan = 0;
+    while (!ReadByte(true, scan)) {
+      if (ended_) return KeyEvent{KeyEvent::Kind::kEnded, {}};
+    }
+    key += static_cast<char>(scan);
+  }
+  return KeyEvent{KeyEvent::Kind::kKey, key};
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// Windows runs a control handler on a new thread while the program goes on, so the handler
+// touches only atomics and an event. An end by closing the window is special: the system ends
+// the process as soon as the handler returns, so the handler holds on until the program has
+// closed its files and given the console back (or the system's own limit of a few seconds).
+#include "platform/win32/control_handler.h"
+
+#include <atomic>
+
+#include "console/signals.h"
+
+namespace platform {
+namespace {
+
+// Set by every control event, reset when a wait takes it.
+HANDLE WakeEvent() {
+  static HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+// Set once the run no longer needs the handler.
+HANDLE RunOverEvent() {
+  static HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+std::atomic<int> control_c_events{0};
+bool installed = false;
+
+void Wake() { SetEvent(WakeEvent()); }
+void ClearWakeUps() {
+  ResetEvent(WakeEvent());
+  control_c_events.store(0);
+}
+
+BOOL WINAPI OnControlEvent(DWORD type) {
+  switch (type) {
+    case CTRL_C_EVENT:
+      control_c_events.fetch_add(1);
+      Wake();
+      return TRUE;
+    case CTRL_BREAK_EVENT:
+      console::SetBreakFlag();
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      console::RequestEnd();
+      WaitForSingleObject(RunOverEvent(), INFINITE);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void InstallControlHandler() {
+  ClearWakeUps();  // wake-ups from before the run are not the run's
+  ResetEvent(RunOverEvent());
+  console::SetWakeUp({Wake, ClearWakeUps});
+  if (installed) return;
+  installed = SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
+}
+
+void RestoreControlHandler() {
+  SetEvent(RunOverEvent());
+  if (!installed) return;
+  installed = false;
+  SetConsoleCtrlHandler(OnControlEvent, FALSE);
+}
+
+bool TakeControlC() {
+  int pending = control_c_events.load();
+  while (pending > 0 && !control_c_events.compare_exchange_weak(pending, pending - 1)) {
+  }
+  return pending > 0;
+}
+
+Wait WaitForInput(HANDLE input, DWORD timeout_ms) {
+  HANDLE waits[2] = {WakeEvent(), input};
+  DWORD result = input == nullptr ? WaitForSingleObject(WakeEvent(), timeout_ms)
+                                  : WaitForMultipleObjects(2, waits, FALSE, timeout_ms);
+  if (result == WAIT_OBJECT_0) {
+    ResetEvent(WakeEvent());
+    return Wait::kWoken;
+  }
+  return result == WAIT_OBJECT_0 + 1 ? Wait::kInput : Wait::kTimedOut;
+}
+
+}  // namespace platform

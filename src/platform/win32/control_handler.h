@@ -1,0 +1,28 @@
+#pragma once
+
+#include <windows.h>
+
+/// The console control events of a run, the Windows counterpart of the POSIX signals:
+/// Ctrl-Break is the break key; closing the window, logging off and shutting down ask for the
+/// break end. Ctrl-C normally arrives as a key; where the console reports it as an event
+/// instead, it becomes the same key. The handler runs on a thread of its own: it only sets
+/// the console's flags and wakes a wait for input through an event the wait watches beside
+/// its input.
+namespace platform {
+
+/// Takes the control events over, and makes the wake-up event the console's way to wake a
+/// wait.
+void InstallControlHandler();
+/// Gives the events back; an end asked for by closing the window may now finish.
+void RestoreControlHandler();
+
+/// Whether a Ctrl-C came as an event and is still to be taken as the key with code 3.
+bool TakeControlC();
+
+enum class Wait { kInput, kWoken, kTimedOut };
+/// Waits up to `timeout_ms` (INFINITE: no limit) for `input` to be signalled, or for a control
+/// event, also one that came just before the wait began. A null `input` waits for the event
+/// alone.
+Wait WaitForInput(HANDLE input, DWORD timeout_ms);
+
+}  // namespace platform
