@@ -18,3 +18,6 @@ find_program(MORVANTIC_WINE wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(MORVANTIC_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANTIC_WINE})
 endif()
+
+# Every program built here runs from its .exe alone, with the system's DLLs only.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <string>
 
@@ -10,6 +14,11 @@
 #include "support/console_fixture.h"
 
 namespace {
+
+#ifdef _WIN32
+// A pipe of bytes: no CR put before a line feed.
+int pipe(int ends[2]) { return _pipe(ends, 1 << 16, _O_BINARY); }
+#endif
 
 // The printer writing a transcript into a pipe, read back once the console is closed.
 std::string Transcript(const std::string& text) {

@@ -24,13 +24,17 @@ TEST(FromErrno, MapsHostErrorsToTheProgramsNumbers) {
       {HostCall::kOpen, ENOENT, 53},
       {HostCall::kRename, ENOENT, 53},
       {HostCall::kWrite, ENOSPC, 61},
+#ifdef EDQUOT
       {HostCall::kSync, EDQUOT, 61},
+#endif
       {HostCall::kClose, ENOSPC, 61},
       {HostCall::kWrite, EROFS, 70},
       {HostCall::kUnlink, EROFS, 70},
       {HostCall::kRead, ENXIO, 71},
       {HostCall::kOpen, ENODEV, 71},
+#ifdef ENOMEDIUM
       {HostCall::kLook, ENOMEDIUM, 71},
+#endif
       {HostCall::kRead, EIO, 72},
       {HostCall::kSync, EINVAL, 72},
       // A refusal by permission: write protection when the call would change the disk, a
@@ -59,7 +63,9 @@ TEST(FromErrno, MapsHostErrorsToTheProgramsNumbers) {
       {HostCall::kCreate, ENOSPC, 67},
       {HostCall::kCreate, ENOENT, 67},
       {HostCall::kCreate, EROFS, 70},
+#ifdef ENOMEDIUM
       {HostCall::kCreate, ENOMEDIUM, 71},
+#endif
       {HostCall::kCreate, EIO, 72},
   };
   for (const auto& c : kCases) {

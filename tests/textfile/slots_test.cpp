@@ -258,9 +258,13 @@ TEST_F(Files, FailuresAtTheCloseFreeTheSlotOrLeaveTheFileForAnotherTry) {
     bool stays_open;
   } kCases[] = {
       {"last record, no space", HostCall::kWrite, ENOSPC, 61, false},
+#ifdef EDQUOT
       {"last record, quota", HostCall::kWrite, EDQUOT, 61, false},
+#endif
       {"last record, write protect", HostCall::kWrite, EROFS, 70, true},
+#ifdef ENOMEDIUM
       {"last record, not ready", HostCall::kWrite, ENOMEDIUM, 71, true},
+#endif
       {"last record, media", HostCall::kWrite, EIO, 72, true},
       {"sync, no space", HostCall::kSync, ENOSPC, 61, false},
       {"sync, I/O error", HostCall::kSync, EIO, 72, true},
@@ -320,7 +324,9 @@ TEST_F(Files, DriveFaultsMapToTheirNumbers) {
       {"open", HostCall::kOpen, ENXIO, open, 71},
       {"first record", HostCall::kRead, EIO, open, 72},
       {"create, read-only", HostCall::kCreate, EROFS, create, 70},
+#ifdef ENOMEDIUM
       {"create, no medium", HostCall::kCreate, ENOMEDIUM, create, 71},
+#endif
       {"create, I/O error", HostCall::kCreate, EIO, create, 72},
       {"create refused", HostCall::kCreate, EACCES, create, 70},
       {"create lost to another", HostCall::kCreate, EEXIST, create, 58},

@@ -1,10 +1,7 @@
 // The console keeps a buffer of cells and shows a window onto it. Cells are written a changed
-// run at a time, so a frame costs what changed; a scroll of rows 1-24 is drawn as the rows it
-// changed (at most 24 rows of 80 cells).
+// run at a time, so a frame costs what changed; a scroll of rows 1-24 is drawn as the cells it
+// changed (at most 24 rows of 80).
 #include "platform/win32/console_front_end.h"
-
-#include <algorithm>
-#include <string>
 
 #include "platform/code_page.h"
 
@@ -13,9 +10,6 @@ namespace {
 
 using console::Cell;
 using console::Grid;
-
-// The escape sequences' colour numbers for the PC's: red and blue change places.
-constexpr int kSequenceColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::uint32_t Appearance(Cell cell) {
   return cell.code | static_cast<std::uint32_t>(cell.attribute) << 8;
@@ -26,21 +20,10 @@ wchar_t GlyphOf(std::uint8_t code) {
   return static_cast<wchar_t>(GlyphCodePoint(code));
 }
 
-std::wstring PenSequence(std::uint8_t attribute) {
-  int foreground = attribute & 0x0F;
-  int background = (attribute >> 4) & 0x07;
-  std::wstring sequence = L"\x1b[0;";
-  sequence += std::to_wstring((foreground >= 8 ? 90 : 30) + kSequenceColour[foreground & 7]);
-  sequence += L";" + std::to_wstring(40 + kSequenceColour[background]);
-  if ((attribute & 0x80) != 0) sequence += L";5";
-  sequence += L"m";
-  return sequence;
-}
-
 }  // namespace
 
 ConsoleFrontEnd::ConsoleFrontEnd(HANDLE output, ConsoleGuard& guard, int width)
-    : output_(output), guard_(&guard), width_(width), sequences_(guard.VirtualTerminal()) {
+    : output_(output), guard_(&guard), width_(width) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(output_, &info) != 0) {
     origin_ = COORD{info.srWindow.Left, info.srWindow.Top};
@@ -51,7 +34,6 @@ ConsoleFrontEnd::ConsoleFrontEnd(HANDLE output, ConsoleGuard& guard, int width)
 void ConsoleFrontEnd::Opened(const Grid& grid) {
   grid_ = &grid;
   guard_->HideCursor();
-  if (sequences_) out_ += L"\x1b[?7l";  // the last cell of a row must not wrap or scroll
   Flush();
 }
 
@@ -75,15 +57,10 @@ void ConsoleFrontEnd::Flush() {
       }
       int end = col;
       while (end <= width && shown_[Index(row, end)] != Appearance(grid_->At(row, end))) ++end;
-      if (sequences_) {
-        DrawSequences(row, col, end - col);
-      } else {
-        DrawCells(row, col, end - col);
-      }
+      DrawCells(row, col, end - col);
       col = end;
     }
   }
-  WriteOut();
 }
 
 void ConsoleFrontEnd::DrawCells(int row, int col, int count) {
@@ -103,46 +80,18 @@ void ConsoleFrontEnd::DrawCells(int row, int col, int count) {
   }
 }
 
-void ConsoleFrontEnd::DrawSequences(int row, int col, int count) {
-  out_ += L"\x1b[" + std::to_wstring(row) + L";" + std::to_wstring(col) + L"H";
-  for (int at = 0; at < count; ++at) {
-    Cell cell = grid_->At(row, col + at);
-    if (cell.attribute != pen_) {
-      out_ += PenSequence(cell.attribute);
-      pen_ = cell.attribute;
-    }
-    out_ += GlyphOf(cell.code);
-    shown_[Index(row, col + at)] = Appearance(cell);
-  }
-}
-
-void ConsoleFrontEnd::WriteOut() {
-  // Some consoles take at most 64 KiB in one write.
-  constexpr std::size_t kPiece = 8192;
-  for (std::size_t from = 0; from < out_.size() && !broken_; from += kPiece) {
-    auto length = static_cast<DWORD>(std::min(kPiece, out_.size() - from));
-    DWORD written = 0;
-    if (WriteConsoleW(output_, out_.data() + from, length, &written, nullptr) == 0) broken_ = true;
-  }
-  out_.clear();
-}
-
 void ConsoleFrontEnd::Beeped() {
   Flush();
-  out_ += L"\a";
-  WriteOut();
+  // The console sounds its own bell for the code; the PC's 800 Hz tone has no counterpart.
+  DWORD written = 0;
+  if (!broken_) WriteConsoleW(output_, L"\a", 1, &written, nullptr);
 }
 
 void ConsoleFrontEnd::Closed(int cursor_row, int cursor_col) {
   Flush();
   if (!broken_) {
-    if (sequences_) {
-      out_ += L"\x1b[" + std::to_wstring(cursor_row) + L";" + std::to_wstring(cursor_col) + L"H";
-      WriteOut();
-    } else {
-      SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(origin_.X + cursor_col - 1),
-                                              static_cast<SHORT>(origin_.Y + cursor_row - 1)});
-    }
+    SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(origin_.X + cursor_col - 1),
+                                            static_cast<SHORT>(origin_.Y + cursor_row - 1)});
   }
   guard_->Release();
   grid_ = nullptr;

@@ -5,7 +5,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 #include "console/front_end.h"
 #include "console/grid.h"
@@ -13,13 +12,12 @@
 
 namespace platform {
 
-/// The grid on a Windows console, at the window's top left. It keeps what the console shows
-/// and writes only the cells that changed: through escape sequences where the console takes
-/// them (the one way to show blinking), otherwise as cells with the PC attribute the console
-/// speaks natively, bit 7 cleared (the console reads it as a bright background): blinking text
-/// is then steady. Glyphs go out as UTF-16, whatever the console's code page. Output is brought
-/// up to date before a key is awaited, before a tone, at the end, and otherwise at least every
-/// few milliseconds while printing goes on.
+/// The grid on a Windows console, at the window's top left, as cells with the PC attribute the
+/// console speaks natively. Bit 7 is cleared: the console reads it as a bright background, not
+/// as blinking, so blinking text shows steady. Glyphs go out as UTF-16, whatever the console's
+/// code page. It keeps what the console shows and writes only the cells that changed, before
+/// a key is awaited, before a tone, at the end, and otherwise at least every few milliseconds
+/// while printing goes on.
 class ConsoleFrontEnd : public console::FrontEnd {
  public:
   static constexpr std::chrono::milliseconds kMaxLag{10};
@@ -45,8 +43,6 @@ class ConsoleFrontEnd : public console::FrontEnd {
 
   void Touched(int work);
   void DrawCells(int row, int col, int count);
-  void DrawSequences(int row, int col, int count);
-  void WriteOut();
   static std::size_t Index(int row, int col) {
     return static_cast<std::size_t>((row - 1) * console::kMaxWidth + (col - 1));
   }
@@ -54,12 +50,9 @@ class ConsoleFrontEnd : public console::FrontEnd {
   HANDLE output_;
   ConsoleGuard* guard_;
   int width_;
-  bool sequences_;
   COORD origin_{};  // the window's top left in the console's buffer
   const console::Grid* grid_ = nullptr;
   std::array<std::uint32_t, console::kRows * console::kMaxWidth> shown_{};
-  std::wstring out_;
-  int pen_ = -1;  // the attribute the escape sequences last set; -1: not known
   int work_since_check_ = 0;
   std::chrono::steady_clock::time_point last_flush_{};
   bool broken_ = false;  // the console no longer takes output

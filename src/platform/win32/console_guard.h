@@ -6,8 +6,7 @@ namespace platform {
 
 /// Owns the console for a run: keeps its input and output modes, its cursor and its code pages
 /// as found, sets the modes the program needs (input as bare key records, so Ctrl-C is a key;
-/// output without wrapping at the row's end, with virtual-terminal processing where the
-/// console has it), and gives everything back once, when the end sequence releases it or, at
+/// output without wrapping at the row's end), and gives everything back once, when the end sequence releases it or, at
 /// the latest, when the guard goes.
 class ConsoleGuard {
  public:
@@ -16,8 +15,6 @@ class ConsoleGuard {
   ConsoleGuard(const ConsoleGuard&) = delete;
   ConsoleGuard& operator=(const ConsoleGuard&) = delete;
 
-  /// Whether the output takes escape sequences, which alone can show blinking.
-  bool VirtualTerminal() const { return virtual_terminal_; }
   /// Hides the cursor; `Release` shows it again as it was.
   void HideCursor();
   void Release();
@@ -32,7 +29,6 @@ class ConsoleGuard {
   CONSOLE_CURSOR_INFO cursor_{};
   UINT input_code_page_ = 0;
   UINT output_code_page_ = 0;
-  bool virtual_terminal_ = false;
   bool released_ = false;
 };
 

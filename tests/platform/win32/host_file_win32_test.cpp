@@ -1,0 +1,121 @@
+#include "platform/win32/host_file_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/raised.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Raised;
+using textfile::Entry;
+using textfile::HostCall;
+using textfile::Record;
+
+// Runs a test inside a fresh temporary directory, the current directory for its duration.
+class OnWindowsDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("morvantic-" + std::to_string(GetCurrentProcessId()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    fs::remove_all(dir_);
+  }
+  static void Write(const char* name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Read(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void Protect(const char* name) { SetFileAttributesA(name, FILE_ATTRIBUTE_READONLY); }
+
+  platform::Win32HostFile host;
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(OnWindowsDisk, LookTellsMissingWritableAndReadOnly) {
+  Write("AE.BAT", "x");
+  Write("AE.BAK", "y");
+  Protect("AE.BAK");
+  EXPECT_EQ(host.Look("DIVURAZ.OPT"), Entry::kMissing);
+  EXPECT_EQ(host.Look("AE.BAT"), Entry::kWritable);
+  EXPECT_EQ(host.Look("AE.BAK"), Entry::kProtected);
+}
+
+TEST_F(OnWindowsDisk, RecordsAreWrittenAndReadBackWholeWithAShortLastRecordPadded) {
+  textfile::HostHandle out = host.Create("AE.BAT");
+  Record first{};
+  first.fill('a');
+  host.WriteRecord(out, 0, first);
+  host.Sync(out);
+  host.Close(out);
+  Write("DIVURAZ.OPT", std::string(128, 'b') + "cd");
+
+  textfile::HostHandle in = host.OpenExisting("DIVURAZ.OPT");
+  Record record{};
+  ASSERT_TRUE(host.ReadRecord(in, 1, record));
+  EXPECT_EQ(record[0], 'c');
+  EXPECT_EQ(record[1], 'd');
+  EXPECT_EQ(record[2], 0);
+  EXPECT_FALSE(host.ReadRecord(in, 2, record));
+  host.Close(in);
+  EXPECT_EQ(Read("AE.BAT"), std::string(128, 'a'));
+}
+
+TEST_F(OnWindowsDisk, RefusalsRaiseTheirNumbers) {
+  Write("AE.BAT", "x");
+  fs::create_directory("AE.BAK");
+  EXPECT_EQ(Raised([&] { host.OpenExisting("DIVURAZ.OPT"); }), 53);
+  EXPECT_EQ(Raised([&] { host.OpenExisting("AE.BAK"); }), 64) << "a directory";
+  EXPECT_EQ(Raised([&] { host.OpenExisting("NUL"); }), 68) << "a device";
+  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 67) << "never replaces a file";
+  EXPECT_EQ(Raised([&] { host.Rename("GONE.BAT", "AE.BAK"); }), 53);
+  EXPECT_FALSE(host.LastReason().empty());
+  EXPECT_EQ(host.LastReason().find('\n'), std::string::npos);
+}
+
+TEST_F(OnWindowsDisk, ADeleteOfAReadOnlyOrMissingFileRaisesNothingAndLeavesIt) {
+  Write("AE.BAT", "x");
+  Protect("AE.BAT");
+  EXPECT_EQ(Raised([&] { host.Unlink("AE.BAT"); }), 0);
+  EXPECT_EQ(Raised([&] { host.Unlink("AE.BAK"); }), 0);
+  EXPECT_TRUE(fs::exists("AE.BAT"));
+}
+
+TEST(WindowsErrors, MapToTheProgramsNumbers) {
+  const struct {
+    HostCall call;
+    DWORD error;
+    int code;
+  } kCases[] = {
+      {HostCall::kOpen, ERROR_FILE_NOT_FOUND, 53},   {HostCall::kOpen, ERROR_PATH_NOT_FOUND, 53},
+      {HostCall::kWrite, ERROR_DISK_FULL, 61},       {HostCall::kClose, ERROR_HANDLE_DISK_FULL, 61},
+      {HostCall::kWrite, ERROR_WRITE_PROTECT, 70},   {HostCall::kRename, ERROR_ACCESS_DENIED, 70},
+      {HostCall::kRead, ERROR_NOT_READY, 71},        {HostCall::kOpen, ERROR_INVALID_NAME, 64},
+      {HostCall::kOpen, ERROR_FILENAME_EXCED_RANGE, 64}, {HostCall::kRead, ERROR_CRC, 72},
+      {HostCall::kCreate, ERROR_FILE_EXISTS, 67},    {HostCall::kCreate, ERROR_ACCESS_DENIED, 67},
+      {HostCall::kCreate, ERROR_WRITE_PROTECT, 70},  {HostCall::kCreate, ERROR_NOT_READY, 71},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(platform::FromWindowsError(c.call, c.error).value, c.code) << c.error;
+  }
+}
+
+}  // namespace
