@@ -1,0 +1,90 @@
+// The POSIX and the Windows programs on the same cases, keys on a pipe: the transcripts, the
+// standard error, the exit statuses and every file each run leaves must be the same bytes.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/dos_text.h"
+#include "support/program_run.h"
+
+namespace {
+
+using testing_support::DosLines;
+using testing_support::ExampleOptions;
+using testing_support::RunIn;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+
+struct Case {
+  const char* what;
+  std::optional<std::string> batch;    // AE.BAT before the run
+  std::optional<std::string> backup;   // AE.BAK before the run
+  std::optional<std::string> options;  // DIVURAZ.OPT
+  std::string keys;
+  bool protect_batch = false;
+};
+
+// Every code page 437 code but the line ends and the Ctrl-Z, as one line of AE.BAT.
+std::string AllCodes() {
+  std::string line;
+  for (int code = 0; code < 256; ++code) {
+    if (code != 10 && code != 13 && code != 26) line += static_cast<char>(code);
+  }
+  return line;
+}
+
+struct Left {
+  RunResult run;
+  std::vector<std::string> names;
+  std::optional<std::string> batch;
+  std::optional<std::string> backup;
+};
+
+Left RunCase(const Case& c, const std::string& program) {
+  ScratchDir dir;
+  if (c.batch) dir.Write("AE.BAT", *c.batch);
+  if (c.backup) dir.Write("AE.BAK", *c.backup);
+  if (c.options) dir.Write("DIVURAZ.OPT", *c.options);
+  if (c.protect_batch) dir.ProtectAgainstWriting("AE.BAT");
+  Left left;
+  left.run = RunIn(dir, program, RunOptions{c.keys, {}, 0, std::chrono::seconds{60}});
+  left.names = dir.Names();
+  left.batch = dir.Read("AE.BAT");
+  left.backup = dir.Read("AE.BAK");
+  return left;
+}
+
+TEST(SameBytes, ThePosixAndTheWindowsProgramsLeaveTheSameTranscriptsFilesAndStatuses) {
+  const std::string old_batch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
+  const std::string one_option = DosLines({"1", "a mouse", "1", "MOUSE"});
+  const Case kCases[] = {
+      {"the worked example", std::nullopt, std::nullopt, ExampleOptions(), "yny"},
+      {"kept", old_batch, std::nullopt, ExampleOptions(), "Y"},
+      {"declined and backed up", old_batch, "older", ExampleOptions(), "nnNn"},
+      {"empty batch file", "", std::nullopt, one_option, "y"},
+      {"no options file", std::nullopt, std::nullopt, std::nullopt, ""},
+      {"options file too short", std::nullopt, std::nullopt, DosLines({"2", "one"}), "y"},
+      {"fifty-one options", std::nullopt, std::nullopt, DosLines({"51"}), ""},
+      {"rejected keys", std::nullopt, std::nullopt, one_option, std::string("x\r\0H\x03\x07y", 7)},
+      {"keys used up", std::nullopt, std::nullopt, ExampleOptions(), "y"},
+      {"every code as a glyph", DosLines({AllCodes(), "\t\x0c" "after"}), std::nullopt,
+       ExampleOptions(), "Y"},
+      {"protected batch file declined", old_batch, std::nullopt, one_option, "n", true},
+  };
+  for (const Case& c : kCases) {
+    Left posix = RunCase(c, MORVANTIC_POSIX_EXE);
+    Left windows = RunCase(c, MORVANTIC_EXE);
+    EXPECT_FALSE(windows.run.timed_out) << c.what;
+    EXPECT_EQ(windows.run.transcript, posix.run.transcript) << c.what;
+    EXPECT_EQ(windows.run.errors, posix.run.errors) << c.what;
+    EXPECT_EQ(windows.run.exit_status, posix.run.exit_status) << c.what;
+    EXPECT_EQ(windows.names, posix.names) << c.what;
+    EXPECT_EQ(windows.batch, posix.batch) << c.what;
+    EXPECT_EQ(windows.backup, posix.backup) << c.what;
+  }
+}
+
+}  // namespace
