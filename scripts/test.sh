@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs the whole test suite: the format check, the fuzz target for a
-# bounded time, then every test in the normal build and in the sanitizer build, each build's
-# tests also once in one process in a random order.
+# bounded time, then every test in the normal build, the Windows program's under Wine, and
+# every test in the sanitizer build, each build's tests also once in one process in a random
+# order.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -15,6 +16,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/build/tests/morvantic_tests" --gtest_shuffle --gtest_brief=1
 # The fault sweep's own count of the runs it made.
 "$top/build/tests/morvantic_tests" --gtest_filter='FaultSweep.*' | grep '^fault sweep:'
+
+# The Windows program, cross-built and tested under Wine.
+"$top/scripts/test-windows.sh"
 
 "$top/scripts/build.sh" sanitize
 (cd "$top/build-sanitize" && ctest --output-on-failure -j "$(nproc)")

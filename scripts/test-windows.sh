@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the Windows program with MinGW-w64 and tests it under Wine: the unit suite cross-built
+# and run in one process, then, built for this machine, the end-to-end tests against
+# morvantic.exe (pipes, the comparison with the POSIX program, the console on a pty).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+started=$(date +%s)
+
+dir="$top/build-windows"
+cmake --preset windows -S "$top" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+
+# One fresh prefix for the run, made before any test starts a program.
+export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine64=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+"$wineserver" -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+# One server for the whole run: a server that a test's program started would inherit that
+# program's pipes and hold them open for seconds after it ended.
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine64" wineboot -i >/dev/null 2>&1
+
+"$wine64" "$dir/tests/morvantic_tests.exe" --gtest_shuffle --gtest_brief=1
+
+cmake -S "$top" -B "$dir/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMORVANTIC_WINDOWS_EXE="$dir/morvantic.exe" >/dev/null
+cmake --build "$dir/host" -j "$(nproc)" --target morvantic_wine_tests
+"$dir/host/tests/windows/morvantic_wine_tests" --gtest_shuffle --gtest_brief=1
+
+echo "windows: built and tested in $(($(date +%s) - started)) s"
