@@ -27,7 +27,7 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine64" "$dir/tests/morvantic_tests.exe" --gtest_shuffle --gtest_brief=1
 
 cmake -S "$top" -B "$dir/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORVANTIC_WINDOWS_EXE="$dir/morvantic.exe" >/dev/null
+  -DMORVANTIC_WINDOWS_EXE="$dir/morvantic.exe" -DMORVANTIC_WINE_PREFIX="$WINEPREFIX" >/dev/null
 cmake --build "$dir/host" -j "$(nproc)" --target morvantic_wine_tests
 "$dir/host/tests/windows/morvantic_wine_tests" --gtest_shuffle --gtest_brief=1
 

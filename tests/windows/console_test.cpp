@@ -71,13 +71,13 @@ TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
 
 TEST(WindowsConsole, FortyToSeventyNineColumnsGiveTheFortyColumnScreenAndFewerAreRefused) {
   ScratchDir dir;
-  PtyProgram narrow(
-      testing_support::MorvanticOnTerminal(dir.path().string(), "xterm-256color", "C.UTF-8", 25, 60));
+  PtyProgram narrow(testing_support::MorvanticOnTerminal(dir.path().string(), "xterm-256color",
+                                                         "C.UTF-8", 25, 60));
   EXPECT_EQ(narrow.WaitForExit(), 1);
   EXPECT_EQ(narrow.screen().Row(4), "Version 2.0 of 8/16/85 (current)") << narrow.screen().Dump();
   ScratchDir untouched;
-  PtyProgram tiny(
-      testing_support::MorvanticOnTerminal(untouched.path().string(), "xterm-256color", "C.UTF-8", 25, 39));
+  PtyProgram tiny(testing_support::MorvanticOnTerminal(untouched.path().string(), "xterm-256color",
+                                                       "C.UTF-8", 25, 39));
   EXPECT_EQ(tiny.WaitForExit(), 1);
   EXPECT_TRUE(tiny.screen().Shows("39 columns")) << tiny.screen().Dump();
   EXPECT_TRUE(untouched.Names().empty());

@@ -8,6 +8,7 @@
 
 #include "support/dos_text.h"
 #include "support/program_run.h"
+#include "support/project_files.h"
 
 namespace {
 
@@ -70,13 +71,16 @@ TEST(SameBytes, ThePosixAndTheWindowsProgramsLeaveTheSameTranscriptsFilesAndStat
       {"fifty-one options", std::nullopt, std::nullopt, DosLines({"51"}), ""},
       {"rejected keys", std::nullopt, std::nullopt, one_option, std::string("x\r\0H\x03\x07y", 7)},
       {"keys used up", std::nullopt, std::nullopt, ExampleOptions(), "y"},
-      {"every code as a glyph", DosLines({AllCodes(), "\t\x0c" "after"}), std::nullopt,
-       ExampleOptions(), "Y"},
+      {"every code as a glyph",
+       DosLines({AllCodes(),
+                 "\t\x0c"
+                 "after"}),
+       std::nullopt, ExampleOptions(), "Y"},
       {"protected batch file declined", old_batch, std::nullopt, one_option, "n", true},
   };
   for (const Case& c : kCases) {
     Left posix = RunCase(c, MORVANTIC_POSIX_EXE);
-    Left windows = RunCase(c, MORVANTIC_EXE);
+    Left windows = RunCase(c, testing_support::MorvanticPath());
     EXPECT_FALSE(windows.run.timed_out) << c.what;
     EXPECT_EQ(windows.run.transcript, posix.run.transcript) << c.what;
     EXPECT_EQ(windows.run.errors, posix.run.errors) << c.what;

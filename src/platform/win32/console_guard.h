@@ -6,8 +6,8 @@ namespace platform {
 
 /// Owns the console for a run: keeps its input and output modes, its cursor and its code pages
 /// as found, sets the modes the program needs (input as bare key records, so Ctrl-C is a key;
-/// output without wrapping at the row's end), and gives everything back once, when the end sequence releases it or, at
-/// the latest, when the guard goes.
+/// output without wrapping at the row's end), and gives everything back once, when the end sequence
+/// releases it or, at the latest, when the guard goes.
 class ConsoleGuard {
  public:
   ConsoleGuard(HANDLE input, HANDLE output);

@@ -105,13 +105,20 @@ TEST(WindowsErrors, MapToTheProgramsNumbers) {
     DWORD error;
     int code;
   } kCases[] = {
-      {HostCall::kOpen, ERROR_FILE_NOT_FOUND, 53},   {HostCall::kOpen, ERROR_PATH_NOT_FOUND, 53},
-      {HostCall::kWrite, ERROR_DISK_FULL, 61},       {HostCall::kClose, ERROR_HANDLE_DISK_FULL, 61},
-      {HostCall::kWrite, ERROR_WRITE_PROTECT, 70},   {HostCall::kRename, ERROR_ACCESS_DENIED, 70},
-      {HostCall::kRead, ERROR_NOT_READY, 71},        {HostCall::kOpen, ERROR_INVALID_NAME, 64},
-      {HostCall::kOpen, ERROR_FILENAME_EXCED_RANGE, 64}, {HostCall::kRead, ERROR_CRC, 72},
-      {HostCall::kCreate, ERROR_FILE_EXISTS, 67},    {HostCall::kCreate, ERROR_ACCESS_DENIED, 67},
-      {HostCall::kCreate, ERROR_WRITE_PROTECT, 70},  {HostCall::kCreate, ERROR_NOT_READY, 71},
+      {HostCall::kOpen, ERROR_FILE_NOT_FOUND, 53},
+      {HostCall::kOpen, ERROR_PATH_NOT_FOUND, 53},
+      {HostCall::kWrite, ERROR_DISK_FULL, 61},
+      {HostCall::kClose, ERROR_HANDLE_DISK_FULL, 61},
+      {HostCall::kWrite, ERROR_WRITE_PROTECT, 70},
+      {HostCall::kRename, ERROR_ACCESS_DENIED, 70},
+      {HostCall::kRead, ERROR_NOT_READY, 71},
+      {HostCall::kOpen, ERROR_INVALID_NAME, 64},
+      {HostCall::kOpen, ERROR_FILENAME_EXCED_RANGE, 64},
+      {HostCall::kRead, ERROR_CRC, 72},
+      {HostCall::kCreate, ERROR_FILE_EXISTS, 67},
+      {HostCall::kCreate, ERROR_ACCESS_DENIED, 67},
+      {HostCall::kCreate, ERROR_WRITE_PROTECT, 70},
+      {HostCall::kCreate, ERROR_NOT_READY, 71},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(platform::FromWindowsError(c.call, c.error).value, c.code) << c.error;
