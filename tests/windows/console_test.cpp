@@ -1,6 +1,7 @@
 // The Windows program on a console: Wine's console draws itself on the pseudo-terminal it runs
 // in, and a terminal emulator reads that back cell by cell.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <string>
 
@@ -23,6 +24,13 @@ int RowWith(const VtermScreen& screen, const std::string& text) {
   return 0;
 }
 
+// Wine's console turns the terminal's line editing and echo off only once the program first
+// reads the console; a key typed before that would be echoed by the terminal and held back.
+bool WaitUntilTheConsoleReadsKeys(PtyProgram& program) {
+  return program.WaitUntil(
+      [&program](const VtermScreen&) { return (program.Modes().c_lflag & (ICANON | ECHO)) == 0; });
+}
+
 // The PC colour of the cell; the console shows colour 7 as the terminal's default.
 int ColourAt(const VtermScreen& screen, int row, int col) {
   int colour = screen.At(row, col).colour;
@@ -42,6 +50,7 @@ TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
   int question = RowWith(screen, "Do you want a mouse?");
   EXPECT_EQ(ColourAt(screen, question, 1), 2);
   EXPECT_FALSE(screen.CursorVisible());
+  ASSERT_TRUE(WaitUntilTheConsoleReadsKeys(program));
 
   // A wrong key, an extended key (Up: code 0 and 72) and Ctrl-C are echoed and rejected; the
   // rejection is red, steady where the console cannot blink.

@@ -13,26 +13,33 @@ using console::KeyEvent;
 
 struct ByteKeys::Shared {
   HANDLE input = nullptr;
-  HANDLE arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set while bytes or the end wait
+  HANDLE wanted = CreateEventW(nullptr, FALSE, FALSE, nullptr);  // the program asks for a byte
+  HANDLE arrived =
+      CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set while a byte or the end waits
   std::mutex lock;
   std::deque<unsigned char> bytes;
   bool ended = false;
 
-  ~Shared() { CloseHandle(arrived); }
+  ~Shared() {
+    CloseHandle(wanted);
+    CloseHandle(arrived);
+  }
 };
 
 namespace {
 
-// Blocks in ReadFile for as long as the input lasts; the program may end meanwhile, and the
-// thread with it.
-void ReadAll(std::shared_ptr<ByteKeys::Shared> shared) {
+// Reads one byte each time the program asks for one, so no more of the input is taken than
+// the program uses (a process that shares it reads on where this one stopped). It blocks in
+// ReadFile while nothing comes; the program may end meanwhile, and the thread with it.
+void ReadOnDemand(std::shared_ptr<ByteKeys::Shared> shared) {
   for (;;) {
-    unsigned char chunk[4096];
+    WaitForSingleObject(shared->wanted, INFINITE);
+    unsigned char byte = 0;
     DWORD got = 0;
-    bool read = ReadFile(shared->input, chunk, sizeof chunk, &got, nullptr) != 0 && got > 0;
+    bool read = ReadFile(shared->input, &byte, 1, &got, nullptr) != 0 && got == 1;
     std::lock_guard<std::mutex> hold(shared->lock);
     if (read) {
-      shared->bytes.insert(shared->bytes.end(), chunk, chunk + got);
+      shared->bytes.push_back(byte);
     } else {
       shared->ended = true;
     }
@@ -45,7 +52,7 @@ void ReadAll(std::shared_ptr<ByteKeys::Shared> shared) {
 
 ByteKeys::ByteKeys(HANDLE input) : shared_(std::make_shared<Shared>()) {
   shared_->input = input;
-  std::thread(ReadAll, shared_).detach();
+  std::thread(ReadOnDemand, shared_).detach();
 }
 
 ByteKeys::~ByteKeys() = default;
@@ -57,13 +64,18 @@ bool ByteKeys::ReadByte(bool block, unsigned char& byte) {
       if (!shared_->bytes.empty()) {
         byte = shared_->bytes.front();
         shared_->bytes.pop_front();
+        asked_ = false;
         return true;
       }
       if (shared_->ended) {
         ended_ = true;
         return false;
       }
-      ResetEvent(shared_->arrived);
+      if (!asked_) {
+        ResetEvent(shared_->arrived);
+        SetEvent(shared_->wanted);
+        asked_ = true;
+      }
     }
     if (!block) return false;
     if (WaitForInput(shared_->arrived, INFINITE) != Wait::kInput) return false;

@@ -10,8 +10,8 @@ namespace platform {
 
 /// Keys as bytes on a pipe or a file: each byte one key; a 0 byte and the byte after it form
 /// one extended key. Windows cannot wait on an anonymous pipe beside an event (nor, under some
-/// hosts, look into it), so a reader thread takes the bytes as they come and the wait watches
-/// its signal beside the control handler's wake-up.
+/// hosts, look into it), so a reader thread reads each byte the program asks for and the wait
+/// watches its signal beside the control handler's wake-up.
 class ByteKeys : public console::KeySource {
  public:
   explicit ByteKeys(HANDLE input);
@@ -27,6 +27,7 @@ class ByteKeys : public console::KeySource {
   bool ReadByte(bool block, unsigned char& byte);
 
   std::shared_ptr<Shared> shared_;  // with the reader thread, which may outlive this
+  bool asked_ = false;              // the thread was asked for a byte not yet taken
   bool ended_ = false;
 };
 

@@ -39,6 +39,17 @@ TEST(WindowsByteKeys, EachByteIsAKeyAndZeroTakesTheNextAsItsScanCode) {
   EXPECT_EQ(keys.Next(true).kind, KeyEvent::Kind::kEnded);
 }
 
+TEST(WindowsByteKeys, TakesNoMoreOfTheInputThanTheKeysAskedFor) {
+  Pipe pipe;
+  platform::ByteKeys keys(pipe.read);
+  pipe.Put("yn");
+  EXPECT_EQ(keys.Next(true).key, "y");
+  DWORD left = 0;
+  ASSERT_NE(PeekNamedPipe(pipe.read, nullptr, 0, nullptr, &left, nullptr), 0);
+  EXPECT_EQ(left, 1u);  // "n" is still in the pipe for whoever reads it next
+  EXPECT_EQ(keys.Next(true).key, "n");
+}
+
 TEST(WindowsByteKeys, APollReturnsAtOnceAndAControlEventWakesAWait) {
   Pipe pipe;
   platform::ByteKeys keys(pipe.read);
