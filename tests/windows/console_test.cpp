@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "support/dos_text.h"
@@ -37,25 +39,48 @@ int ColourAt(const VtermScreen& screen, int row, int col) {
   return colour == -1 ? 7 : colour;
 }
 
-TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
+// A run at its first question, the options file offering one option.
+struct AtTheQuestion {
   ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
-  PtyProgram program(testing_support::MorvanticOnTerminal(dir.path().string()));
+  std::unique_ptr<PtyProgram> program;
+};
+
+// Starts the program and waits until its first question can take keys, then types a wrong key
+// and waits for its rejection. Wine's console on a terminal now and then stops passing the
+// program's output on once it has read the first key (about one start in ten here; the program
+// goes on unseen), so a start whose screen does not answer is given up and made again.
+std::unique_ptr<AtTheQuestion> StartAndTypeAWrongKey() {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto run = std::make_unique<AtTheQuestion>();
+    run->dir.Write("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
+    run->program = std::make_unique<PtyProgram>(testing_support::MorvanticOnTerminal(run->dir));
+    PtyProgram& program = *run->program;
+    if (!program.WaitForText("Do you want a mouse?")) continue;
+    EXPECT_EQ(program.screen().Row(1), "MORVANTIC") << program.screen().Dump();
+    EXPECT_EQ(ColourAt(program.screen(), 1, 1), 7);
+    EXPECT_EQ(program.screen().Row(3), "Version 1.0 of 5/26/85");
+    EXPECT_EQ(ColourAt(program.screen(), 3, 1), 3);
+    EXPECT_EQ(ColourAt(program.screen(), RowWith(program.screen(), "Do you want a mouse?"), 1), 2);
+    EXPECT_FALSE(program.screen().CursorVisible());
+    if (!WaitUntilTheConsoleReadsKeys(program)) continue;
+    program.Type("x");
+    if (program.WaitUntil([](const VtermScreen& s) { return s.Shows("You must enter either"); },
+                          std::chrono::seconds(3))) {
+      return run;
+    }
+  }
+  return nullptr;
+}
+
+TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
+  std::unique_ptr<AtTheQuestion> run = StartAndTypeAWrongKey();
+  ASSERT_NE(run, nullptr) << "the screen never showed the rejection of a wrong key";
+  PtyProgram& program = *run->program;
   const VtermScreen& screen = program.screen();
-  ASSERT_TRUE(program.WaitForText("Do you want a mouse?")) << screen.Dump();
-  EXPECT_EQ(screen.Row(1), "MORVANTIC") << screen.Dump();
-  EXPECT_EQ(ColourAt(screen, 1, 1), 7);
-  EXPECT_EQ(screen.Row(3), "Version 1.0 of 5/26/85");
-  EXPECT_EQ(ColourAt(screen, 3, 1), 3);
   int question = RowWith(screen, "Do you want a mouse?");
-  EXPECT_EQ(ColourAt(screen, question, 1), 2);
-  EXPECT_FALSE(screen.CursorVisible());
-  ASSERT_TRUE(WaitUntilTheConsoleReadsKeys(program));
 
   // A wrong key, an extended key (Up: code 0 and 72) and Ctrl-C are echoed and rejected; the
   // rejection is red, steady where the console cannot blink.
-  program.Type("x");
-  ASSERT_TRUE(program.WaitForText("You must enter either")) << screen.Dump();
   EXPECT_EQ(screen.Row(question), "Do you want a mouse? x");
   EXPECT_EQ(ColourAt(screen, question, 22), 14);
   int rejection = RowWith(screen, "You must enter either");
@@ -75,18 +100,17 @@ TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.Row(row), "") << screen.Dump();
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_EQ(screen.Cursor(), std::make_pair(2, 1));
-  EXPECT_EQ(dir.Read("AE.BAT"), testing_support::WrittenFile({"ECHO OFF", "MOUSE", "CLS"}));
+  EXPECT_EQ(run->dir.Read("AE.BAT"), testing_support::WrittenFile({"ECHO OFF", "MOUSE", "CLS"}));
 }
 
 TEST(WindowsConsole, FortyToSeventyNineColumnsGiveTheFortyColumnScreenAndFewerAreRefused) {
   ScratchDir dir;
-  PtyProgram narrow(testing_support::MorvanticOnTerminal(dir.path().string(), "xterm-256color",
-                                                         "C.UTF-8", 25, 60));
+  PtyProgram narrow(testing_support::MorvanticOnTerminal(dir, "xterm-256color", "C.UTF-8", 25, 60));
   EXPECT_EQ(narrow.WaitForExit(), 1);
   EXPECT_EQ(narrow.screen().Row(4), "Version 2.0 of 8/16/85 (current)") << narrow.screen().Dump();
   ScratchDir untouched;
-  PtyProgram tiny(testing_support::MorvanticOnTerminal(untouched.path().string(), "xterm-256color",
-                                                       "C.UTF-8", 25, 39));
+  PtyProgram tiny(
+      testing_support::MorvanticOnTerminal(untouched, "xterm-256color", "C.UTF-8", 25, 39));
   EXPECT_EQ(tiny.WaitForExit(), 1);
   EXPECT_TRUE(tiny.screen().Shows("39 columns")) << tiny.screen().Dump();
   EXPECT_TRUE(untouched.Names().empty());
