@@ -102,6 +102,10 @@ constexpr SpecialWords kSpecialWords[] = {
 
 }  // namespace
 
+std::string CallWords(HostCall call, std::string_view name, std::string_view to) {
+  return Doing(call, name, to);
+}
+
 errortrap::ErrorCode FromErrno(HostCall call, int err) {
   if (err == EACCES || err == EPERM) {
     return ChangesTheDisk(call) ? errortrap::kDiskWriteProtect : errortrap::kDeviceIoError;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "errortrap/error_code.h"
@@ -89,6 +90,10 @@ errortrap::ErrorCode FromErrno(HostCall call, int err);
 /// a delete whose name is already gone or that the file is busy for, an interrupted close (the
 /// descriptor is released all the same).
 bool IsHarmless(HostCall call, int err);
+
+/// What a call on `name` (and `to`, the new name of a rename) was, in the words of the line
+/// on standard error: "cannot rename AE.BAT to AE.BAK".
+std::string CallWords(HostCall call, std::string_view name, std::string_view to = {});
 
 /// Raises `FromErrno(call, err)` with the host's words for it: what the call on `name` (and
 /// `to`, the new name of a rename) was, and the host's message for `err`.

@@ -1,7 +1,9 @@
 // The POSIX and the Windows programs on the same cases, keys on a pipe: the transcripts, the
-// standard error, the exit statuses and every file each run leaves must be the same bytes.
+// standard error (but for the system's own words for a failure), the exit statuses and every
+// file each run leaves must be the same bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +28,17 @@ struct Case {
   std::optional<std::string> options;  // DIVURAZ.OPT
   std::string keys;
   bool protect_batch = false;
+  bool protect_backup = false;
+  bool batch_is_directory = false;
 };
+
+// The line on standard error with the system's own reason, which is each system's own text.
+std::string WithoutReason(const std::string& errors) {
+  std::size_t reason = errors.rfind(": ");
+  std::size_t place = errors.rfind(" (error ");
+  if (reason == std::string::npos || place == std::string::npos || place < reason) return errors;
+  return errors.substr(0, reason) + errors.substr(place);
+}
 
 // Every code page 437 code but the line ends and the Ctrl-Z, as one line of AE.BAT.
 std::string AllCodes() {
@@ -50,10 +62,12 @@ Left RunCase(const Case& c, const std::string& program) {
   if (c.backup) dir.Write("AE.BAK", *c.backup);
   if (c.options) dir.Write("DIVURAZ.OPT", *c.options);
   if (c.protect_batch) dir.ProtectAgainstWriting("AE.BAT");
+  if (c.protect_backup) dir.ProtectAgainstWriting("AE.BAK");
+  if (c.batch_is_directory) std::filesystem::create_directory(dir.path() / "AE.BAT");
   Left left;
   left.run = RunIn(dir, program, RunOptions{c.keys, {}, 0, std::chrono::seconds{60}});
   left.names = dir.Names();
-  left.batch = dir.Read("AE.BAT");
+  if (!c.batch_is_directory) left.batch = dir.Read("AE.BAT");
   left.backup = dir.Read("AE.BAK");
   return left;
 }
@@ -77,13 +91,15 @@ TEST(SameBytes, ThePosixAndTheWindowsProgramsLeaveTheSameTranscriptsFilesAndStat
                  "after"}),
        std::nullopt, ExampleOptions(), "Y"},
       {"protected batch file declined", old_batch, std::nullopt, one_option, "n", true},
+      {"declined with a protected backup", old_batch, "older", one_option, "n", false, true},
+      {"a directory named AE.BAT", std::nullopt, std::nullopt, one_option, "y", false, false, true},
   };
   for (const Case& c : kCases) {
     Left posix = RunCase(c, MORVANTIC_POSIX_EXE);
     Left windows = RunCase(c, testing_support::MorvanticPath());
     EXPECT_FALSE(windows.run.timed_out) << c.what;
     EXPECT_EQ(windows.run.transcript, posix.run.transcript) << c.what;
-    EXPECT_EQ(windows.run.errors, posix.run.errors) << c.what;
+    EXPECT_EQ(WithoutReason(windows.run.errors), WithoutReason(posix.run.errors)) << c.what;
     EXPECT_EQ(windows.run.exit_status, posix.run.exit_status) << c.what;
     EXPECT_EQ(windows.names, posix.names) << c.what;
     EXPECT_EQ(windows.batch, posix.batch) << c.what;

@@ -3,6 +3,7 @@
 #include "platform/win32/host_file_win32.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "errortrap/trap.h"
 #include "platform/code_page.h"
@@ -16,10 +17,6 @@ using textfile::kRecordSize;
 using textfile::Record;
 namespace {
 
-// Numbers of the message table that the host layer raises for names it will not open.
-constexpr errortrap::ErrorCode kBadFileName{64};
-constexpr errortrap::ErrorCode kDeviceUnavailable{68};
-
 struct WindowsNumber {
   DWORD error;
   errortrap::ErrorCode code;
@@ -32,13 +29,12 @@ constexpr WindowsNumber kWindowsNumbers[] = {
     {ERROR_DISK_FULL, errortrap::kDiskFull},
     {ERROR_HANDLE_DISK_FULL, errortrap::kDiskFull},
     {ERROR_WRITE_PROTECT, errortrap::kDiskWriteProtect},
-    {ERROR_ACCESS_DENIED, errortrap::kDiskWriteProtect},
     {ERROR_NOT_READY, errortrap::kDiskNotReady},
-    {ERROR_INVALID_NAME, kBadFileName},
-    {ERROR_BAD_PATHNAME, kBadFileName},
-    {ERROR_FILENAME_EXCED_RANGE, kBadFileName},
-    {ERROR_DIRECTORY, kBadFileName},
-    {ERROR_CANT_RESOLVE_FILENAME, kBadFileName},
+    {ERROR_INVALID_NAME, errortrap::kBadFileName},
+    {ERROR_BAD_PATHNAME, errortrap::kBadFileName},
+    {ERROR_FILENAME_EXCED_RANGE, errortrap::kBadFileName},
+    {ERROR_DIRECTORY, errortrap::kBadFileName},
+    {ERROR_CANT_RESOLVE_FILENAME, errortrap::kBadFileName},
 };
 
 bool IsDriveFault(errortrap::ErrorCode code) {
@@ -46,10 +42,15 @@ bool IsDriveFault(errortrap::ErrorCode code) {
          code == errortrap::kDiskMediaError;
 }
 
-// Refusals that only say the name may not go (read-only, in use): a delete ignores them.
-bool IsRefusedDelete(DWORD error) {
+// Refusals by permission, or because another process holds the file.
+bool IsRefusal(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
          error == ERROR_LOCK_VIOLATION;
+}
+
+// A call that would change what the disk holds; the others only read it.
+bool ChangesTheDisk(HostCall call) {
+  return call != HostCall::kLook && call != HostCall::kOpen && call != HostCall::kRead;
 }
 
 bool IsMissing(DWORD error) {
@@ -78,14 +79,22 @@ OVERLAPPED AtRecord(std::uint32_t number) {
 }  // namespace
 
 errortrap::ErrorCode FromWindowsError(HostCall call, DWORD error) {
+  if (IsRefusal(error)) {
+    return ChangesTheDisk(call) ? errortrap::kDiskWriteProtect : errortrap::kDeviceIoError;
+  }
+  // The name was free a moment ago: another process took it in between.
+  if (call == HostCall::kCreate && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) {
+    return errortrap::kFileAlreadyExists;
+  }
   const WindowsNumber* found = nullptr;
   for (const WindowsNumber& row : kWindowsNumbers) {
     if (row.error == error) found = &row;
   }
+  // Any other create the system refuses is DOS's full directory.
   if (call == HostCall::kCreate) {
-    // A refusal by permission is DOS's unreplaceable file; only the drive itself says more.
-    bool drive = found != nullptr && IsDriveFault(found->code) && error != ERROR_ACCESS_DENIED;
-    return drive ? found->code : errortrap::kTooManyFiles;
+    bool own_number =
+        found != nullptr && (IsDriveFault(found->code) || found->code == errortrap::kBadFileName);
+    return own_number ? found->code : errortrap::kTooManyFiles;
   }
   return found != nullptr ? found->code : errortrap::kDiskMediaError;
 }
@@ -107,29 +116,51 @@ std::string WindowsErrorText(DWORD error) {
   return words;
 }
 
-void Win32HostFile::Raise(HostCall call, DWORD error) {
-  last_reason_ = WindowsErrorText(error);
-  errortrap::RaiseError(FromWindowsError(call, error));
+void Win32HostFile::Raise(HostCall call, DWORD error, std::string_view name, std::string_view to) {
+  // A rename is refused for the name it would take, unless the file to be renamed is gone.
+  std::string_view subject =
+      call == HostCall::kRename && !IsMissing(error) && !to.empty() ? to : name;
+  errortrap::HostSaid said{static_cast<int>(error), std::string(subject),
+                           textfile::CallWords(call, name, to), WindowsErrorText(error)};
+  errortrap::RaiseError(FromWindowsError(call, error), std::move(said));
 }
 
-HostHandle Win32HostFile::Keep(HANDLE file) {
-  auto free = std::find(open_.begin(), open_.end(), INVALID_HANDLE_VALUE);
-  if (free == open_.end()) free = open_.insert(open_.end(), INVALID_HANDLE_VALUE);
-  *free = file;
+HostHandle Win32HostFile::Keep(HANDLE file, std::string_view name) {
+  auto free = std::find_if(open_.begin(), open_.end(),
+                           [](const OpenFile& open) { return open.file == INVALID_HANDLE_VALUE; });
+  if (free == open_.end()) free = open_.insert(open_.end(), OpenFile{});
+  *free = OpenFile{file, std::string(name)};
   return HostHandle{static_cast<int>(free - open_.begin())};
 }
 
-HANDLE Win32HostFile::Of(HostHandle handle) const {
+const Win32HostFile::OpenFile* Win32HostFile::Find(HostHandle handle) const {
   auto at = static_cast<std::size_t>(handle.value);
-  return handle.value >= 0 && at < open_.size() ? open_[at] : INVALID_HANDLE_VALUE;
+  return handle.value >= 0 && at < open_.size() ? &open_[at] : nullptr;
+}
+
+HANDLE Win32HostFile::Of(HostHandle handle) const {
+  const OpenFile* open = Find(handle);
+  return open != nullptr ? open->file : INVALID_HANDLE_VALUE;
+}
+
+std::string Win32HostFile::NameOf(HostHandle handle) const {
+  const OpenFile* open = Find(handle);
+  return open != nullptr ? open->name : std::string();
+}
+
+void Win32HostFile::Forget(HostHandle handle) {
+  if (Find(handle) != nullptr) open_[static_cast<std::size_t>(handle.value)] = OpenFile{};
 }
 
 Entry Win32HostFile::Look(std::string_view name) {
   DWORD attributes = GetFileAttributesW(WideName(name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
-    if (!IsMissing(error)) Raise(HostCall::kLook, error);
+    if (!IsMissing(error)) Raise(HostCall::kLook, error, name);
     return Entry::kMissing;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    textfile::RaiseNotRegular(HostCall::kLook, textfile::Special::kDirectory, name);
   }
   return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? Entry::kProtected : Entry::kWritable;
 }
@@ -138,17 +169,17 @@ HostHandle Win32HostFile::OpenExisting(std::string_view name) {
   std::wstring wide = WideName(name);
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    errortrap::RaiseError(kBadFileName);
+    textfile::RaiseNotRegular(HostCall::kOpen, textfile::Special::kDirectory, name);
   }
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kOpen, GetLastError());
+  if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kOpen, GetLastError(), name);
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    errortrap::RaiseError(kDeviceUnavailable);
+    textfile::RaiseNotRegular(HostCall::kOpen, textfile::Special::kDevice, name);
   }
-  return Keep(file);
+  return Keep(file, name);
 }
 
 HostHandle Win32HostFile::Create(std::string_view name) {
@@ -157,24 +188,26 @@ HostHandle Win32HostFile::Create(std::string_view name) {
   HANDLE file =
       CreateFileW(WideName(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kCreate, GetLastError());
+  if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kCreate, GetLastError(), name);
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    errortrap::RaiseError(kDeviceUnavailable);
+    textfile::RaiseNotRegular(HostCall::kCreate, textfile::Special::kDevice, name);
   }
-  return Keep(file);
+  return Keep(file, name);
 }
 
 void Win32HostFile::Unlink(std::string_view name) {
   if (DeleteFileW(WideName(name).c_str()) == 0) {
     DWORD error = GetLastError();
-    if (!IsMissing(error) && !IsRefusedDelete(error)) Raise(HostCall::kUnlink, error);
+    // A file another process holds open stays where it is, as DOS left a busy file.
+    if (!IsMissing(error) && error != ERROR_SHARING_VIOLATION)
+      Raise(HostCall::kUnlink, error, name);
   }
 }
 
 void Win32HostFile::Rename(std::string_view from, std::string_view to) {
   if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
-    Raise(HostCall::kRename, GetLastError());
+    Raise(HostCall::kRename, GetLastError(), from, to);
   }
 }
 
@@ -192,7 +225,7 @@ bool Win32HostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
       DWORD error = GetLastError();
       if (error == ERROR_HANDLE_EOF) break;
       record.fill(0);
-      Raise(HostCall::kRead, error);
+      Raise(HostCall::kRead, error, NameOf(handle));
     }
     if (got == 0) break;
     held += got;
@@ -210,30 +243,31 @@ void Win32HostFile::WriteRecord(HostHandle handle, std::uint32_t number, const R
     DWORD written = 0;
     if (WriteFile(Of(handle), record.data() + put, static_cast<DWORD>(kRecordSize - put), &written,
                   &at) == 0) {
-      Raise(HostCall::kWrite, GetLastError());
+      Raise(HostCall::kWrite, GetLastError(), NameOf(handle));
     }
     // A write that takes nothing and reports nothing has met the end of the space.
-    if (written == 0) Raise(HostCall::kWrite, ERROR_DISK_FULL);
+    if (written == 0) Raise(HostCall::kWrite, ERROR_DISK_FULL, NameOf(handle));
     put += written;
   }
 }
 
 void Win32HostFile::Sync(HostHandle handle) {
-  if (FlushFileBuffers(Of(handle)) == 0) Raise(HostCall::kSync, GetLastError());
+  if (FlushFileBuffers(Of(handle)) == 0) Raise(HostCall::kSync, GetLastError(), NameOf(handle));
 }
 
 void Win32HostFile::Close(HostHandle handle) {
   HANDLE file = Of(handle);
   if (file == INVALID_HANDLE_VALUE) return;
-  open_[static_cast<std::size_t>(handle.value)] = INVALID_HANDLE_VALUE;
+  std::string name = NameOf(handle);
+  Forget(handle);
   // The handle is released whatever CloseHandle reports, so it is never tried again.
-  if (CloseHandle(file) == 0) Raise(HostCall::kClose, GetLastError());
+  if (CloseHandle(file) == 0) Raise(HostCall::kClose, GetLastError(), name);
 }
 
 void Win32HostFile::Drop(HostHandle handle) noexcept {
   HANDLE file = Of(handle);
   if (file == INVALID_HANDLE_VALUE) return;
-  open_[static_cast<std::size_t>(handle.value)] = INVALID_HANDLE_VALUE;
+  Forget(handle);
   CloseHandle(file);
 }
 

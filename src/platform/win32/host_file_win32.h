@@ -12,9 +12,10 @@
 namespace platform {
 
 /// The program's number for a Windows call that failed with `error` (`GetLastError`): no such
-/// file 53, disk full 61, write-protected disk or access denied 70, drive not ready 71, a bad
-/// name 64, anything else 72. A create refused for any reason but a drive fault is 67, as
-/// everywhere.
+/// file 53; disk full 61; a write-protected disk 70; a refusal by permission (or a file another
+/// process holds) 70 when the call changes the disk and 57 when it only reads; drive not ready
+/// 71; a bad name 64; anything else 72. A create that loses the name to another process is 58;
+/// one refused otherwise, but for a drive fault, a refusal or a bad name, is 67.
 errortrap::ErrorCode FromWindowsError(textfile::HostCall call, DWORD error);
 
 /// The system's own words for `error`, as UTF-8 on one line.
@@ -24,7 +25,8 @@ std::string WindowsErrorText(DWORD error);
 /// given (code page 437 bytes turned into UTF-16 for the wide-character calls). A file is
 /// protected against writing when it has the read-only attribute. Only regular files are ever
 /// opened: a directory under the name raises 64, a device 68. A handle is an index into the
-/// table of open files.
+/// table of open files. Every failure carries the system's own words for the line on standard
+/// error.
 class Win32HostFile : public textfile::HostFile {
  public:
   textfile::Entry Look(std::string_view name) override;
@@ -40,17 +42,22 @@ class Win32HostFile : public textfile::HostFile {
   void Close(textfile::HostHandle handle) override;
   void Drop(textfile::HostHandle handle) noexcept override;
 
-  /// What the system said of the last failure it reported, for the line on standard error.
-  const std::string& LastReason() const { return last_reason_; }
-
  private:
-  /// Keeps the system's words and raises the program's number for them.
-  [[noreturn]] void Raise(textfile::HostCall call, DWORD error);
-  textfile::HostHandle Keep(HANDLE file);
-  HANDLE Of(textfile::HostHandle handle) const;
+  struct OpenFile {
+    HANDLE file = INVALID_HANDLE_VALUE;  // INVALID_HANDLE_VALUE marks a free entry
+    std::string name;
+  };
 
-  std::vector<HANDLE> open_;  // by handle value; INVALID_HANDLE_VALUE marks a free entry
-  std::string last_reason_;
+  /// Raises the program's number for `error` with the system's own words for it.
+  [[noreturn]] void Raise(textfile::HostCall call, DWORD error, std::string_view name,
+                          std::string_view to = {});
+  textfile::HostHandle Keep(HANDLE file, std::string_view name);
+  const OpenFile* Find(textfile::HostHandle handle) const;
+  HANDLE Of(textfile::HostHandle handle) const;
+  std::string NameOf(textfile::HostHandle handle) const;
+  void Forget(textfile::HostHandle handle);
+
+  std::vector<OpenFile> open_;  // by handle value
 };
 
 }  // namespace platform

@@ -85,17 +85,29 @@ TEST_F(OnWindowsDisk, RefusalsRaiseTheirNumbers) {
   EXPECT_EQ(Raised([&] { host.OpenExisting("DIVURAZ.OPT"); }), 53);
   EXPECT_EQ(Raised([&] { host.OpenExisting("AE.BAK"); }), 64) << "a directory";
   EXPECT_EQ(Raised([&] { host.OpenExisting("NUL"); }), 68) << "a device";
-  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 67) << "never replaces a file";
+  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 58) << "never replaces a file";
   EXPECT_EQ(Raised([&] { host.Rename("GONE.BAT", "AE.BAK"); }), 53);
-  EXPECT_FALSE(host.LastReason().empty());
-  EXPECT_EQ(host.LastReason().find('\n'), std::string::npos);
 }
 
-TEST_F(OnWindowsDisk, ADeleteOfAReadOnlyOrMissingFileRaisesNothingAndLeavesIt) {
+TEST_F(OnWindowsDisk, AFailureCarriesTheSystemsOwnWords) {
+  try {
+    host.Rename("GONE.BAT", "AE.BAK");
+    FAIL() << "no failure";
+  } catch (const errortrap::Failure& failure) {
+    ASSERT_TRUE(failure.host.has_value());
+    EXPECT_EQ(failure.host->name, "GONE.BAT");
+    EXPECT_EQ(failure.host->doing, "cannot rename GONE.BAT to AE.BAK");
+    EXPECT_FALSE(failure.host->reason.empty());
+    EXPECT_EQ(failure.host->reason.find_first_of("\r\n"), std::string::npos);
+    EXPECT_NE(failure.host->reason.back(), '.');
+  }
+}
+
+TEST_F(OnWindowsDisk, ADeleteOfAMissingFileRaisesNothingAndOfAReadOnlyOneSeventy) {
   Write("AE.BAT", "x");
   Protect("AE.BAT");
-  EXPECT_EQ(Raised([&] { host.Unlink("AE.BAT"); }), 0);
   EXPECT_EQ(Raised([&] { host.Unlink("AE.BAK"); }), 0);
+  EXPECT_EQ(Raised([&] { host.Unlink("AE.BAT"); }), 70);
   EXPECT_TRUE(fs::exists("AE.BAT"));
 }
 
@@ -111,14 +123,19 @@ TEST(WindowsErrors, MapToTheProgramsNumbers) {
       {HostCall::kClose, ERROR_HANDLE_DISK_FULL, 61},
       {HostCall::kWrite, ERROR_WRITE_PROTECT, 70},
       {HostCall::kRename, ERROR_ACCESS_DENIED, 70},
+      {HostCall::kUnlink, ERROR_SHARING_VIOLATION, 70},
+      {HostCall::kOpen, ERROR_ACCESS_DENIED, 57},
       {HostCall::kRead, ERROR_NOT_READY, 71},
       {HostCall::kOpen, ERROR_INVALID_NAME, 64},
       {HostCall::kOpen, ERROR_FILENAME_EXCED_RANGE, 64},
       {HostCall::kRead, ERROR_CRC, 72},
-      {HostCall::kCreate, ERROR_FILE_EXISTS, 67},
-      {HostCall::kCreate, ERROR_ACCESS_DENIED, 67},
+      {HostCall::kCreate, ERROR_FILE_EXISTS, 58},
+      {HostCall::kCreate, ERROR_ALREADY_EXISTS, 58},
+      {HostCall::kCreate, ERROR_ACCESS_DENIED, 70},
       {HostCall::kCreate, ERROR_WRITE_PROTECT, 70},
       {HostCall::kCreate, ERROR_NOT_READY, 71},
+      {HostCall::kCreate, ERROR_INVALID_NAME, 64},
+      {HostCall::kCreate, ERROR_CANNOT_MAKE, 67},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(platform::FromWindowsError(c.call, c.error).value, c.code) << c.error;
