@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/dos_text.h"
 #include "support/program_run.h"
@@ -114,6 +115,22 @@ TEST(WindowsConsole, FortyToSeventyNineColumnsGiveTheFortyColumnScreenAndFewerAr
   EXPECT_EQ(tiny.WaitForExit(), 1);
   EXPECT_TRUE(tiny.screen().Shows("39 columns")) << tiny.screen().Dump();
   EXPECT_TRUE(untouched.Names().empty());
+}
+
+// One run per directory: a second run started while the first waits at its question refuses
+// and touches nothing, and once the first has ended a third runs.
+TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
+  std::unique_ptr<AtTheQuestion> run = StartAndTypeAWrongKey();
+  ASSERT_NE(run, nullptr);
+  testing_support::RunResult second = testing_support::RunMorvantic(run->dir, "y");
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.errors, "morvantic: another run is using AE.BAT in this directory\n");
+  EXPECT_EQ(second.transcript, "");
+  run->program->Type("y");
+  EXPECT_EQ(run->program->WaitForExit(), 0);
+  testing_support::RunResult third = testing_support::RunMorvantic(run->dir, "Y");
+  EXPECT_EQ(third.exit_status, 0) << third.errors;
+  EXPECT_EQ(run->dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
 }
 
 }  // namespace

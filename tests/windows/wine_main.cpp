@@ -1,9 +1,23 @@
-// The end-to-end tests against the Windows program, without those that only POSIX can pass:
-// Windows has no signals to send.
+// The end-to-end tests against the Windows program, without those that only POSIX can pass.
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  GTEST_FLAG_SET(filter, "-Review.EndRequestDuringAHugeFileIsHonouredAtOnce");  // a SIGTERM
+  GTEST_FLAG_SET(filter,
+                 "-Review.EndRequestDuringAHugeFileIsHonouredAtOnce"  // Windows has no SIGTERM
+                 // The system's own words for a link loop are its own (the numbers are the
+                 // same, as the comparison with the POSIX program shows).
+                 ":SpecialFiles.EndAtOnceWithTheReportOfWhereTheyStand"
+                 ":FullDisk.*"  // a full disk made with a POSIX device
+                 // Wine's console redraws on the terminal what the program writes on it: the
+                 // bytes there are its own, not the program's.
+                 ":Check.OnATerminalThePointerComesAfterTheScreenIsGivenBack"
+                 ":NoBackupPossible.OnATerminalTheReasonComesBelowTheFinalScreen"
+                 // These type on the terminal before Wine's console reads keys, which it then
+                 // holds back; the console tests here wait for it.
+                 ":DirectoryLock.*:YesForAFileThatIsGone.*"
+                 // 250 runs of the check and of the program: the check's agreement with the
+                 // run is the core's, and under Wine it costs half a minute and more.
+                 ":CheckAgainstRun.*");
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -68,6 +68,11 @@ std::wstring WideName(std::string_view name) {
   return wide;
 }
 
+// What a name that is no file on a disk leads to: a pipe, or a device such as NUL or COM1.
+textfile::Special SpecialOf(DWORD file_type) {
+  return file_type == FILE_TYPE_PIPE ? textfile::Special::kFifo : textfile::Special::kDevice;
+}
+
 OVERLAPPED AtRecord(std::uint32_t number) {
   ULONGLONG offset = static_cast<ULONGLONG>(number) * kRecordSize;
   OVERLAPPED at{};
@@ -175,9 +180,9 @@ HostHandle Win32HostFile::OpenExisting(std::string_view name) {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kOpen, GetLastError(), name);
-  if (GetFileType(file) != FILE_TYPE_DISK) {
+  if (DWORD type = GetFileType(file); type != FILE_TYPE_DISK) {
     CloseHandle(file);
-    textfile::RaiseNotRegular(HostCall::kOpen, textfile::Special::kDevice, name);
+    textfile::RaiseNotRegular(HostCall::kOpen, SpecialOf(type), name);
   }
   return Keep(file, name);
 }
@@ -189,9 +194,9 @@ HostHandle Win32HostFile::Create(std::string_view name) {
       CreateFileW(WideName(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kCreate, GetLastError(), name);
-  if (GetFileType(file) != FILE_TYPE_DISK) {
+  if (DWORD type = GetFileType(file); type != FILE_TYPE_DISK) {
     CloseHandle(file);
-    textfile::RaiseNotRegular(HostCall::kCreate, textfile::Special::kDevice, name);
+    textfile::RaiseNotRegular(HostCall::kCreate, SpecialOf(type), name);
   }
   return Keep(file, name);
 }
