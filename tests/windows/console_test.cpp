@@ -51,7 +51,7 @@ struct AtTheQuestion {
 // program's output on once it has read the first key (about one start in ten here; the program
 // goes on unseen), so a start whose screen does not answer is given up and made again.
 std::unique_ptr<AtTheQuestion> StartAndTypeAWrongKey() {
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
     auto run = std::make_unique<AtTheQuestion>();
     run->dir.Write("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
     run->program = std::make_unique<PtyProgram>(testing_support::MorvanticOnTerminal(run->dir));
@@ -66,7 +66,7 @@ std::unique_ptr<AtTheQuestion> StartAndTypeAWrongKey() {
     if (!WaitUntilTheConsoleReadsKeys(program)) continue;
     program.Type("x");
     if (program.WaitUntil([](const VtermScreen& s) { return s.Shows("You must enter either"); },
-                          std::chrono::seconds(3))) {
+                          std::chrono::seconds(5))) {
       return run;
     }
   }
