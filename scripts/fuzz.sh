@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the item scanner's fuzz target with clang into build-fuzz/ and runs it for about a
 # minute (FUZZ_SECONDS) on a copy of the committed corpus. A finding fails the run and leaves
-# its input in build-fuzz/; commit it to tests/fuzz/corpus/ once fixed.
+# its input in build-fuzz/; commit it to tests/fuzz/corpus/item_scanner/ once fixed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir="$top/build-fuzz"
@@ -12,7 +12,7 @@ cmake --build "$dir" -j "$(nproc)" --target item_scanner_fuzz >"$dir/build.log" 
 work="$dir/corpus"
 rm -rf "$work"
 mkdir -p "$work"
-cp "$top"/tests/fuzz/corpus/* "$work"/
+cp "$top"/tests/fuzz/corpus/item_scanner/* "$work"/
 cd "$dir"
 log="$dir/fuzz.log"
 if ! ./tests/fuzz/item_scanner_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 \

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "errortrap/trap.h"
+#include "fuzz/fuzz_targets.h"
 #include "support/fake_host_file.h"
 #include "textfile/item_scanner.h"
 #include "textfile/line_reader.h"
@@ -60,7 +61,9 @@ bool RunRead(Read read, bool at_end_before, bool end_known) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace fuzz {
+
+int ItemScannerOneInput(const std::uint8_t* data, std::size_t size) {
   static testing_support::FakeHostFile host;
   if (size == 0) return 0;
   const std::size_t reads =
@@ -82,3 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(host.OpenNames().empty() && host.misuse.empty(), "file left open or misused");
   return 0;
 }
+
+}  // namespace fuzz
+
+#ifdef MORVANTIC_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzz::ItemScannerOneInput(data, size);
+}
+#endif
