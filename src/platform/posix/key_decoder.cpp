@@ -16,6 +16,10 @@ constexpr char kEsc = '\x1b';
 // Longest run of parameter bytes accepted in one CSI sequence before it counts as junk.
 constexpr std::size_t kMaxParameterBytes = 16;
 
+// The one character after SS3, or after the Linux console's ESC [ [, is a graphic character;
+// a control byte there (Enter, another Esc) is a key of its own typed after the Esc.
+bool IsGraphic(char c) { return c >= 0x21 && c <= 0x7E; }
+
 std::string Extended(std::uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 constexpr std::uint8_t kF1 = 59, kF11 = 133, kF12 = 134, kHome = 71, kUp = 72, kPgUp = 73,
@@ -165,6 +169,7 @@ KeyDecoder::Match KeyDecoder::MatchEscape(std::size_t& length, std::string& key)
   if (held_.size() < 2) return Match::kPartial;
   if (held_[1] == 'O') {
     if (held_.size() < 3) return Match::kPartial;
+    if (!IsGraphic(held_[2])) return Match::kNone;
     length = 3;
     key = Ss3Key(held_[2]);
     return Match::kWhole;
@@ -173,8 +178,9 @@ KeyDecoder::Match KeyDecoder::MatchEscape(std::size_t& length, std::string& key)
   if (held_.size() < 3) return Match::kPartial;
   if (held_[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A to E
     if (held_.size() < 4) return Match::kPartial;
-    length = 4;
     char letter = held_[3];
+    if (!IsGraphic(letter)) return Match::kNone;
+    length = 4;
     key = letter >= 'A' && letter <= 'E' ? Extended(static_cast<std::uint8_t>(kF1 + (letter - 'A')))
                                          : std::string();
     return Match::kWhole;

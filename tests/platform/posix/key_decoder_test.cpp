@@ -64,7 +64,10 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys) {
       {"\x1bOM\x1bOp\x1bOk", {"\r", "0", "+"}},  // the numeric keypad in application mode
       {"\x1b[200~y", {"y"}},                     // a sequence of no PC key is dropped whole
       {"\x1b[99;99xn", {"n"}},
-      {"\x1bx", {"\x1b", "x"}},    // Alt-x: Esc, then x
+      {"\x1bx", {"\x1b", "x"}},  // Alt-x: Esc, then x
+      // A control byte cannot end SS3 or the Linux form: it is a key after the Esc.
+      {"\x1bO\r\x1bO\x1bx", {"\x1b", "O", "\r", "\x1b", "O", "\x1b", "x"}},
+      {std::string("\x1b[[\0", 4), {"\x1b", "[", "[", Ext(3)}},
       {"\xc3\xa9", {"\x82"}},      // é
       {"\xe2\x99\xa5", {"\x03"}},  // ♥ is code 3 in the code page
       {"\xe2\x82\xac"
