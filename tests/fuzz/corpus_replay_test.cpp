@@ -35,4 +35,8 @@ TEST(FuzzCorpus, KeyDecoderAccountsForEveryInput) {
   EXPECT_GT(ReplayCorpus("key_decoder", fuzz::KeyDecoderOneInput), 0);
 }
 
+TEST(FuzzCorpus, WholeRunEndsSoundlyForEveryInput) {
+  EXPECT_GT(ReplayCorpus("whole_run", fuzz::WholeRunOneInput), 0);
+}
+
 }  // namespace

@@ -1,0 +1,260 @@
+// The whole program, run in process from its start to one of its ends on the in-memory host, a
+// recording front end and a script of keys, with the directory, the keys and one failing host
+// call chosen by the input.
+//
+// Input: three bytes, then up to four sections separated by the byte 254: the AE.BAT, the
+// AE.BAK and the DIVURAZ.OPT put in the directory, and the keys.
+// - Byte 0 tells which files there are: bits 0-1 AE.BAT (0 none, 1 empty, 2 or 3 the bytes of
+//   its section), bit 2 AE.BAT write-protected, bit 3 an AE.BAK, bit 4 a DIVURAZ.OPT, bit 5 a
+//   host call fails.
+// - Byte 1 is the number of the failing host call (counted from 1), byte 2 picks its errno.
+// - Each byte of the keys is one key: 0 is Ctrl-@, 240-255 an extended key, any other byte the
+//   character of that code. When the keys are used up, input has ended.
+//
+// What is checked, for every input:
+// - The run ends, and within bounds: after input has ended no key is awaited again, and the
+//   printed characters and host calls stay within what the files and keys can account for
+//   (a loop that does none of these is caught as a hang by the fuzzer's timeout).
+// - Exit status 0 only when AE.BAT was kept (the file there before, byte for byte) or written
+//   (ECHO OFF first, CLS last).
+// - An AE.BAT the run created is whole 128-byte records; unless the fault struck one of its
+//   writes or its close, its text ends in CR LF and is followed by the byte 26 and zero filler.
+// - An AE.BAT that held lines before the run is, after it, still AE.BAT or AE.BAK, byte for
+//   byte: only an empty one is deleted without a backup.
+// - No name but AE.BAT, AE.BAK and DIVURAZ.OPT is touched.
+// - Every file opened is closed exactly once (a handle closed twice or used after its close
+//   is the host's misuse).
+// With MORVANTIC_FUZZ_SHOW set, each run's transcript, exit status and host calls go to
+// standard error.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/steps.h"
+#include "fuzz/fuzz_targets.h"
+#include "support/console_fixture.h"
+#include "support/fake_host_file.h"
+#include "support/recording_front_end.h"
+
+namespace {
+
+using testing_support::FakeHostFile;
+using testing_support::LoggedCall;
+
+constexpr std::string_view kBatch = "AE.BAT";
+constexpr std::string_view kBackup = "AE.BAK";
+constexpr std::string_view kOptions = "DIVURAZ.OPT";
+constexpr char kSectionEnd = '\xfe';
+
+constexpr std::uint8_t kBatchEmpty = 1, kBatchProtected = 1 << 2, kBackupThere = 1 << 3,
+                       kOptionsThere = 1 << 4, kFault = 1 << 5;
+
+// The fault classes: what a host may answer to a call on one of the three names. Not ENOENT
+// nor ENOTDIR: for a plain name in the current directory they say that the name is not there,
+// which the directory itself tells (the input chooses the files), and the program rightly
+// takes them for a file that is gone.
+constexpr int kErrnos[] = {ENOSPC, EDQUOT, EROFS, ENXIO, ENODEV, EIO,    EACCES,       EPERM,
+                           EEXIST, EISDIR, ELOOP, EINTR, EBUSY,  EMFILE, ENAMETOOLONG, ETXTBSY};
+
+// Shift-Tab, F1, F10, F11, F12, the cursor and editing keys, Ctrl-@, and two codes that name
+// no PC key.
+constexpr std::uint8_t kExtendedScans[16] = {15, 59, 68, 133, 134, 71, 72, 73,
+                                             75, 77, 79, 80,  81,  82, 83, 3};
+
+void Expect(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "whole run fuzz: %s\n", what);
+  std::abort();
+}
+
+// Keys from the script, then the end of input; no key may be awaited after that end.
+class ScriptKeys : public console::KeySource {
+ public:
+  explicit ScriptKeys(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+
+  console::KeyEvent Next(bool) override {
+    Expect(!ended_, "a key awaited after input had ended");
+    if (at_ == keys_.size()) {
+      ended_ = true;
+      return {console::KeyEvent::Kind::kEnded, {}};
+    }
+    return {console::KeyEvent::Kind::kKey, keys_[at_++]};
+  }
+
+ private:
+  std::vector<std::string> keys_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+};
+
+// The recording front end, stopped once the run prints more than its input can account for.
+class BoundedFrontEnd : public testing_support::RecordingFrontEnd {
+ public:
+  explicit BoundedFrontEnd(std::size_t most) : most_(most) {}
+
+  void CharWritten(int row, int col) override {
+    Count();
+    RecordingFrontEnd::CharWritten(row, col);
+  }
+  void LineEnded() override {
+    Count();
+    RecordingFrontEnd::LineEnded();
+  }
+
+ private:
+  void Count() { Expect(++printed_ <= most_, "printing without end"); }
+
+  std::size_t most_;
+  std::size_t printed_ = 0;
+};
+
+std::vector<std::string> KeysOf(std::string_view bytes) {
+  std::vector<std::string> keys;
+  for (char byte : bytes) {
+    auto code = static_cast<std::uint8_t>(byte);
+    if (code == 0 || code >= 240) {
+      std::uint8_t scan = code == 0 ? 3 : kExtendedScans[code - 240];
+      keys.push_back(std::string(1, '\0') + static_cast<char>(scan));
+    } else {
+      keys.emplace_back(1, byte);
+    }
+  }
+  return keys;
+}
+
+// The sections of the input after its three bytes; missing ones are empty.
+std::vector<std::string_view> SectionsOf(std::string_view rest) {
+  std::vector<std::string_view> sections;
+  while (sections.size() < 3) {
+    std::size_t end = rest.find(kSectionEnd);
+    if (end == std::string_view::npos) break;
+    sections.push_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  sections.push_back(rest);
+  sections.resize(4);
+  return sections;
+}
+
+bool IsOneOfTheThree(std::string_view name) {
+  return name == kBatch || name == kBackup || name == kOptions;
+}
+
+// The text of a batch file up to its byte 26.
+std::string_view TextOf(std::string_view bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+
+bool IsWrittenBatchFile(std::string_view bytes) {
+  std::string_view text = TextOf(bytes);
+  return bytes.size() % 128 == 0 && text.size() < bytes.size() &&
+         text.starts_with("ECHO OFF\r\n") && text.ends_with("CLS\r\n");
+}
+
+void CheckCreatedBatchFile(const FakeHostFile& host) {
+  const std::string bytes = host.Bytes(kBatch);
+  Expect(bytes.size() % 128 == 0, "AE.BAT is not whole records");
+  using textfile::HostCall;
+  const bool struck =  // the fault fell on a write or the close of AE.BAT
+      std::any_of(host.log.begin(), host.log.end(), [](const LoggedCall& call) {
+        return call.err != 0 && call.name == kBatch &&
+               (call.call == HostCall::kWrite || call.call == HostCall::kSync ||
+                call.call == HostCall::kClose || call.call == HostCall::kDrop);
+      });
+  if (struck) return;
+  std::string_view text = TextOf(bytes);
+  Expect(text.size() < bytes.size(), "AE.BAT without the byte 26 after its text");
+  Expect(text.empty() || text.ends_with("\r\n"), "AE.BAT whose last line has no CR LF");
+  Expect(std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(text.size()) + 1, bytes.end(),
+                     [](char c) { return c == '\0'; }),
+         "AE.BAT with more than zero filler after the byte 26");
+}
+
+// What a run did, for a look at a finding: MORVANTIC_FUZZ_SHOW=1 in the environment.
+void Show(int status, const testing_support::RecordingFrontEnd& front_end,
+          const FakeHostFile& host) {
+  std::fputs("--- transcript\n", stderr);
+  std::fwrite(front_end.transcript.data(), 1, front_end.transcript.size(), stderr);
+  std::fprintf(stderr, "\n--- exit status %d; host calls:\n", status);
+  for (const LoggedCall& call : host.log) {
+    std::ostringstream line;
+    line << call << '\n';
+    std::fputs(line.str().c_str(), stderr);
+  }
+  for (const std::string& name : host.Names()) {
+    std::fprintf(stderr, "--- %s: %zu bytes\n", name.c_str(), host.Bytes(name).size());
+  }
+}
+
+}  // namespace
+
+namespace fuzz {
+
+int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::uint8_t flags = data[0];
+  const std::vector<std::string_view> sections =
+      SectionsOf(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+
+  FakeHostFile host;
+  std::optional<std::string> old_batch;
+  if ((flags & 3) != 0) {
+    old_batch = (flags & 3) == kBatchEmpty ? std::string() : std::string(sections[0]);
+    host.Seed(kBatch, *old_batch, (flags & kBatchProtected) != 0);
+  }
+  if ((flags & kBackupThere) != 0) host.Seed(kBackup, sections[1]);
+  if ((flags & kOptionsThere) != 0) host.Seed(kOptions, sections[2]);
+  if ((flags & kFault) != 0) host.FailCall(data[1], kErrnos[data[2] % std::size(kErrnos)]);
+
+  // Every byte of the files is read, shown and written a bounded number of times; every key
+  // is echoed with at most the advice on how to answer.
+  const std::vector<std::string> keys = KeysOf(sections[3]);
+  const std::size_t most_calls = 256 + size;
+  host.on_call = [most_calls](std::size_t number) {
+    Expect(number <= most_calls, "host calls without end");
+  };
+  BoundedFrontEnd front_end(64 * 1024 + 4 * size + 512 * keys.size());
+  ScriptKeys key_source(keys);
+  testing_support::FakeClock clock;
+
+  const int status = dialogue::RunProgram({&front_end, &key_source, &clock, &host});
+
+  if (std::getenv("MORVANTIC_FUZZ_SHOW") != nullptr) Show(status, front_end, host);
+  Expect(status == 0 || status == 1, "an exit status other than 0 and 1");
+  const std::string batch = host.Bytes(kBatch);
+  const bool kept = old_batch && host.Exists(kBatch) && batch == *old_batch;
+  if (status == 0) {
+    Expect(kept || IsWrittenBatchFile(batch), "exit status 0 with AE.BAT neither kept nor written");
+  }
+  const bool created = std::any_of(host.log.begin(), host.log.end(), [](const LoggedCall& call) {
+    return call.call == textfile::HostCall::kCreate && call.name == kBatch && call.err == 0;
+  });
+  if (created && host.Exists(kBatch)) CheckCreatedBatchFile(host);
+  if (old_batch && !old_batch->empty() && (*old_batch)[0] != '\x1a') {
+    Expect(kept || (host.Exists(kBackup) && host.Bytes(kBackup) == *old_batch),
+           "an AE.BAT that held lines is lost");
+  }
+  for (const LoggedCall& call : host.log) {
+    Expect(IsOneOfTheThree(call.name) && (call.to.empty() || IsOneOfTheThree(call.to)),
+           "a name other than the three is touched");
+  }
+  for (const std::string& name : host.Names()) {
+    Expect(IsOneOfTheThree(name), "a file other than the three is left");
+  }
+  Expect(host.OpenNames().empty(), "a file left open");
+  Expect(host.misuse.empty(), "a handle closed twice or used after its close");
+  return 0;
+}
+
+}  // namespace fuzz
+
+#ifdef MORVANTIC_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzz::WholeRunOneInput(data, size);
+}
+#endif
