@@ -1,24 +1,57 @@
 #!/usr/bin/env bash
-# Builds the item scanner's fuzz target with clang into build-fuzz/ and runs it for about a
-# minute (FUZZ_SECONDS) on a copy of the committed corpus. A finding fails the run and leaves
-# its input in build-fuzz/; commit it to tests/fuzz/corpus/item_scanner/ once fixed.
+# Builds the fuzz targets with clang into build-fuzz/ and runs one of them, or each in turn,
+# for a bounded time:
+#
+#   scripts/fuzz.sh [item_scanner|key_decoder|whole_run|all] [seconds]
+#
+# The time is per target: the second argument, else FUZZ_SECONDS, else 30. Each target starts
+# from its committed corpus (tests/fuzz/corpus/<target>/) and the inputs earlier runs found
+# (build-fuzz/corpus/<target>/; remove it to start afresh). A finding fails the run and leaves
+# its input in build-fuzz/findings/; commit it to the target's corpus once fixed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir="$top/build-fuzz"
+all=(item_scanner key_decoder whole_run)
+which=${1:-all}
+seconds=${2:-${FUZZ_SECONDS:-30}}
+
+if [ "$which" = all ]; then
+  targets=("${all[@]}")
+elif [[ " ${all[*]} " == *" $which "* ]]; then
+  targets=("$which")
+else
+  echo "usage: $0 [item_scanner|key_decoder|whole_run|all] [seconds]" >&2
+  exit 2
+fi
+
+# Longest input per target: the key decoder's accounting grows with the square of its input.
+max_len() {
+  case "$1" in
+    key_decoder) echo 512 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+mkdir -p "$dir"
 CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORVANTIC_FUZZ=ON -DMORVANTIC_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target item_scanner_fuzz >"$dir/build.log" 2>&1 ||
+cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >"$dir/build.log" 2>&1 ||
   { cat "$dir/build.log"; exit 1; }
-work="$dir/corpus"
-rm -rf "$work"
-mkdir -p "$work"
-cp "$top"/tests/fuzz/corpus/item_scanner/* "$work"/
-cd "$dir"
-log="$dir/fuzz.log"
-if ! ./tests/fuzz/item_scanner_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 \
-  -max_len=4096 -print_final_stats=1 "$work" 2>"$log"; then
-  tail -n 60 "$log"
-  echo "fuzz: a finding; its input is in $dir" >&2
-  exit 1
-fi
-echo "fuzz: no finding in ${FUZZ_SECONDS:-60} s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs)"
+
+mkdir -p "$dir/findings"
+for target in "${targets[@]}"; do
+  work="$dir/corpus/$target"
+  mkdir -p "$work"
+  cp "$top/tests/fuzz/corpus/$target"/* "$work"/
+  log="$dir/fuzz-$target.log"
+  if ! "$dir/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+    -max_len="$(max_len "$target")" -print_final_stats=1 \
+    -artifact_prefix="$dir/findings/$target-" "$work" 2>"$log"; then
+    tail -n 60 "$log"
+    echo "fuzz: $target: a finding; its input is in $dir/findings/" >&2
+    echo "fuzz: replay it with $dir/tests/fuzz/${target}_fuzz <input>" >&2
+    exit 1
+  fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  echo "fuzz: $target: no finding in $seconds s ($runs runs)"
+done

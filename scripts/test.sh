@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds, and runs the whole test suite: the format check, the fuzz target for a
-# bounded time, then every test in the normal build, the Windows program's under Wine, and
-# every test in the sanitizer build, each build's tests also once in one process in a random
-# order.
+# Sets up, builds, and runs the whole test suite: the format check, each fuzz target for a
+# bounded time (FUZZ_SECONDS each, 30 by default), then every test in the normal build, the
+# Windows program's under Wine, and every test in the sanitizer build, each build's tests also
+# once in one process in a random order.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
