@@ -87,9 +87,3 @@ int ItemScannerOneInput(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace fuzz
-
-#ifdef MORVANTIC_FUZZ_ENTRY
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz::ItemScannerOneInput(data, size);
-}
-#endif

@@ -298,9 +298,3 @@ int KeyDecoderOneInput(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace fuzz
-
-#ifdef MORVANTIC_FUZZ_ENTRY
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz::KeyDecoderOneInput(data, size);
-}
-#endif

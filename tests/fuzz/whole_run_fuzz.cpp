@@ -252,9 +252,3 @@ int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace fuzz
-
-#ifdef MORVANTIC_FUZZ_ENTRY
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz::WholeRunOneInput(data, size);
-}
-#endif
