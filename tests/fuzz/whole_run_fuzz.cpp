@@ -12,9 +12,10 @@
 //   character of that code. When the keys are used up, input has ended.
 //
 // What is checked, for every input:
-// - The run ends, and within bounds: after input has ended no key is awaited again, and the
-//   printed characters and host calls stay within what the files and keys can account for
-//   (a loop that does none of these is caught as a hang by the fuzzer's timeout).
+// - The run ends, and within bounds: input that ends while a key is awaited gives the break
+//   end ("*Break*", exit status 1), no key is awaited after it, and the printed characters
+//   and host calls stay within what the files and keys can account for (a loop that does
+//   none of these is caught as a hang by the fuzzer's timeout).
 // - Exit status 0 only when AE.BAT was kept (the file there before, byte for byte) or written
 //   (ECHO OFF first, CLS last).
 // - An AE.BAT the run created is whole 128-byte records; unless the fault struck one of its
@@ -78,6 +79,9 @@ void Expect(bool holds, const char* what) {
 class ScriptKeys : public console::KeySource {
  public:
   explicit ScriptKeys(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+
+  /// Input has ended while a key was awaited.
+  bool ended() const { return ended_; }
 
   console::KeyEvent Next(bool) override {
     Expect(!ended_, "a key awaited after input had ended");
@@ -228,6 +232,10 @@ int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
   Expect(status == 0 || status == 1, "an exit status other than 0 and 1");
   const std::string batch = host.Bytes(kBatch);
   const bool kept = old_batch && host.Exists(kBatch) && batch == *old_batch;
+  if (key_source.ended()) {
+    Expect(status == 1 && front_end.transcript.find("\n*Break*") != std::string::npos,
+           "input ended without the break end");
+  }
   if (status == 0) {
     Expect(kept || IsWrittenBatchFile(batch), "exit status 0 with AE.BAT neither kept nor written");
   }
