@@ -19,17 +19,18 @@
 //   itself), except that after an Esc either the Esc itself comes first as the key 27, or a
 //   recognised sequence (the Esc and the bytes after it) gives at most one key in its place.
 //   Recognised means a sequence of the description, or one of the shapes terminals send:
-//   Esc O and a graphic character (33-126), Esc [ [ and a graphic character, Esc [ with up to 16
-//   parameter bytes (32-63) and a final byte (64-126), or Esc [ and 17 parameter bytes (a run the
-//   decoder gives up on). Bytes of 128 and above are characters the code page may lack, so a run of
-//   them gives any number of one-byte keys up to one per character (one per byte in Latin-1,
-//   one per two bytes in UTF-8). For input below 128 without Esc this is exact equality of
-//   the keys with the bytes.
+//   Esc O and a graphic character (33-126), Esc [ [ and a graphic character, Esc [ with up
+//   to 16 parameter bytes (32-63) and a final byte (64-126), or Esc [ and 17 parameter bytes
+//   (a run the decoder gives up on). Bytes of 128 and above are characters the code page may
+//   lack, so a run of them gives any number of one-byte keys up to one per character (one
+//   per byte in Latin-1, one per two bytes in UTF-8). For input below 128 without Esc this
+//   is exact equality of the keys with the bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
