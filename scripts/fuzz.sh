@@ -4,7 +4,8 @@
 #
 #   scripts/fuzz.sh [item_scanner|key_decoder|whole_run|all] [seconds]
 #
-# The time is per target: the second argument, else FUZZ_SECONDS, else 30. Each target starts
+# The time is per target: the second argument, else FUZZ_SECONDS, else 30. FUZZ_JOBS=n runs n
+# processes side by side on each target (libFuzzer's fork mode). Each target starts
 # from its committed corpus (tests/fuzz/corpus/<target>/) and the inputs earlier runs found
 # (build-fuzz/corpus/<target>/; remove it to start afresh). A finding fails the run and leaves
 # its input in build-fuzz/findings/; commit it to the target's corpus once fixed.
@@ -14,6 +15,9 @@ dir="$top/build-fuzz"
 all=(item_scanner key_decoder whole_run)
 which=${1:-all}
 seconds=${2:-${FUZZ_SECONDS:-30}}
+jobs=${FUZZ_JOBS:-1}
+fork=()
+((jobs > 1)) && fork=(-fork="$jobs")
 
 if [ "$which" = all ]; then
   targets=("${all[@]}")
@@ -44,7 +48,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   cp "$top/tests/fuzz/corpus/$target"/* "$work"/
   log="$dir/fuzz-$target.log"
-  if ! "$dir/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+  if ! "$dir/tests/fuzz/${target}_fuzz" "${fork[@]}" -max_total_time="$seconds" -timeout=10 \
     -max_len="$(max_len "$target")" -print_final_stats=1 \
     -artifact_prefix="$dir/findings/$target-" "$work" 2>"$log"; then
     tail -n 60 "$log"
@@ -52,6 +56,8 @@ for target in "${targets[@]}"; do
     echo "fuzz: replay it with $dir/tests/fuzz/${target}_fuzz <input>" >&2
     exit 1
   fi
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  # One process reports its runs in its final statistics, the fork mode in its last progress line.
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' ||
+    grep -o '^#[0-9]*:' "$log" | tail -n 1 | tr -d '#:')
   echo "fuzz: $target: no finding in $seconds s ($runs runs)"
 done
