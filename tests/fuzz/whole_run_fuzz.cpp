@@ -2,12 +2,15 @@
 // recording front end and a script of keys, with the directory, the keys and one failing host
 // call chosen by the input.
 //
-// Input: three bytes, then up to four sections separated by the byte 254: the AE.BAT, the
+// Input: four bytes, then up to four sections separated by the byte 254: the AE.BAT, the
 // AE.BAK and the DIVURAZ.OPT put in the directory, and the keys.
 // - Byte 0 tells which files there are: bits 0-1 AE.BAT (0 none, 1 empty, 2 or 3 the bytes of
 //   its section), bit 2 AE.BAT write-protected, bit 3 an AE.BAK, bit 4 a DIVURAZ.OPT, bit 5 a
-//   host call fails.
+//   host call fails, bit 6 AE.BAK write-protected.
 // - Byte 1 is the number of the failing host call (counted from 1), byte 2 picks its errno.
+// - Byte 3 puts something other than a regular file under one name: bits 0-1 the name (0
+//   none, 1 AE.BAT, 2 AE.BAK, 3 DIVURAZ.OPT), bits 2-3 what (a directory, a FIFO, a socket, a
+//   device).
 // - Each byte of the keys is one key: 0 is Ctrl-@, 240-255 an extended key, any other byte the
 //   character of that code. When the keys are used up, input has ended.
 //
@@ -54,8 +57,12 @@ constexpr std::string_view kBackup = "AE.BAK";
 constexpr std::string_view kOptions = "DIVURAZ.OPT";
 constexpr char kSectionEnd = '\xfe';
 
+constexpr std::size_t kHeader = 4;
 constexpr std::uint8_t kBatchEmpty = 1, kBatchProtected = 1 << 2, kBackupThere = 1 << 3,
-                       kOptionsThere = 1 << 4, kFault = 1 << 5;
+                       kOptionsThere = 1 << 4, kFault = 1 << 5, kBackupProtected = 1 << 6;
+constexpr std::string_view kNames[] = {kBatch, kBackup, kOptions};
+constexpr textfile::Special kSpecials[] = {textfile::Special::kDirectory, textfile::Special::kFifo,
+                                           textfile::Special::kSocket, textfile::Special::kDevice};
 
 // The fault classes: what a host may answer to a call on one of the three names. Not ENOENT
 // nor ENOTDIR: for a plain name in the current directory they say that the name is not there,
@@ -133,7 +140,7 @@ std::vector<std::string> KeysOf(std::string_view bytes) {
   return keys;
 }
 
-// The sections of the input after its three bytes; missing ones are empty.
+// The sections of the input after its first bytes; missing ones are empty.
 std::vector<std::string_view> SectionsOf(std::string_view rest) {
   std::vector<std::string_view> sections;
   while (sections.size() < 3) {
@@ -200,10 +207,10 @@ void Show(int status, const testing_support::RecordingFrontEnd& front_end,
 namespace fuzz {
 
 int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) return 0;
+  if (size < kHeader) return 0;
   const std::uint8_t flags = data[0];
   const std::vector<std::string_view> sections =
-      SectionsOf(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
+      SectionsOf(std::string_view(reinterpret_cast<const char*>(data) + kHeader, size - kHeader));
 
   FakeHostFile host;
   std::optional<std::string> old_batch;
@@ -211,8 +218,14 @@ int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
     old_batch = (flags & 3) == kBatchEmpty ? std::string() : std::string(sections[0]);
     host.Seed(kBatch, *old_batch, (flags & kBatchProtected) != 0);
   }
-  if ((flags & kBackupThere) != 0) host.Seed(kBackup, sections[1]);
+  if ((flags & kBackupThere) != 0) {
+    host.Seed(kBackup, sections[1], (flags & kBackupProtected) != 0);
+  }
   if ((flags & kOptionsThere) != 0) host.Seed(kOptions, sections[2]);
+  if (const int special = data[3] & 3; special != 0) {
+    host.SeedSpecial(kNames[special - 1], kSpecials[(data[3] >> 2) & 3]);
+    if (special == 1) old_batch.reset();
+  }
   if ((flags & kFault) != 0) host.FailCall(data[1], kErrnos[data[2] % std::size(kErrnos)]);
 
   // Every byte of the files is read, shown and written a bounded number of times; every key
