@@ -68,7 +68,7 @@ constexpr textfile::Special kSpecials[] = {textfile::Special::kDirectory, textfi
 // nor ENOTDIR: for a plain name in the current directory they say that the name is not there,
 // which the directory itself tells (the input chooses the files), and the program rightly
 // takes them for a file that is gone.
-constexpr int kErrnos[] = {ENOSPC, EDQUOT, EROFS, ENXIO, ENODEV, EIO,    EACCES,       EPERM,
+constexpr int kErrnos[] = {ENOSPC, EFBIG,  EROFS, ENXIO, ENODEV, EIO,    EACCES,       EPERM,
                            EEXIST, EISDIR, ELOOP, EINTR, EBUSY,  EMFILE, ENAMETOOLONG, ETXTBSY};
 
 // Shift-Tab, F1, F10, F11, F12, the cursor and editing keys, Ctrl-@, and two codes that name
