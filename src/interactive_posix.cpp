@@ -1,0 +1,135 @@
+// The program's start on POSIX: the screen on a terminal through its description, or a plain
+// transcript when the output goes elsewhere; keys from the terminal or as bytes on a pipe.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/tone.h"
+#include "dialogue/steps.h"
+#include "interactive.h"
+#include "platform/output_writes.h"
+#include "platform/plain_front_end.h"
+#include "platform/posix/byte_keys.h"
+#include "platform/posix/directory_lock.h"
+#include "platform/posix/host_file_posix.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/signal_handlers.h"
+#include "platform/posix/standard_streams.h"
+#include "platform/posix/terminal_description.h"
+#include "platform/posix/terminal_front_end.h"
+#include "platform/posix/terminal_guard.h"
+#include "platform/posix/terminal_keys.h"
+#include "run/program.h"
+
+namespace interactive {
+namespace {
+
+constexpr int kMinColumns = 40;
+constexpr int kMinRows = 25;
+
+// Why the terminal on standard output cannot show the screen; empty when it can.
+std::string TerminalRefusal(const platform::TerminalDescription* description) {
+  const char* type = std::getenv("TERM");
+  std::string named =
+      type == nullptr ? std::string("(TERM is not set)") : "'" + std::string(type) + "'";
+  if (description == nullptr) {
+    return "morvantic: unknown terminal type " + named +
+           "; set TERM to the terminal in use, or redirect the output for a plain transcript\n";
+  }
+  if (!description->AddressesCursor()) {
+    return "morvantic: the terminal type " + named +
+           " cannot place the cursor; redirect the output for a plain transcript\n";
+  }
+  platform::TerminalSize size = description->SizeOf(STDOUT_FILENO);
+  if (size.cols < kMinColumns || size.rows < kMinRows) {
+    return "morvantic: the terminal has " + std::to_string(size.cols) + " columns and " +
+           std::to_string(size.rows) + " rows; the screen needs at least " +
+           std::to_string(kMinColumns) + " columns and " + std::to_string(kMinRows) + " rows\n";
+  }
+  return "";
+}
+
+}  // namespace
+
+int RunInteractive() {
+  bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
+  bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
+  std::unique_ptr<platform::TerminalDescription> description;
+  if (display_is_terminal || keys_from_terminal) {
+    description = platform::TerminalDescription::Load(nullptr);
+  }
+  if (display_is_terminal) {
+    std::string refusal = TerminalRefusal(description.get());
+    if (!refusal.empty()) {
+      std::fputs(refusal.c_str(), stderr);
+      return 1;
+    }
+  }
+  bool utf8 = platform::LocaleShowsUtf8();
+
+  platform::TerminalGuard guard;
+  console::Clock clock;
+  std::optional<platform::TerminalFrontEnd> terminal_display;
+  std::optional<platform::PlainFrontEnd> plain_display;
+  console::FrontEnd* front_end = nullptr;
+  if (display_is_terminal) {
+    front_end = &terminal_display.emplace(STDOUT_FILENO, *description, guard, utf8, clock);
+  } else {
+    front_end = &plain_display.emplace(STDOUT_FILENO);
+  }
+
+  std::optional<platform::TerminalKeys> terminal_keys;
+  std::optional<platform::ByteKeys> byte_keys;
+  console::KeySource* keys = nullptr;
+  if (keys_from_terminal) {
+    auto capability = [&description](const char* name) {
+      return description ? description->String(name) : std::string();
+    };
+    keys =
+        &terminal_keys.emplace(STDIN_FILENO, platform::KeyDecoder(capability, utf8), guard, clock);
+  } else {
+    keys = &byte_keys.emplace(STDIN_FILENO);
+  }
+
+  platform::PosixHostFile host;
+  platform::InstallSignalHandlers();
+  int status = dialogue::RunProgram({front_end, keys, &clock, &host});
+  platform::RestoreSignalHandlers();
+  ReportOnStandardError(host);
+  return status;
+}
+
+const char kKeysHelp[] =
+    "Keys: Y or N answers a question; Ctrl-C is the break key and is answered like any other\n"
+    "key; Ctrl-\\ ends the program at once; Ctrl-Z suspends it.\n"
+    "On a terminal the screen needs at least 40 columns and 25 rows.\n"
+    "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"
+    "when standard output is not a terminal.\n";
+
+// A closed standard stream must not become the wake-up pipe or a file, and a closed standard
+// input then reads as at its end. A transcript reader that goes away must not kill the
+// program before its files are closed.
+void PrepareStandardStreams() {
+  platform::OpenClosedStandardStreams();
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool LockCurrentDirectory() {
+  return platform::LockCurrentDirectory() != platform::DirectoryLock::kHeldByAnother;
+}
+
+std::unique_ptr<textfile::HostFile> MakeHostFile() {
+  return std::make_unique<platform::PosixHostFile>();
+}
+
+void WriteStandardError(std::string_view text) {
+  platform::WriteOutput(STDERR_FILENO, text.data(), text.size());
+}
+
+}  // namespace interactive

@@ -1,0 +1,111 @@
+// The program's start on Windows: the screen on the console, or a plain transcript when the
+// output goes elsewhere, with the same bytes as everywhere.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "console/tone.h"
+#include "dialogue/steps.h"
+#include "interactive.h"
+#include "platform/output_writes.h"
+#include "platform/plain_front_end.h"
+#include "platform/win32/byte_keys.h"
+#include "platform/win32/console_front_end.h"
+#include "platform/win32/console_guard.h"
+#include "platform/win32/console_keys.h"
+#include "platform/win32/control_handler.h"
+#include "platform/win32/directory_lock.h"
+#include "platform/win32/host_file_win32.h"
+#include "run/program.h"
+
+namespace interactive {
+namespace {
+
+constexpr int kMinColumns = 40;
+constexpr int kMinRows = 25;
+
+// The console window's columns and rows; none when the output is no console.
+std::optional<COORD> WindowSize(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(output, &info) == 0) return std::nullopt;
+  return COORD{static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
+               static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
+}
+
+}  // namespace
+
+int RunInteractive() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  bool keys_from_console = GetConsoleMode(input, &mode) != 0;
+  std::optional<COORD> window = WindowSize(output);
+  if (window && (window->X < kMinColumns || window->Y < kMinRows)) {
+    std::fprintf(stderr,
+                 "morvantic: the console has %d columns and %d rows; the screen needs at least "
+                 "%d columns and %d rows\n",
+                 window->X, window->Y, kMinColumns, kMinRows);
+    return 1;
+  }
+
+  platform::ConsoleGuard guard(input, output);
+  std::optional<platform::ConsoleFrontEnd> console_display;
+  std::optional<platform::PlainFrontEnd> plain_display;
+  console::FrontEnd* front_end = nullptr;
+  if (window) {
+    front_end = &console_display.emplace(output, guard, window->X >= 80 ? 80 : 40);
+  } else {
+    front_end = &plain_display.emplace(_fileno(stdout));
+  }
+
+  std::optional<platform::ConsoleKeys> console_keys;
+  std::optional<platform::ByteKeys> byte_keys;
+  console::KeySource* keys = nullptr;
+  if (keys_from_console) {
+    keys = &console_keys.emplace(input);
+  } else {
+    keys = &byte_keys.emplace(input);
+  }
+
+  console::Clock clock;
+  platform::Win32HostFile host;
+  platform::InstallControlHandler();
+  int status = dialogue::RunProgram({front_end, keys, &clock, &host});
+  guard.Release();
+  platform::RestoreControlHandler();
+  ReportOnStandardError(host);
+  return status;
+}
+
+const char kKeysHelp[] =
+    "Keys: Y or N answers a question; Ctrl-C is answered like any other key; Ctrl-Break is\n"
+    "the break key; closing the window ends the program at once.\n"
+    "In a console window the screen needs at least 40 columns and 25 rows.\n"
+    "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"
+    "when standard output is not a console.\n";
+
+// The transcript and the keys are bytes: no CR is added before a line feed, none taken away.
+void PrepareStandardStreams() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+bool LockCurrentDirectory() {
+  return platform::LockCurrentDirectory() != platform::DirectoryLock::kHeldByAnother;
+}
+
+std::unique_ptr<textfile::HostFile> MakeHostFile() {
+  return std::make_unique<platform::Win32HostFile>();
+}
+
+void WriteStandardError(std::string_view text) {
+  platform::WriteOutput(_fileno(stderr), text.data(), text.size());
+}
+
+}  // namespace interactive
