@@ -19,9 +19,10 @@ printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 1 sh -c '
   clang-tidy-14 -p "$1" --quiet "$3" >"$log" 2>&1 || printf "%s\n" "$3" >>"$2/failed"' \
   sh "$build" "$logs"
 if [ -s "$logs/failed" ]; then
-  sort "$logs/failed" | while read -r file; do
-    grep -v ' warnings\? generated\.$' "$logs/$(printf %s "$file" | tr / _).log"
-  done
+  # Each finding once, though a header's comes with every file that includes it.
+  sort "$logs/failed" | while read -r file; do cat "$logs/$(printf %s "$file" | tr / _).log"; done |
+    awk '/^[^ ].*:[0-9]+:[0-9]+: (warning|error): / { seen_now = seen[$0]++ }
+      / warnings? generated\.$/ { next } !seen_now'
   echo "clang-tidy: findings in $(wc -l <"$logs/failed") of ${#files[@]} files" >&2
   exit 1
 fi
