@@ -57,7 +57,11 @@ ctest --preset default -j "$(nproc)"
 "$top/scripts/test-windows.sh"
 
 shuffled "$top/build-sanitize"
+# The last tests run while the fuzz run may still go on; their output comes after its line.
+status=0
+ctest --preset sanitize -j "$(nproc)" >"$top/build-sanitize/ctest.log" 2>&1 || status=$?
 wait "$fuzz" || { cat "$fuzz_log"; exit 1; }
 fuzz=""
 cat "$fuzz_log"
-ctest --preset sanitize -j "$(nproc)"
+cat "$top/build-sanitize/ctest.log"
+exit "$status"
