@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy as .clang-tidy (and tests/.clang-tidy) say over every C and C++ source file
 # of the tree, headers through the files that include them, with the compile commands of the
-# clang build (build-clang/, or the build directory named), and fails on any finding. Files
-# of another platform than this one are left out: their headers are not here.
+# clang build (build-clang/, or the build directory named), and fails on any finding. The
+# Windows program's own sources are left out: their system headers are not this machine's.
 #
 # A file found clean is not looked at again while nothing it can see has changed: the file,
 # any header of the tree or of the build, the checks, the compile commands, clang-tidy itself.
@@ -19,7 +19,7 @@ mkdir -p "$clean"
 files=()
 while IFS= read -r -d '' file; do files+=("$file"); done < <(
   git ls-files -z --cached --others --exclude-standard '*.c' '*.cc' '*.cpp' \
-    ':(exclude)*/win32/*')
+    ':(exclude)*win32*')
 # What every file sees besides itself.
 seen=$({
   clang-tidy-14 --version
