@@ -17,11 +17,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_log=$(mktemp)
 setsid "$top/scripts/fuzz.sh" </dev/null >"$fuzz_log" 2>&1 &
 fuzz=$!
-stop_fuzz() {
-  if [ -n "$fuzz" ]; then kill -- "-$fuzz" 2>/dev/null || true; fi
+sanitize_ctest=""
+# What still runs beside when a step fails is stopped, each in its own session.
+stop_beside() {
+  local pid
+  for pid in $fuzz $sanitize_ctest; do kill -- "-$pid" 2>/dev/null || true; done
   rm -f "$fuzz_log"
 }
-trap stop_fuzz EXIT
+trap stop_beside EXIT
 
 for preset in default clang sanitize; do
   "$top/scripts/build.sh" "$preset" -DMORVANTIC_WERROR=ON
@@ -56,10 +59,14 @@ ctest --preset default -j "$(nproc)"
 # The Windows program, cross-built and tested under Wine.
 "$top/scripts/test-windows.sh"
 
+# The sanitizer build's ctest runs beside its shuffled pass, while the fuzz run may still go
+# on; its output comes after the fuzz line.
+setsid ctest --preset sanitize -j "$(nproc)" </dev/null >"$top/build-sanitize/ctest.log" 2>&1 &
+sanitize_ctest=$!
 shuffled "$top/build-sanitize"
-# The last tests run while the fuzz run may still go on; their output comes after its line.
 status=0
-ctest --preset sanitize -j "$(nproc)" >"$top/build-sanitize/ctest.log" 2>&1 || status=$?
+wait "$sanitize_ctest" || status=$?
+sanitize_ctest=""
 wait "$fuzz" || { cat "$fuzz_log"; exit 1; }
 fuzz=""
 cat "$fuzz_log"
