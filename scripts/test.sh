@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs every check, as CI does: the format check; each fuzz target for a
 # bounded time (FUZZ_SECONDS each, 30 by default), beside everything else; the gcc, clang and
-# sanitizer builds with warnings as errors; clang-tidy; then the tests of the gcc build, the Windows program's under Wine, and
-# the tests of the sanitizer build; each build's test program once as one process in a
-# shuffled order (state that one test leaves behind fails another) and then by ctest, one
-# process a test.
+# sanitizer builds with warnings as errors; clang-tidy; then the tests of the gcc build, the
+# Windows program's under Wine, and the tests of the sanitizer build; each build's test
+# program once as one process in a shuffled order (state that one test leaves behind fails
+# another) and then by ctest, one process a test.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
