@@ -29,7 +29,7 @@ trap stop_beside EXIT
 for preset in default clang sanitize; do
   "$top/scripts/build.sh" "$preset" -DMORVANTIC_WERROR=ON
 done
-"$top/scripts/tidy.sh" "$top/build-clang"
+"$top/scripts/tidy.sh"
 
 # Runs a build's test program once as a single process in a shuffled order; prints one line,
 # or on a failure the output of each failed test, the summary and the order's seed.
