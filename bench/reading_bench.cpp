@@ -89,7 +89,7 @@ BENCHMARK(ReadLines)->Unit(benchmark::kMillisecond);
 void SplitLinesWithMemchr(benchmark::State& state) {
   const std::string bytes = Repeat(std::string(80, 'x') + "\r\n");
   std::string line;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
     const char* at = bytes.data();
     const char* end = at + bytes.size();
     while (at < end) {

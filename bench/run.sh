@@ -14,8 +14,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-release"
 mkdir -p "$build"
 log="$build/bench-build.log"
-if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMORVANTIC_BENCH=ON \
-  -DMORVANTIC_TESTS=OFF && cmake --build "$build" -j "$(nproc)"; } >"$log" 2>&1; then
+if ! (cd "$top" && cmake --preset release && cmake --build --preset release -j "$(nproc)") \
+  >"$log" 2>&1; then
   cat "$log"
   exit 1
 fi

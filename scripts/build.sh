@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds MORVANTIC into build/ (or build-sanitize/ with "sanitize").
+# Configures and builds one kind of build, named by its preset in CMakePresets.json: default
+# (build/), program (build-program/), sanitize (build-sanitize/), clang (build-clang/), fuzz
+# (build-fuzz/) or release (build-release/). Further words go to the configure step, e.g.
+# -DMORVANTIC_WERROR=ON.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-dir="$top/build"
-flags=(-DMORVANTIC_BENCH=ON)
-if [ "${1:-}" = sanitize ]; then
-  dir="$top/build-sanitize"
-  flags=(-DMORVANTIC_SANITIZE=ON -DMORVANTIC_BENCH=OFF)
-fi
-cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+preset=${1:-default}
+shift || true
+cd "$top"
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

@@ -37,10 +37,9 @@ max_len() {
 }
 
 mkdir -p "$dir"
-CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORVANTIC_FUZZ=ON -DMORVANTIC_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >"$dir/build.log" 2>&1 ||
-  { cat "$dir/build.log"; exit 1; }
+(cd "$top" && cmake --preset fuzz &&
+  cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzz}") \
+  >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; exit 1; }
 
 mkdir -p "$dir/findings"
 for target in "${targets[@]}"; do

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Installs what building and testing MORVANTIC needs on a Debian machine, where missing.
+# Installs what building and testing MORVANTIC needs on a Debian machine, where missing; with
+# "program", only what building the program needs.
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config clang-format
+  g++ cmake make pkg-config
   libncurses-dev             # the terminal description (terminfo)
-  googletest libgtest-dev    # unit and end-to-end tests
-  libbenchmark-dev           # benchmarks
-  libvterm-dev               # the terminal emulator the full-screen tests read back
-  clang-14 libclang-rt-14-dev  # the fuzz target
-  tmux time                  # benchmarks in a real terminal
-  g++-mingw-w64-x86-64-posix   # the Windows program, cross-built
-  wine64                       # runs the Windows program and its tests here
 )
+if [ "${1:-}" != program ]; then
+  packages+=(
+    clang-format clang-tidy-14  # the format check and the static checks
+    googletest libgtest-dev    # unit and end-to-end tests
+    libbenchmark-dev           # benchmarks
+    libvterm-dev               # the terminal emulator the full-screen tests read back
+    clang-14 libclang-rt-14-dev  # the clang build and the fuzz target
+    tmux time                  # benchmarks in a real terminal
+    g++-mingw-w64-x86-64-posix   # the Windows program, cross-built
+    wine64                       # runs the Windows program and its tests here
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "check/options_check.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "check/places.h"
@@ -180,7 +181,9 @@ class Checker {
                                 : "the file cannot be read (" + host_reason_ + ")";
   }
   std::string PlaceText(std::optional<std::uint64_t> at, bool with_column) const;
-  void Warn(std::uint64_t at, std::string message) { diagnostics_.push_back({at, false, message}); }
+  void Warn(std::uint64_t at, std::string message) {
+    diagnostics_.push_back({at, false, std::move(message)});
+  }
 
   std::string name_;
   std::string file_name_;

@@ -134,7 +134,8 @@ void Printer::WriteText(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     // A run of ordinary codes up to the row's end goes into the grid in one piece.
-    auto room = static_cast<std::size_t>(Width() - col_ + 1);
+    const int room_cols = Width() - col_ + 1;
+    auto room = static_cast<std::size_t>(room_cols);
     std::size_t run = OrdinaryRun(text.substr(at, room));
     if (run == 0) {
       WriteChar(static_cast<std::uint8_t>(text[at++]));

@@ -14,7 +14,7 @@ struct WakeUp {
   void (*clear)() = nullptr;
 };
 /// Installs the platform's wake-up; the default wakes nothing.
-void SetWakeUp(WakeUp wake_up);
+void SetWakeUp(WakeUp installed);
 
 /// Sets the break flag (the break key was pressed) and wakes a wait.
 void SetBreakFlag();

@@ -13,7 +13,7 @@ namespace platform {
 /// clearing, the key line and the cursor are not shown. Output is flushed before every wait
 /// for a key and at the end; an output that is gone, or that takes nothing once an end is
 /// requested, is given up.
-class PlainFrontEnd : public console::FrontEnd {
+class PlainFrontEnd final : public console::FrontEnd {
  public:
   explicit PlainFrontEnd(int fd) : fd_(fd) {}
   ~PlainFrontEnd() override;
@@ -32,7 +32,7 @@ class PlainFrontEnd : public console::FrontEnd {
 
   int fd_;
   const console::Grid* grid_ = nullptr;
-  std::array<char, 64 * 1024> pending_;
+  std::array<char, std::size_t{64} * 1024> pending_{};
   std::size_t used_ = 0;
   bool given_up_ = false;
 };

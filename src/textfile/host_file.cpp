@@ -11,7 +11,7 @@ namespace textfile {
 namespace {
 
 struct ErrnoNumber {
-  int err;
+  int err = 0;
   errortrap::ErrorCode code;
 };
 

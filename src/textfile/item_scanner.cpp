@@ -68,7 +68,7 @@ std::size_t LeadingTextRun(std::string_view bytes) {
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   std::size_t run = 0;
   for (; run + kWord <= bytes.size(); run += kWord) {
-    std::uint64_t word;
+    std::uint64_t word = 0;
     std::memcpy(&word, bytes.data() + run, kWord);
     if (((word - kEachByte * 32) & ~word & kEachByte * 0x80) != 0) break;
   }

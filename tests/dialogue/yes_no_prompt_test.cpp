@@ -104,7 +104,7 @@ TEST_F(YesNoPrompt, OtherKeysAreEchoedRejectedAndAskedAgain) {
   // the break key gives while a key is awaited.
   const std::vector<std::string> kRejected = {"x", "\r", std::string("\0H", 2), "\x03"};
   std::vector<std::string> typed = kRejected;
-  typed.push_back("n");
+  typed.emplace_back("n");
   EXPECT_EQ(Run(typed), 0);
   ASSERT_EQ(returned.size(), 5u);
   for (std::size_t at = 0; at < kRejected.size(); ++at) {

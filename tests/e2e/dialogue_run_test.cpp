@@ -1,8 +1,8 @@
 // The whole program, run as a user would script it: keys on a pipe, the plain transcript on
 // standard output, AE.BAT (and AE.BAK) read back byte for byte afterwards.
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>

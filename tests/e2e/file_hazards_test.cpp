@@ -3,10 +3,10 @@
 // question waits, refusals by permission, a full disk. Each ends soundly, and the host's own
 // reason goes to standard error beside the report on the screen.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -239,7 +239,7 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
     fs::permissions(probe.path(), fs::perms::all);
     RunOptions options = Keys("");
     options.args = kAsNobody;
-    options.args.push_back("--version");
+    options.args.emplace_back("--version");
     if (RunIn(probe, kSetpriv, options).exit_status != 0) {
       GTEST_SKIP() << "nobody cannot run the program here";
     }
@@ -297,10 +297,10 @@ TEST(FullDisk, TheReportAndTheHostsReasonOnStandardError) {
   dir.Write("DIVURAZ.OPT", ExampleOptions());
   fs::create_directory(dir.path() / "full");
   RunOptions options = Keys("yny");
-  options.args = {"--mount", "sh", "-c",
-                  "mount -t tmpfs -o size=4k tmpfs full 2>/dev/null || exit 99; "
-                  "cp DIVURAZ.OPT full/ && cd full && exec \"$0\"",
-                  testing_support::MorvanticPath()};
+  const char* const kScript =
+      "mount -t tmpfs -o size=4k tmpfs full 2>/dev/null || exit 99; "
+      "cp DIVURAZ.OPT full/ && cd full && exec \"$0\"";
+  options.args = {"--mount", "sh", "-c", kScript, testing_support::MorvanticPath()};
   RunResult run = RunIn(dir, "/usr/bin/unshare", options);
   if (run.exit_status == 99 || run.transcript.empty()) {
     GTEST_SKIP() << "no file system can be mounted here: " << run.errors;

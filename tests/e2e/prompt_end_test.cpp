@@ -4,11 +4,11 @@
 // /dev/null.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,7 +94,7 @@ std::string ManyLongOptions(int count, std::string* full_text) {
   for (int at = 1; at <= count; ++at) lines.push_back(std::string(200, 'a') + std::to_string(at));
   *full_text = "ECHO OFF\r\n";
   for (int at = 1; at <= count; ++at) {
-    lines.push_back("1");
+    lines.emplace_back("1");
     lines.push_back("REM " + std::to_string(at));
     *full_text += "REM " + std::to_string(at) + "\r\n";
   }

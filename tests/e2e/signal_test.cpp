@@ -4,9 +4,9 @@
 // full screen on a terminal and with the keys and the transcript on pipes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 

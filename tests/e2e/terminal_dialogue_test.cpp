@@ -2,9 +2,9 @@
 // review and the error report as a person sees them, and the terminal given back on every way
 // out. The program runs on a pseudo-terminal read back through a terminal emulator.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>

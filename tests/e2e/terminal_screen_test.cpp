@@ -49,7 +49,7 @@ TEST_P(TerminalTypes, BannerOnAClearedScreenInItsColours) {
   const std::vector<std::string> rows = RowsOf(kBanner + kNoOldVersion + kSetUp + kFatal);
   ASSERT_EQ(rows.size(), 14u);
   for (int row = 1; row <= 25; ++row) {
-    std::size_t at = static_cast<std::size_t>(row - 1);
+    auto at = static_cast<std::size_t>(row - 1);
     EXPECT_EQ(screen.Row(row), at < rows.size() ? rows[at] : "") << screen.Dump();
   }
   ExpectRowInColour(screen, 1, 7);

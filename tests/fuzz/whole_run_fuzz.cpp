@@ -235,7 +235,7 @@ int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
   host.on_call = [most_calls](std::size_t number) {
     Expect(number <= most_calls, "host calls without end");
   };
-  BoundedFrontEnd front_end(64 * 1024 + 4 * size + 512 * keys.size());
+  BoundedFrontEnd front_end(std::size_t{64} * 1024 + 4 * size + 512 * keys.size());
   ScriptKeys key_source(keys);
   testing_support::FakeClock clock;
 

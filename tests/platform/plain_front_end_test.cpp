@@ -36,7 +36,7 @@ std::string Transcript(const std::string& text) {
   close(pipe_ends[1]);
   std::string got;
   char buffer[4096];
-  ssize_t n;
+  ssize_t n = 0;
   while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0) {
     got.append(buffer, static_cast<std::size_t>(n));
   }

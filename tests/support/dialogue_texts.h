@@ -48,7 +48,7 @@ inline const std::string kNormalEnd = "\n";
 /// The rows of a transcript, one per line end, as a screen that was never scrolled shows them.
 inline std::vector<std::string> RowsOf(std::string_view transcript) {
   std::vector<std::string> rows;
-  for (std::size_t at = 0, end; (end = transcript.find('\n', at)) != std::string_view::npos;
+  for (std::size_t at = 0, end = 0; (end = transcript.find('\n', at)) != std::string_view::npos;
        at = end + 1) {
     rows.emplace_back(transcript.substr(at, end - at));
   }

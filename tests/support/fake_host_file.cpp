@@ -207,7 +207,7 @@ void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number
   int err = Begin(std::move(call));
   Handle* open = err == 0 ? Find(handle, "write") : nullptr;
   if (err == 0 && (open == nullptr || !open->writable)) {
-    if (open != nullptr) misuse.push_back("write of a handle open for reading");
+    if (open != nullptr) misuse.emplace_back("write of a handle open for reading");
     err = EBADF;
   }
   if (Fails(HostCall::kWrite, err)) return;

@@ -74,7 +74,7 @@ void Check(const std::vector<Case>& cases) {
 
 TEST(ReadLine, FollowsTheEndOfTheTextAndTheRecords) {
   std::vector<std::string> two_hundred;
-  for (int n = 0; n < 10; ++n) two_hundred.push_back(std::string(18, static_cast<char>('a' + n)));
+  for (int n = 0; n < 10; ++n) two_hundred.emplace_back(18, static_cast<char>('a' + n));
   Results lines_then_extra = two_hundred;
   lines_then_extra.insert(lines_then_extra.end(), {"more", "", "end", "!62"});
   Results lines_then_end = two_hundred;

@@ -89,7 +89,7 @@ TEST_F(Files, WriteLineKeepsEveryByte) {
 }
 
 TEST_F(Files, AnEmptyFileOrALeading26IsAtItsEndAtOnce) {
-  for (std::string bytes : {std::string(), kEnd + "more text"}) {
+  for (const std::string& bytes : {std::string(), kEnd + "more text"}) {
     host.Seed("AE.BAT", bytes);
     textfile::OpenForInput(kBatch, "AE.BAT");
     EXPECT_TRUE(textfile::AtEnd(kBatch)) << bytes.size();

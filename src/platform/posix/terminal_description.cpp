@@ -48,6 +48,7 @@ TerminalDescription::~TerminalDescription() { del_curterm(static_cast<TERMINAL*>
 
 std::string TerminalDescription::String(const char* name) const {
   char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's mark for "not a string capability"
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
   return value;
 }

@@ -209,7 +209,8 @@ void TerminalFrontEnd::ApplyScrolls() {
     for (int n = 0; n < count; ++n) PutCapability(out_, caps_.ind);
   }
   cursor_row_ = 0;
-  std::size_t moved = static_cast<std::size_t>((kLastPrintRow - count) * kMaxWidth);
+  const int moved_cells = (kLastPrintRow - count) * kMaxWidth;
+  const auto moved = static_cast<std::size_t>(moved_cells);
   std::copy_n(shown_.begin() + Index(count + 1, 1), moved, shown_.begin());
   std::uint32_t blank = caps_.erases_in_colour ? Appearance(Cell{32, kBlackBlank}) : kDefaultBlank;
   std::fill(shown_.begin() + static_cast<std::ptrdiff_t>(moved),

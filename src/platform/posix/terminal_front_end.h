@@ -71,7 +71,8 @@ class TerminalFrontEnd : public console::FrontEnd {
   std::string LeaveString(int row, int col) const;
   Look LookOfAttribute(std::uint8_t attribute) const;
   static std::size_t Index(int row, int col) {
-    return static_cast<std::size_t>((row - 1) * console::kMaxWidth + (col - 1));
+    const int index = (row - 1) * console::kMaxWidth + (col - 1);
+    return static_cast<std::size_t>(index);
   }
 
   int fd_;
@@ -83,7 +84,7 @@ class TerminalFrontEnd : public console::FrontEnd {
   TerminalSize size_;
   int width_;
   const console::Grid* grid_ = nullptr;
-  std::array<std::uint32_t, console::kRows * console::kMaxWidth> shown_{};
+  std::array<std::uint32_t, std::size_t{console::kRows} * console::kMaxWidth> shown_{};
   Pen pen_;
   int cursor_row_ = 0;  // 0: not known
   int cursor_col_ = 0;

@@ -11,8 +11,8 @@ using platform::LookOf;
 
 TEST(CellLook, MapsThePcColoursOntoTheTerminals) {
   const struct {
-    std::uint8_t attribute;
-    int colours;
+    std::uint8_t attribute = 0;
+    int colours = 0;
     Look look;
   } kCases[] = {
       {7, 256, {7, 0, false, false}},    // light grey on black

@@ -77,11 +77,12 @@ TEST_F(OnDisk, RecordsBeyondTheReadAheadComeFromTheirOwnPlace) {
   for (int i = 0; bytes.size() < 200'000; ++i) bytes += static_cast<char>('a' + i % 23);
   Write("BIG.BAT", bytes);
   textfile::HostHandle handle = host.OpenExisting("BIG.BAT");
-  const std::uint32_t last = static_cast<std::uint32_t>(bytes.size() / textfile::kRecordSize);
+  const auto last = static_cast<std::uint32_t>(bytes.size() / textfile::kRecordSize);
   for (std::uint32_t number : {0u, 1u, 511u, 512u, 1200u, last, 3u, last + 1}) {
     textfile::Record record;
     bool has_data = host.ReadRecord(handle, number, record);
-    std::string expected = bytes.substr(std::min<std::size_t>(bytes.size(), number * 128u), 128);
+    std::string expected =
+        bytes.substr(std::min<std::size_t>(bytes.size(), std::size_t{number} * 128), 128);
     EXPECT_EQ(has_data, !expected.empty()) << number;
     expected.resize(128, '\0');
     EXPECT_EQ(std::string(record.begin(), record.end()), expected) << number;

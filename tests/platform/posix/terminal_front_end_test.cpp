@@ -53,7 +53,7 @@ class TerminalFrontEndTest : public ::testing::Test {
     poll(&readable, 1, static_cast<int>(wait.count()));
     std::string got;
     char buffer[4096];
-    ssize_t n;
+    ssize_t n = 0;
     while ((n = read(master_, buffer, sizeof buffer)) > 0)
       got.append(buffer, static_cast<std::size_t>(n));
     screen_.Feed(got);
