@@ -5,8 +5,6 @@
 // waits for the output. Once the end is requested no signal will interrupt a write that
 // blocks, so from then on each write is made without blocking: a terminal may take fewer bytes
 // than a poll promised.
-#include "platform/output_writes.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 #include <iterator>
 
 #include "console/signals.h"
+#include "platform/output_writes.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/keys.h"
+#include "platform/byte_key_source.h"
 
 namespace platform {
 
@@ -12,23 +12,20 @@ namespace platform {
 /// one extended key. Windows cannot wait on an anonymous pipe beside an event (nor, under some
 /// hosts, look into it), so a reader thread reads each byte the program asks for and the wait
 /// watches its signal beside the control handler's wake-up.
-class ByteKeys : public console::KeySource {
+class ByteKeys : public ByteKeySource {
  public:
   explicit ByteKeys(HANDLE input);
   ~ByteKeys() override;
   ByteKeys(const ByteKeys&) = delete;
   ByteKeys& operator=(const ByteKeys&) = delete;
-  console::KeyEvent Next(bool block) override;
 
   struct Shared;
 
  private:
-  /// One byte, if one can be had; sets `ended_` at the end of input.
-  bool ReadByte(bool block, unsigned char& byte);
+  bool ReadByte(bool block, unsigned char& byte) override;
 
   std::shared_ptr<Shared> shared_;  // with the reader thread, which may outlive this
   bool asked_ = false;              // the thread was asked for a byte not yet taken
-  bool ended_ = false;
 };
 
 }  // namespace platform
