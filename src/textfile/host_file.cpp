@@ -47,12 +47,12 @@ bool ChangesTheDisk(HostCall call) {
 // A delete the host cannot make while the file is in use; DOS left such a file in place.
 bool IsBusyDelete(int err) { return err == EBUSY || err == EISDIR || err == ETXTBSY; }
 
-struct CallWords {
+struct CallVerb {
   HostCall call;
   std::string_view verb;
 };
 
-constexpr CallWords kCallWords[] = {
+constexpr CallVerb kCallVerbs[] = {
     {HostCall::kLook, "cannot look up"},  {HostCall::kOpen, "cannot open"},
     {HostCall::kCreate, "cannot create"}, {HostCall::kUnlink, "cannot delete"},
     {HostCall::kRename, "cannot rename"}, {HostCall::kRead, "cannot read"},
@@ -63,7 +63,7 @@ constexpr CallWords kCallWords[] = {
 // "cannot rename AE.BAT to AE.BAK": the call and the names it was given.
 std::string Doing(HostCall call, std::string_view name, std::string_view to) {
   std::string doing;
-  for (const CallWords& words : kCallWords) {
+  for (const CallVerb& words : kCallVerbs) {
     if (words.call == call) doing = words.verb;
   }
   if (!name.empty()) {
@@ -77,15 +77,8 @@ std::string Doing(HostCall call, std::string_view name, std::string_view to) {
   return doing;
 }
 
-// The name a failure is about: a rename is refused for the name it would take, unless the
-// file to be renamed is gone.
-std::string_view Subject(HostCall call, int err, std::string_view name, std::string_view to) {
-  return call == HostCall::kRename && err != ENOENT && !to.empty() ? to : name;
-}
-
 errortrap::HostSaid Said(HostCall call, int err, std::string_view name, std::string_view to) {
-  return {err, std::string(Subject(call, err, name, to)), Doing(call, name, to),
-          std::strerror(err)};
+  return SaidOf(call, err, err == ENOENT, name, to, std::strerror(err));
 }
 
 struct SpecialWords {
@@ -102,29 +95,39 @@ constexpr SpecialWords kSpecialWords[] = {
 
 }  // namespace
 
-std::string CallWords(HostCall call, std::string_view name, std::string_view to) {
-  return Doing(call, name, to);
+errortrap::HostSaid SaidOf(HostCall call, int err, bool source_gone, std::string_view name,
+                           std::string_view to, std::string reason) {
+  std::string_view subject = call == HostCall::kRename && !source_gone && !to.empty() ? to : name;
+  return {err, std::string(subject), Doing(call, name, to), std::move(reason)};
 }
 
-errortrap::ErrorCode FromErrno(HostCall call, int err) {
-  if (err == EACCES || err == EPERM) {
+errortrap::ErrorCode NumberFor(HostCall call, HostFault fault) {
+  if (fault.kind == HostFault::Kind::kRefused) {
     return ChangesTheDisk(call) ? errortrap::kDiskWriteProtect : errortrap::kDeviceIoError;
   }
   // The name was free a moment ago, or the file of that name was just deleted: another
   // process took it in between.
-  if (call == HostCall::kCreate && err == EEXIST) return errortrap::kFileAlreadyExists;
-  const ErrnoNumber* found = nullptr;
-  for (const ErrnoNumber& row : kErrnoNumbers) {
-    if (row.err == err) found = &row;
+  if (call == HostCall::kCreate && fault.kind == HostFault::Kind::kNameTaken) {
+    return errortrap::kFileAlreadyExists;
   }
   // Any other create the host refuses is DOS's full directory, whatever the host's reason:
   // no space for an entry, a directory on the way that is not there.
   if (call == HostCall::kCreate) {
     bool own_number =
-        found != nullptr && (IsDriveFault(found->code) || found->code == errortrap::kBadFileName);
-    return own_number ? found->code : errortrap::kTooManyFiles;
+        fault.code && (IsDriveFault(*fault.code) || *fault.code == errortrap::kBadFileName);
+    return own_number ? *fault.code : errortrap::kTooManyFiles;
   }
-  return found != nullptr ? found->code : errortrap::kDiskMediaError;
+  return fault.code.value_or(errortrap::kDiskMediaError);
+}
+
+errortrap::ErrorCode FromErrno(HostCall call, int err) {
+  HostFault fault;
+  if (err == EACCES || err == EPERM) fault.kind = HostFault::Kind::kRefused;
+  if (err == EEXIST) fault.kind = HostFault::Kind::kNameTaken;
+  for (const ErrnoNumber& row : kErrnoNumbers) {
+    if (row.err == err) fault.code = row.code;
+  }
+  return NumberFor(call, fault);
 }
 
 bool IsHarmless(HostCall call, int err) {

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "errortrap/error_code.h"
+#include "errortrap/trap.h"
 
 /// The host's file services, behind one small interface so that tests can put a
 /// fault-injecting host in its place. Names are looked up exactly as given, in the current
@@ -78,12 +80,25 @@ class HostFile {
   virtual void Drop(HostHandle handle) noexcept = 0;
 };
 
-/// The program's number for a host call that failed with `err`: no such file 53; no space or
-/// quota 61; a refusal by permission 70 when the call changes the disk and 57 when it only
-/// reads; a bad name (a directory, a component that is none, a loop of links, a name too long)
-/// 64; read-only file system 70; device or medium missing 71; an I/O error and anything else
-/// 72. A create that loses the name to another process is 58; one that fails otherwise, but
-/// for a drive fault, a refusal or a bad name, is 67.
+/// A host's failure as the table of its own error numbers reads it, before the call it came
+/// from decides the program's number: a refusal by permission, a name another process took
+/// just now, or the number the table gives (none when the table lacks the error).
+struct HostFault {
+  enum class Kind { kNumbered, kRefused, kNameTaken };
+  Kind kind = Kind::kNumbered;
+  std::optional<errortrap::ErrorCode> code;
+};
+
+/// The program's number for a call that failed so, whatever the host: a refusal is 70 when the
+/// call changes the disk and 57 when it only reads; a create that loses the name to another
+/// process is 58, one that fails otherwise, but for a drive fault or a bad name, 67; an error
+/// the table lacks is 72.
+errortrap::ErrorCode NumberFor(HostCall call, HostFault fault);
+
+/// The program's number for a POSIX call that failed with `err`: no such file 53; no space or
+/// quota 61; a refusal by permission as `NumberFor` says; a bad name (a directory, a component
+/// that is none, a loop of links, a name too long) 64; read-only file system 70; device or
+/// medium missing 71; an I/O error and anything else 72.
 errortrap::ErrorCode FromErrno(HostCall call, int err);
 
 /// True for the failures a call does not count as failed: a look at a name that is not there,
@@ -91,9 +106,12 @@ errortrap::ErrorCode FromErrno(HostCall call, int err);
 /// descriptor is released all the same).
 bool IsHarmless(HostCall call, int err);
 
-/// What a call on `name` (and `to`, the new name of a rename) was, in the words of the line
-/// on standard error: "cannot rename AE.BAT to AE.BAK".
-std::string CallWords(HostCall call, std::string_view name, std::string_view to = {});
+/// What the host said of a call on `name` (and `to`, the new name of a rename) that failed
+/// with its error number `err` for `reason`, for the line on standard error: the name it is
+/// about (a rename is refused for the name it would take, unless `source_gone`), what was
+/// being done ("cannot rename AE.BAT to AE.BAK") and the reason.
+errortrap::HostSaid SaidOf(HostCall call, int err, bool source_gone, std::string_view name,
+                           std::string_view to, std::string reason);
 
 /// Raises `FromErrno(call, err)` with the host's words for it: what the call on `name` (and
 /// `to`, the new name of a rename) was, and the host's message for `err`.

@@ -37,20 +37,10 @@ constexpr WindowsNumber kWindowsNumbers[] = {
     {ERROR_CANT_RESOLVE_FILENAME, errortrap::kBadFileName},
 };
 
-bool IsDriveFault(errortrap::ErrorCode code) {
-  return code == errortrap::kDiskWriteProtect || code == errortrap::kDiskNotReady ||
-         code == errortrap::kDiskMediaError;
-}
-
 // Refusals by permission, or because another process holds the file.
 bool IsRefusal(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
          error == ERROR_LOCK_VIOLATION;
-}
-
-// A call that would change what the disk holds; the others only read it.
-bool ChangesTheDisk(HostCall call) {
-  return call != HostCall::kLook && call != HostCall::kOpen && call != HostCall::kRead;
 }
 
 bool IsMissing(DWORD error) {
@@ -84,24 +74,15 @@ OVERLAPPED AtRecord(std::uint32_t number) {
 }  // namespace
 
 errortrap::ErrorCode FromWindowsError(HostCall call, DWORD error) {
-  if (IsRefusal(error)) {
-    return ChangesTheDisk(call) ? errortrap::kDiskWriteProtect : errortrap::kDeviceIoError;
+  textfile::HostFault fault;
+  if (IsRefusal(error)) fault.kind = textfile::HostFault::Kind::kRefused;
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+    fault.kind = textfile::HostFault::Kind::kNameTaken;
   }
-  // The name was free a moment ago: another process took it in between.
-  if (call == HostCall::kCreate && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) {
-    return errortrap::kFileAlreadyExists;
-  }
-  const WindowsNumber* found = nullptr;
   for (const WindowsNumber& row : kWindowsNumbers) {
-    if (row.error == error) found = &row;
+    if (row.error == error) fault.code = row.code;
   }
-  // Any other create the system refuses is DOS's full directory.
-  if (call == HostCall::kCreate) {
-    bool own_number =
-        found != nullptr && (IsDriveFault(found->code) || found->code == errortrap::kBadFileName);
-    return own_number ? found->code : errortrap::kTooManyFiles;
-  }
-  return found != nullptr ? found->code : errortrap::kDiskMediaError;
+  return textfile::NumberFor(call, fault);
 }
 
 std::string WindowsErrorText(DWORD error) {
@@ -122,12 +103,9 @@ std::string WindowsErrorText(DWORD error) {
 }
 
 void Win32HostFile::Raise(HostCall call, DWORD error, std::string_view name, std::string_view to) {
-  // A rename is refused for the name it would take, unless the file to be renamed is gone.
-  std::string_view subject =
-      call == HostCall::kRename && !IsMissing(error) && !to.empty() ? to : name;
-  errortrap::HostSaid said{static_cast<int>(error), std::string(subject),
-                           textfile::CallWords(call, name, to), WindowsErrorText(error)};
-  errortrap::RaiseError(FromWindowsError(call, error), std::move(said));
+  errortrap::RaiseError(FromWindowsError(call, error),
+                        textfile::SaidOf(call, static_cast<int>(error), IsMissing(error), name, to,
+                                         WindowsErrorText(error)));
 }
 
 HostHandle Win32HostFile::Keep(HANDLE file, std::string_view name) {
