@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -21,6 +20,7 @@ class MemoryHost : public textfile::HostFile {
  public:
   explicit MemoryHost(std::string bytes) : bytes_(std::move(bytes)) {}
 
+  std::string ReasonFor(textfile::Refusal) const override { return "Read-only memory"; }
   textfile::Entry Look(std::string_view) override { return textfile::Entry::kWritable; }
   HostHandle OpenExisting(std::string_view) override { return HostHandle{3}; }
   HostHandle Create(std::string_view) override { Refuse(textfile::HostCall::kCreate); }
@@ -44,8 +44,9 @@ class MemoryHost : public textfile::HostFile {
   std::size_t size() const { return bytes_.size(); }
 
  private:
-  [[noreturn]] static void Refuse(textfile::HostCall call) {
-    textfile::RaiseHostFailure(call, EROFS);
+  [[noreturn]] void Refuse(textfile::HostCall call) const {
+    textfile::RaiseRefusal(errortrap::kDiskWriteProtect, call,
+                           ReasonFor(textfile::Refusal::kProtected), {});
   }
 
   std::string bytes_;

@@ -1,7 +1,5 @@
 #include "check/recording_host.h"
 
-#include <cerrno>
-
 namespace check {
 
 textfile::HostHandle RecordingHost::OpenExisting(std::string_view name) {
@@ -10,18 +8,24 @@ textfile::HostHandle RecordingHost::OpenExisting(std::string_view name) {
 }
 
 // Only reading goes through: a check leaves the directory as it was.
-textfile::HostHandle RecordingHost::Create(std::string_view) {
-  textfile::RaiseHostFailure(textfile::HostCall::kCreate, EROFS);
+textfile::HostHandle RecordingHost::Create(std::string_view name) {
+  Refuse(textfile::HostCall::kCreate, name);
 }
 
 void RecordingHost::Unlink(std::string_view) {}
 
-void RecordingHost::Rename(std::string_view, std::string_view) {
-  textfile::RaiseHostFailure(textfile::HostCall::kRename, EROFS);
+void RecordingHost::Rename(std::string_view from, std::string_view to) {
+  Refuse(textfile::HostCall::kRename, from, to);
 }
 
 void RecordingHost::WriteRecord(textfile::HostHandle, std::uint32_t, const textfile::Record&) {
-  textfile::RaiseHostFailure(textfile::HostCall::kWrite, EROFS);
+  Refuse(textfile::HostCall::kWrite, {});
+}
+
+void RecordingHost::Refuse(textfile::HostCall call, std::string_view name,
+                           std::string_view to) const {
+  textfile::RaiseRefusal(errortrap::kDiskWriteProtect, call,
+                         host_.ReasonFor(textfile::Refusal::kProtected), name, to);
 }
 
 bool RecordingHost::ReadRecord(textfile::HostHandle handle, std::uint32_t number,

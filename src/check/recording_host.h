@@ -18,6 +18,9 @@ class RecordingHost : public textfile::HostFile {
  public:
   explicit RecordingHost(textfile::HostFile& host) : host_(host) {}
 
+  std::string ReasonFor(textfile::Refusal refusal) const override {
+    return host_.ReasonFor(refusal);
+  }
   textfile::Entry Look(std::string_view name) override { return host_.Look(name); }
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;
@@ -43,6 +46,10 @@ class RecordingHost : public textfile::HostFile {
   std::uint64_t TextEnd() const;
 
  private:
+  // Refuses a call that would change the directory, as a protected file is refused.
+  [[noreturn]] void Refuse(textfile::HostCall call, std::string_view name,
+                           std::string_view to = {}) const;
+
   textfile::HostFile& host_;
   textfile::HostHandle handle_;
   std::string bytes_;

@@ -11,7 +11,6 @@ namespace errortrap {
 /// error that goes beside the report: the name the failure is about, what was being done
 /// ("cannot rename AE.BAT to AE.BAK") and the host's reason ("Permission denied").
 struct HostSaid {
-  int err = 0;  // the host's error number; 0 for a refusal that has none
   std::string name;
   std::string doing;
   std::string reason;

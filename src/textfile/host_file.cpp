@@ -1,7 +1,8 @@
+// The rules of a host's failure that hold whatever the host: which number a call gets for a
+// refusal, a name taken or a create refused, and the words of what was being done. Each host
+// reads its own error numbers into a `HostFault` and brings its own reason.
 #include "textfile/host_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -9,30 +10,6 @@
 
 namespace textfile {
 namespace {
-
-struct ErrnoNumber {
-  int err = 0;
-  errortrap::ErrorCode code;
-};
-
-// The drive faults keep their own numbers in every call; DOS raised them through its
-// critical-error handler whatever the call was. The names the host finds bad are DOS's bad
-// file names: a directory where a file was asked for, a path through something that is no
-// directory, a loop of symbolic links, a name too long.
-constexpr ErrnoNumber kErrnoNumbers[] = {
-    {ENOENT, errortrap::kFileNotFound},    {ENOSPC, errortrap::kDiskFull},
-#ifdef EDQUOT
-    {EDQUOT, errortrap::kDiskFull},
-#endif
-    {EISDIR, errortrap::kBadFileName},     {ENOTDIR, errortrap::kBadFileName},
-    {ELOOP, errortrap::kBadFileName},      {ENAMETOOLONG, errortrap::kBadFileName},
-    {EROFS, errortrap::kDiskWriteProtect}, {ENXIO, errortrap::kDiskNotReady},
-    {ENODEV, errortrap::kDiskNotReady},
-#ifdef ENOMEDIUM
-    {ENOMEDIUM, errortrap::kDiskNotReady},
-#endif
-    {EIO, errortrap::kDiskMediaError},
-};
 
 bool IsDriveFault(errortrap::ErrorCode code) {
   return code == errortrap::kDiskWriteProtect || code == errortrap::kDiskNotReady ||
@@ -43,9 +20,6 @@ bool IsDriveFault(errortrap::ErrorCode code) {
 bool ChangesTheDisk(HostCall call) {
   return call != HostCall::kLook && call != HostCall::kOpen && call != HostCall::kRead;
 }
-
-// A delete the host cannot make while the file is in use; DOS left such a file in place.
-bool IsBusyDelete(int err) { return err == EBUSY || err == EISDIR || err == ETXTBSY; }
 
 struct CallVerb {
   HostCall call;
@@ -77,28 +51,12 @@ std::string Doing(HostCall call, std::string_view name, std::string_view to) {
   return doing;
 }
 
-errortrap::HostSaid Said(HostCall call, int err, std::string_view name, std::string_view to) {
-  return SaidOf(call, err, err == ENOENT, name, to, std::strerror(err));
-}
-
-struct SpecialWords {
-  Special what;
-  std::string_view reason;
-};
-
-constexpr SpecialWords kSpecialWords[] = {
-    {Special::kDirectory, "Is a directory"},
-    {Special::kFifo, "Is a FIFO, not a regular file"},
-    {Special::kSocket, "Is a socket, not a regular file"},
-    {Special::kDevice, "Is a device, not a regular file"},
-};
-
 }  // namespace
 
-errortrap::HostSaid SaidOf(HostCall call, int err, bool source_gone, std::string_view name,
+errortrap::HostSaid SaidOf(HostCall call, bool source_gone, std::string_view name,
                            std::string_view to, std::string reason) {
   std::string_view subject = call == HostCall::kRename && !source_gone && !to.empty() ? to : name;
-  return {err, std::string(subject), Doing(call, name, to), std::move(reason)};
+  return {std::string(subject), Doing(call, name, to), std::move(reason)};
 }
 
 errortrap::ErrorCode NumberFor(HostCall call, HostFault fault) {
@@ -120,47 +78,13 @@ errortrap::ErrorCode NumberFor(HostCall call, HostFault fault) {
   return fault.code.value_or(errortrap::kDiskMediaError);
 }
 
-errortrap::ErrorCode FromErrno(HostCall call, int err) {
-  HostFault fault;
-  if (err == EACCES || err == EPERM) fault.kind = HostFault::Kind::kRefused;
-  if (err == EEXIST) fault.kind = HostFault::Kind::kNameTaken;
-  for (const ErrnoNumber& row : kErrnoNumbers) {
-    if (row.err == err) fault.code = row.code;
-  }
-  return NumberFor(call, fault);
+errortrap::ErrorCode NumberFor(Special what) {
+  return what == Special::kDirectory ? errortrap::kBadFileName : errortrap::kDeviceUnavailable;
 }
 
-bool IsHarmless(HostCall call, int err) {
-  switch (call) {
-    case HostCall::kLook:
-      return err == ENOENT || err == ENOTDIR;
-    case HostCall::kUnlink:
-      return err == ENOENT || IsBusyDelete(err);
-    case HostCall::kClose:
-      return err == EINTR;
-    default:
-      return false;
-  }
-}
-
-void RaiseHostFailure(HostCall call, int err, std::string_view name, std::string_view to) {
-  errortrap::RaiseError(FromErrno(call, err), Said(call, err, name, to));
-}
-
-void RaiseRefusal(errortrap::ErrorCode code, HostCall call, int err, std::string_view name,
-                  std::string_view to) {
-  errortrap::RaiseError(code, Said(call, err, name, to));
-}
-
-void RaiseNotRegular(HostCall call, Special what, std::string_view name) {
-  errortrap::HostSaid said{0, std::string(name), Doing(call, name, {}), ""};
-  for (const SpecialWords& words : kSpecialWords) {
-    if (words.what == what) said.reason = words.reason;
-  }
-  if (what == Special::kDirectory) said.err = EISDIR;
-  errortrap::RaiseError(
-      what == Special::kDirectory ? errortrap::kBadFileName : errortrap::kDeviceUnavailable,
-      std::move(said));
+void RaiseRefusal(errortrap::ErrorCode code, HostCall call, std::string reason,
+                  std::string_view name, std::string_view to) {
+  errortrap::RaiseError(code, SaidOf(call, false, name, to, std::move(reason)));
 }
 
 }  // namespace textfile

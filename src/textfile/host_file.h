@@ -12,8 +12,9 @@
 
 /// The host's file services, behind one small interface so that tests can put a
 /// fault-injecting host in its place. Names are looked up exactly as given, in the current
-/// directory. Every call raises its failure through the trap, with the number that
-/// `FromErrno` gives, right where the host reported it.
+/// directory. Every call raises its failure through the trap right where the host reported it,
+/// with the program's number (each host reads its own error numbers, by the rules of
+/// `NumberFor`) and the host's own words for it.
 namespace textfile {
 
 inline constexpr std::size_t kRecordSize = 128;
@@ -35,7 +36,7 @@ enum class Entry { kMissing, kWritable, kProtected };
 /// What a name leads to when it is not a regular file: such a name is never read or replaced.
 enum class Special { kDirectory, kFifo, kSocket, kDevice };
 
-/// The host calls, for the errno rules that differ between them and for a fake's log.
+/// The host calls, for the rules of failure that differ between them and for a fake's log.
 enum class HostCall {
   kLook,
   kOpen,
@@ -49,9 +50,16 @@ enum class HostCall {
   kDrop
 };
 
+/// A refusal that the file rules make where the host itself would go ahead: a name held by a
+/// protected file, which may not be replaced; a protected file in the way of a rename.
+enum class Refusal { kNameTaken, kProtected };
+
 class HostFile {
  public:
   virtual ~HostFile() = default;
+
+  /// The host's own words for `refusal`, as it words the same refusal of its own calls.
+  virtual std::string ReasonFor(Refusal refusal) const = 0;
 
   /// What the directory holds under `name`; a symbolic link is looked at, not followed, for
   /// its protection, but a name that leads to a directory raises 64, one that leads to a FIFO,
@@ -95,35 +103,19 @@ struct HostFault {
 /// the table lacks is 72.
 errortrap::ErrorCode NumberFor(HostCall call, HostFault fault);
 
-/// The program's number for a POSIX call that failed with `err`: no such file 53; no space or
-/// quota 61; a refusal by permission as `NumberFor` says; a bad name (a directory, a component
-/// that is none, a loop of links, a name too long) 64; read-only file system 70; device or
-/// medium missing 71; an I/O error and anything else 72.
-errortrap::ErrorCode FromErrno(HostCall call, int err);
-
-/// True for the failures a call does not count as failed: a look at a name that is not there,
-/// a delete whose name is already gone or that the file is busy for, an interrupted close (the
-/// descriptor is released all the same).
-bool IsHarmless(HostCall call, int err);
+/// The program's number for a name that leads to `what`: 64 for a directory, 68 otherwise.
+errortrap::ErrorCode NumberFor(Special what);
 
 /// What the host said of a call on `name` (and `to`, the new name of a rename) that failed
-/// with its error number `err` for `reason`, for the line on standard error: the name it is
-/// about (a rename is refused for the name it would take, unless `source_gone`), what was
-/// being done ("cannot rename AE.BAT to AE.BAK") and the reason.
-errortrap::HostSaid SaidOf(HostCall call, int err, bool source_gone, std::string_view name,
+/// for `reason`, in its own words, for the line on standard error: the name it is about (a
+/// rename is refused for the name it would take, unless `source_gone`), what was being done
+/// ("cannot rename AE.BAT to AE.BAK") and the reason.
+errortrap::HostSaid SaidOf(HostCall call, bool source_gone, std::string_view name,
                            std::string_view to, std::string reason);
 
-/// Raises `FromErrno(call, err)` with the host's words for it: what the call on `name` (and
-/// `to`, the new name of a rename) was, and the host's message for `err`.
-[[noreturn]] void RaiseHostFailure(HostCall call, int err, std::string_view name = {},
-                                   std::string_view to = {});
-
 /// Raises `code` for a refusal that the file rules make where the host would go ahead (a
-/// protected file that may not be replaced), in the words the host has for `err`.
-[[noreturn]] void RaiseRefusal(errortrap::ErrorCode code, HostCall call, int err,
+/// protected file that may not be replaced), in the host's `reason` for it.
+[[noreturn]] void RaiseRefusal(errortrap::ErrorCode code, HostCall call, std::string reason,
                                std::string_view name, std::string_view to = {});
-
-/// Raises the refusal of a name that is not a regular file: 64 for a directory, 68 otherwise.
-[[noreturn]] void RaiseNotRegular(HostCall call, Special what, std::string_view name);
 
 }  // namespace textfile

@@ -6,7 +6,6 @@
 #include "textfile/slots.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <string>
@@ -122,7 +121,8 @@ void OpenForOutput(Slot slot, std::string_view name) {
   // of that name.
   Entry entry = Host().Look(name);
   if (entry == Entry::kProtected) {
-    RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, EEXIST, name);
+    RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, Host().ReasonFor(Refusal::kNameTaken),
+                 name);
   }
   if (entry == Entry::kWritable) Host().Unlink(name);
   file->Attach(Host().Create(name));
@@ -190,7 +190,8 @@ void BackUpFile(std::string_view name, std::string_view backup_name) {
   if (entry == Entry::kProtected) return;
   // A protected backup is the user's to keep, and the file is then kept as well.
   if (Host().Look(backup_name) == Entry::kProtected) {
-    RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename, EACCES, name, backup_name);
+    RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename,
+                 Host().ReasonFor(Refusal::kProtected), name, backup_name);
   }
   Host().Rename(name, backup_name);
 }

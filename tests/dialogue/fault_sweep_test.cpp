@@ -17,6 +17,7 @@
 #include "dialogue/steps.h"
 #include "errortrap/error_code.h"
 #include "errortrap/trap.h"
+#include "platform/posix/host_errors_posix.h"
 #include "support/console_fixture.h"
 #include "support/fake_host_file.h"
 #include "support/project_files.h"
@@ -140,7 +141,7 @@ TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
           continue;
         }
         EXPECT_EQ(run.status, 1) << run.transcript;
-        const errortrap::ErrorCode code = textfile::FromErrno(run.moment->call, fault.err);
+        const errortrap::ErrorCode code = platform::FromErrno(run.moment->call, fault.err);
         const std::uint16_t line = run.moment->line;
         if (run.moment->in_handler || run.moment->ending) {
           EXPECT_NE(run.transcript.find(TrapRow(code, line)), std::string::npos) << run.transcript;
@@ -191,7 +192,7 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
     const std::size_t number = static_cast<std::size_t>(at - baseline.log.begin()) + 1;
     for (const Fault& fault : kDriveFaults) {
       SCOPED_TRACE(std::string(call.what) + " fails with " + fault.name);
-      const errortrap::ErrorCode code = textfile::FromErrno(call.call, fault.err);
+      const errortrap::ErrorCode code = platform::FromErrno(call.call, fault.err);
       for (bool stays : {false, true}) {
         SCOPED_TRACE(stays ? "the fault stays" : "the fault clears");
         const Outcome run =

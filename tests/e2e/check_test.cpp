@@ -22,6 +22,7 @@ using testing_support::RunMorvantic;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
+using testing_support::SystemReason;
 
 RunResult Check(const ScratchDir& dir, std::vector<std::string> args = {}) {
   RunOptions options;
@@ -225,9 +226,9 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
   EXPECT_EQ(missing.exit_status, 1);
   std::filesystem::create_directory(dir.path() / "A.OPT");
   RunResult unreadable = Check(dir, {"A.OPT"});
-  EXPECT_EQ(unreadable.errors,
-            "A.OPT: error: the file cannot be read (Is a directory): the run ends with error 64 "
-            "(Bad file name) at step 2580\n");
+  EXPECT_EQ(unreadable.errors, "A.OPT: error: the file cannot be read (" +
+                                   SystemReason("Is a directory", "Access denied") +
+                                   "): the run ends with error 64 (Bad file name) at step 2580\n");
   EXPECT_EQ(unreadable.exit_status, 1);
   RunResult two_files = Check(dir, {"A.OPT", "B.OPT"});
   EXPECT_EQ(two_files.exit_status, 2);

@@ -35,6 +35,7 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 using testing_support::Shown;
+using testing_support::SystemReason;
 using testing_support::WrittenFile;
 
 const std::string kOldBatch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
@@ -150,11 +151,12 @@ TEST(NoBackupPossible, TheDeclinedFileIsKept) {
          dir.ProtectAgainstWriting("AE.BAK");
        },
        70,
-       "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step "
-       "2520)\n"},
+       "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: " +
+           SystemReason("Permission denied", "Access denied") + " (error 70 at step 2520)\n"},
       {"a directory named AE.BAK",
        [](const ScratchDir& dir) { fs::create_directory(dir.path() / "AE.BAK"); }, 64,
-       "morvantic: AE.BAK: cannot look up AE.BAK: Is a directory (error 64 at step 2520)\n"},
+       "morvantic: AE.BAK: cannot look up AE.BAK: " +
+           SystemReason("Is a directory", "Access denied") + " (error 64 at step 2520)\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

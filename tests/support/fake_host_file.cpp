@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/posix/host_errors_posix.h"
+
 namespace testing_support {
 namespace {
 
@@ -100,14 +102,14 @@ int FakeHostFile::Begin(LoggedCall call) {
 void FakeHostFile::RefuseSpecial(HostCall call, std::string_view name) {
   auto at = files_.find(name);
   if (at == files_.end() || !at->second->special) return;
-  textfile::RaiseNotRegular(call, *at->second->special, name);
+  platform::RaiseNotRegular(call, *at->second->special, name);
 }
 
 bool FakeHostFile::Fails(HostCall call, int err) {
   if (err == 0) return false;
   log.back().err = err;
-  if (!textfile::IsHarmless(call, err)) {
-    textfile::RaiseHostFailure(call, err, log.back().name, log.back().to);
+  if (!platform::IsHarmless(call, err)) {
+    platform::RaiseErrno(call, err, log.back().name, log.back().to);
   }
   return true;
 }
@@ -131,6 +133,10 @@ textfile::HostHandle FakeHostFile::Give(std::string_view name, std::shared_ptr<F
 LoggedCall FakeHostFile::OnHandle(HostCall call, textfile::HostHandle handle) const {
   auto at = handles_.find(handle.value);
   return {call, at == handles_.end() ? std::string() : at->second.name, handle.value};
+}
+
+std::string FakeHostFile::ReasonFor(textfile::Refusal refusal) const {
+  return platform::ErrnoReasonFor(refusal);
 }
 
 textfile::Entry FakeHostFile::Look(std::string_view name) {

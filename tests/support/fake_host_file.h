@@ -44,7 +44,8 @@ std::ostream& operator<<(std::ostream& out, const LoggedCall& call);
 /// write protection, a log of every call, and faults injected by call number or by kind. It
 /// behaves as the POSIX host run by root: a delete removes a protected file too, a create
 /// refuses any existing name, and an open file outlives the deletion of its name. A failing
-/// call (injected or not) does nothing and goes through the same errno rules as the real host;
+/// call (injected or not) does nothing and goes through the same errno rules and words as the
+/// POSIX host, on every platform;
 /// a name seeded as a directory, FIFO, socket or device is refused as the real host refuses it.
 /// Misuse (a handle closed twice, used after its close, or never given out) is logged, never
 /// fatal.
@@ -90,6 +91,7 @@ class FakeHostFile : public textfile::HostFile {
   /// state at that moment.
   std::function<void(std::size_t number)> on_call;
 
+  std::string ReasonFor(textfile::Refusal refusal) const override;
   textfile::Entry Look(std::string_view name) override;
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;

@@ -17,6 +17,7 @@ namespace {
 // gets the fault the program gets without one.
 class NoHost : public textfile::HostFile {
  public:
+  std::string ReasonFor(textfile::Refusal) const override { Refuse(); }
   textfile::Entry Look(std::string_view) override { Refuse(); }
   textfile::HostHandle OpenExisting(std::string_view) override { Refuse(); }
   textfile::HostHandle Create(std::string_view) override { Refuse(); }

@@ -12,6 +12,15 @@ std::string SourcePath(const std::string& relative) {
   return std::string(MORVANTIC_SOURCE_DIR) + "/" + relative;
 }
 
+std::string SystemReason(std::string_view posix, std::string_view wine) {
+#ifdef MORVANTIC_UNDER_WINE
+  constexpr bool kUnderWine = true;
+#else
+  constexpr bool kUnderWine = false;
+#endif
+  return std::string(kUnderWine ? wine : posix);
+}
+
 std::string ExampleOptions() {
   std::ifstream in(SourcePath("examples/DIVURAZ.OPT"), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read examples/DIVURAZ.OPT");

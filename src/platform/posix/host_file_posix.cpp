@@ -16,15 +16,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/host_errors_posix.h"
+
 namespace platform {
 
 using textfile::Entry;
 using textfile::HostCall;
 using textfile::HostHandle;
-using textfile::IsHarmless;
 using textfile::kRecordSize;
-using textfile::RaiseHostFailure;
-using textfile::RaiseNotRegular;
 using textfile::Record;
 using textfile::Special;
 namespace {
@@ -41,7 +40,7 @@ int OpenOrRaise(HostCall call, const std::string& path, int flags) {
     if (fd >= 0) return fd;
     if (errno != EINTR) break;
   }
-  RaiseHostFailure(call, errno, path);
+  RaiseErrno(call, errno, path);
 }
 
 // What a mode that `stat` gave (never a link) shows when it is not a regular file.
@@ -55,12 +54,16 @@ std::optional<Special> SpecialOf(mode_t mode) {
 
 }  // namespace
 
+std::string PosixHostFile::ReasonFor(textfile::Refusal refusal) const {
+  return ErrnoReasonFor(refusal);
+}
+
 Entry PosixHostFile::Look(std::string_view name) {
   const std::string path(name);
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kLook, err)) RaiseHostFailure(HostCall::kLook, err, path);
+    if (!IsHarmless(HostCall::kLook, err)) RaiseErrno(HostCall::kLook, err, path);
     return Entry::kMissing;
   }
   // A link is replaced itself, never what it leads to, but one that leads to something that
@@ -69,7 +72,7 @@ Entry PosixHostFile::Look(std::string_view name) {
   struct stat target = info;
   if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &target) != 0) {
     int err = errno;
-    if (err != ENOENT) RaiseHostFailure(HostCall::kLook, err, path);
+    if (err != ENOENT) RaiseErrno(HostCall::kLook, err, path);
     return Entry::kWritable;
   }
   if (std::optional<Special> special = SpecialOf(target.st_mode)) {
@@ -92,7 +95,7 @@ HostHandle PosixHostFile::OpenExisting(std::string_view name) {
   if (::fstat(fd, &info) != 0) {
     int err = errno;
     ::close(fd);
-    RaiseHostFailure(HostCall::kOpen, err, path);
+    RaiseErrno(HostCall::kOpen, err, path);
   }
   if (std::optional<Special> special = SpecialOf(info.st_mode)) {
     ::close(fd);
@@ -117,7 +120,7 @@ void PosixHostFile::Unlink(std::string_view name) {
   const std::string path(name);
   if (::unlink(path.c_str()) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kUnlink, err)) RaiseHostFailure(HostCall::kUnlink, err, path);
+    if (!IsHarmless(HostCall::kUnlink, err)) RaiseErrno(HostCall::kUnlink, err, path);
   }
 }
 
@@ -125,7 +128,7 @@ void PosixHostFile::Rename(std::string_view from, std::string_view to) {
   const std::string old_path(from);
   const std::string new_path(to);
   if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
-    RaiseHostFailure(HostCall::kRename, errno, old_path, new_path);
+    RaiseErrno(HostCall::kRename, errno, old_path, new_path);
   }
 }
 
@@ -144,7 +147,7 @@ bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
       if (n < 0) {
         if (errno == EINTR) continue;
         ahead.length = 0;
-        RaiseHostFailure(HostCall::kRead, errno, NameOf(handle));
+        RaiseErrno(HostCall::kRead, errno, NameOf(handle));
       }
       ahead.length += static_cast<std::size_t>(n);
     }
@@ -188,14 +191,14 @@ void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const R
                          OffsetOf(number) + static_cast<off_t>(put));
     if (n < 0 && errno == EINTR) continue;
     // A write that takes nothing and reports nothing has met the end of the space.
-    if (n <= 0) RaiseHostFailure(HostCall::kWrite, n < 0 ? errno : ENOSPC, NameOf(handle));
+    if (n <= 0) RaiseErrno(HostCall::kWrite, n < 0 ? errno : ENOSPC, NameOf(handle));
     put += static_cast<std::size_t>(n);
   }
 }
 
 void PosixHostFile::Sync(HostHandle handle) {
   while (::fsync(handle.value) != 0) {
-    if (errno != EINTR) RaiseHostFailure(HostCall::kSync, errno, NameOf(handle));
+    if (errno != EINTR) RaiseErrno(HostCall::kSync, errno, NameOf(handle));
   }
 }
 
@@ -205,7 +208,7 @@ void PosixHostFile::Close(HostHandle handle) {
   // Linux releases the descriptor whatever close reports, so it is never tried again.
   if (::close(handle.value) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kClose, err)) RaiseHostFailure(HostCall::kClose, err, name);
+    if (!IsHarmless(HostCall::kClose, err)) RaiseErrno(HostCall::kClose, err, name);
   }
 }
 

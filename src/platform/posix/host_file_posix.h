@@ -18,6 +18,7 @@ namespace platform {
 /// a large file costs one system call per 512 records rather than one per record.
 class PosixHostFile : public textfile::HostFile {
  public:
+  std::string ReasonFor(textfile::Refusal refusal) const override;
   textfile::Entry Look(std::string_view name) override;
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;

@@ -1,5 +1,6 @@
-// Each call maps GetLastError at the spot where the call reported it. Records are read and
-// written at their offset in one call each, so no file position is shared between calls.
+// Each call maps GetLastError at the spot where the call reported it, with the system's own
+// words for it. Records are read and written at their offset in one call each, so no file
+// position is shared between calls.
 #include "platform/win32/host_file_win32.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "errortrap/trap.h"
 #include "platform/code_page.h"
+#include "platform/win32/host_errors_win32.h"
 
 namespace platform {
 
@@ -16,32 +18,6 @@ using textfile::HostHandle;
 using textfile::kRecordSize;
 using textfile::Record;
 namespace {
-
-struct WindowsNumber {
-  DWORD error;
-  errortrap::ErrorCode code;
-};
-
-// The drive faults keep their own numbers in every call, as DOS's critical errors did.
-constexpr WindowsNumber kWindowsNumbers[] = {
-    {ERROR_FILE_NOT_FOUND, errortrap::kFileNotFound},
-    {ERROR_PATH_NOT_FOUND, errortrap::kFileNotFound},
-    {ERROR_DISK_FULL, errortrap::kDiskFull},
-    {ERROR_HANDLE_DISK_FULL, errortrap::kDiskFull},
-    {ERROR_WRITE_PROTECT, errortrap::kDiskWriteProtect},
-    {ERROR_NOT_READY, errortrap::kDiskNotReady},
-    {ERROR_INVALID_NAME, errortrap::kBadFileName},
-    {ERROR_BAD_PATHNAME, errortrap::kBadFileName},
-    {ERROR_FILENAME_EXCED_RANGE, errortrap::kBadFileName},
-    {ERROR_DIRECTORY, errortrap::kBadFileName},
-    {ERROR_CANT_RESOLVE_FILENAME, errortrap::kBadFileName},
-};
-
-// Refusals by permission, or because another process holds the file.
-bool IsRefusal(DWORD error) {
-  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-         error == ERROR_LOCK_VIOLATION;
-}
 
 bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -73,39 +49,20 @@ OVERLAPPED AtRecord(std::uint32_t number) {
 
 }  // namespace
 
-errortrap::ErrorCode FromWindowsError(HostCall call, DWORD error) {
-  textfile::HostFault fault;
-  if (IsRefusal(error)) fault.kind = textfile::HostFault::Kind::kRefused;
-  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-    fault.kind = textfile::HostFault::Kind::kNameTaken;
-  }
-  for (const WindowsNumber& row : kWindowsNumbers) {
-    if (row.error == error) fault.code = row.code;
-  }
-  return textfile::NumberFor(call, fault);
-}
-
-std::string WindowsErrorText(DWORD error) {
-  wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string words;
-  if (length == 0 || text == nullptr) return "system error " + std::to_string(error);
-  for (DWORD at = 0; at < length; ++at) {
-    wchar_t unit = text[at];
-    if (unit == L'\r' || unit == L'\n') unit = L' ';
-    words += EncodeUtf8(static_cast<char32_t>(unit));
-  }
-  LocalFree(text);
-  while (!words.empty() && (words.back() == ' ' || words.back() == '.')) words.pop_back();
-  return words;
+std::string Win32HostFile::ReasonFor(textfile::Refusal refusal) const {
+  return WindowsErrorText(WindowsErrorFor(refusal));
 }
 
 void Win32HostFile::Raise(HostCall call, DWORD error, std::string_view name, std::string_view to) {
-  errortrap::RaiseError(FromWindowsError(call, error),
-                        textfile::SaidOf(call, static_cast<int>(error), IsMissing(error), name, to,
-                                         WindowsErrorText(error)));
+  errortrap::RaiseError(
+      FromWindowsError(call, error),
+      textfile::SaidOf(call, IsMissing(error), name, to, WindowsErrorText(error)));
+}
+
+void Win32HostFile::RaiseNotRegular(HostCall call, textfile::Special what, std::string_view name) {
+  errortrap::RaiseError(
+      textfile::NumberFor(what),
+      textfile::SaidOf(call, false, name, {}, WindowsErrorText(WindowsErrorFor(what))));
 }
 
 HostHandle Win32HostFile::Keep(HANDLE file, std::string_view name) {
@@ -143,7 +100,7 @@ Entry Win32HostFile::Look(std::string_view name) {
     return Entry::kMissing;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    textfile::RaiseNotRegular(HostCall::kLook, textfile::Special::kDirectory, name);
+    RaiseNotRegular(HostCall::kLook, textfile::Special::kDirectory, name);
   }
   return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? Entry::kProtected : Entry::kWritable;
 }
@@ -152,7 +109,7 @@ HostHandle Win32HostFile::OpenExisting(std::string_view name) {
   std::wstring wide = WideName(name);
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    textfile::RaiseNotRegular(HostCall::kOpen, textfile::Special::kDirectory, name);
+    RaiseNotRegular(HostCall::kOpen, textfile::Special::kDirectory, name);
   }
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -160,7 +117,7 @@ HostHandle Win32HostFile::OpenExisting(std::string_view name) {
   if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kOpen, GetLastError(), name);
   if (DWORD type = GetFileType(file); type != FILE_TYPE_DISK) {
     CloseHandle(file);
-    textfile::RaiseNotRegular(HostCall::kOpen, SpecialOf(type), name);
+    RaiseNotRegular(HostCall::kOpen, SpecialOf(type), name);
   }
   return Keep(file, name);
 }
@@ -174,7 +131,7 @@ HostHandle Win32HostFile::Create(std::string_view name) {
   if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kCreate, GetLastError(), name);
   if (DWORD type = GetFileType(file); type != FILE_TYPE_DISK) {
     CloseHandle(file);
-    textfile::RaiseNotRegular(HostCall::kCreate, SpecialOf(type), name);
+    RaiseNotRegular(HostCall::kCreate, SpecialOf(type), name);
   }
   return Keep(file, name);
 }

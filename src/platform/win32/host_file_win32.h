@@ -6,20 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "errortrap/error_code.h"
 #include "textfile/host_file.h"
 
 namespace platform {
-
-/// The program's number for a Windows call that failed with `error` (`GetLastError`): no such
-/// file 53; disk full 61; a write-protected disk 70; a refusal by permission (or a file another
-/// process holds) 70 when the call changes the disk and 57 when it only reads; drive not ready
-/// 71; a bad name 64; anything else 72. A create that loses the name to another process is 58;
-/// one refused otherwise, but for a drive fault, a refusal or a bad name, is 67.
-errortrap::ErrorCode FromWindowsError(textfile::HostCall call, DWORD error);
-
-/// The system's own words for `error`, as UTF-8 on one line.
-std::string WindowsErrorText(DWORD error);
 
 /// The host's file services on the Windows calls, in the current directory, names exactly as
 /// given (code page 437 bytes turned into UTF-16 for the wide-character calls). A file is
@@ -29,6 +18,7 @@ std::string WindowsErrorText(DWORD error);
 /// error.
 class Win32HostFile : public textfile::HostFile {
  public:
+  std::string ReasonFor(textfile::Refusal refusal) const override;
   textfile::Entry Look(std::string_view name) override;
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;
@@ -51,6 +41,9 @@ class Win32HostFile : public textfile::HostFile {
   /// Raises the program's number for `error` with the system's own words for it.
   [[noreturn]] void Raise(textfile::HostCall call, DWORD error, std::string_view name,
                           std::string_view to = {});
+  /// Raises the refusal of a name that is no regular file, in the system's words.
+  [[noreturn]] static void RaiseNotRegular(textfile::HostCall call, textfile::Special what,
+                                           std::string_view name);
   textfile::HostHandle Keep(HANDLE file, std::string_view name);
   const OpenFile* Find(textfile::HostHandle handle) const;
   HANDLE Of(textfile::HostHandle handle) const;

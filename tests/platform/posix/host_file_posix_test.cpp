@@ -193,7 +193,6 @@ TEST_F(OnDisk, FailuresCarryTheHostsWords) {
   } catch (const errortrap::Failure& failure) {
     ASSERT_TRUE(failure.host);
     EXPECT_EQ(failure.code.value, 61);
-    EXPECT_EQ(failure.host->err, ENOSPC);
     EXPECT_EQ(failure.host->reason, "No space left on device");
   }
   ::close(fd);

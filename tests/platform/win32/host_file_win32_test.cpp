@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
+#include "platform/win32/host_errors_win32.h"
 #include "support/raised.h"
+#include "textfile/slots.h"
 
 namespace {
 
@@ -89,18 +92,56 @@ TEST_F(OnWindowsDisk, RefusalsRaiseTheirNumbers) {
   EXPECT_EQ(Raised([&] { host.Rename("GONE.BAT", "AE.BAK"); }), 53);
 }
 
+// Every reason is the system's own message for its error, the refusals that the file rules
+// make included.
 TEST_F(OnWindowsDisk, AFailureCarriesTheSystemsOwnWords) {
-  try {
-    host.Rename("GONE.BAT", "AE.BAK");
-    FAIL() << "no failure";
-  } catch (const errortrap::Failure& failure) {
-    ASSERT_TRUE(failure.host.has_value());
-    EXPECT_EQ(failure.host->name, "GONE.BAT");
-    EXPECT_EQ(failure.host->doing, "cannot rename GONE.BAT to AE.BAK");
-    EXPECT_FALSE(failure.host->reason.empty());
-    EXPECT_EQ(failure.host->reason.find_first_of("\r\n"), std::string::npos);
-    EXPECT_NE(failure.host->reason.back(), '.');
+  Write("AE.BAT", "x");
+  Write("AE.BAK", "y");
+  Protect("AE.BAK");
+  Write("RO.BAT", "z");
+  Protect("RO.BAT");
+  fs::create_directory("DIR.BAT");
+  textfile::ResetFiles(host);
+  const struct {
+    std::function<void()> call;
+    std::string_view name;
+    std::string_view doing;
+    DWORD error;
+  } kCases[] = {
+      {[&] { host.Rename("GONE.BAT", "AE.BAK"); }, "GONE.BAT", "cannot rename GONE.BAT to AE.BAK",
+       ERROR_FILE_NOT_FOUND},
+      {[] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }, "AE.BAK", "cannot rename AE.BAT to AE.BAK",
+       ERROR_ACCESS_DENIED},
+      {[] { textfile::OpenForOutput(textfile::Slot{1}, "RO.BAT"); }, "RO.BAT",
+       "cannot create RO.BAT", ERROR_FILE_EXISTS},
+      {[&] { host.OpenExisting("DIR.BAT"); }, "DIR.BAT", "cannot open DIR.BAT",
+       ERROR_ACCESS_DENIED},
+      {[&] { host.OpenExisting("NUL"); }, "NUL", "cannot open NUL", ERROR_NOT_SUPPORTED},
+  };
+  for (const auto& c : kCases) {
+    try {
+      c.call();
+      ADD_FAILURE() << "no failure: " << c.doing;
+    } catch (const errortrap::Failure& failure) {
+      ASSERT_TRUE(failure.host.has_value()) << c.doing;
+      EXPECT_EQ(failure.host->name, c.name);
+      EXPECT_EQ(failure.host->doing, c.doing);
+      EXPECT_EQ(failure.host->reason, platform::WindowsErrorText(c.error)) << c.doing;
+    }
   }
+}
+
+// The system's message on one line, without its closing full stop; a number the system has no
+// message for is named.
+TEST(WindowsErrorText, IsTheSystemsMessageOnOneLine) {
+  for (DWORD error : {ERROR_ACCESS_DENIED, ERROR_FILE_EXISTS, ERROR_DISK_FULL}) {
+    std::string words = platform::WindowsErrorText(error);
+    ASSERT_FALSE(words.empty()) << error;
+    EXPECT_EQ(words.find_first_of("\r\n"), std::string::npos) << words;
+    EXPECT_NE(words.back(), '.') << words;
+    EXPECT_NE(words.back(), ' ') << words;
+  }
+  EXPECT_EQ(platform::WindowsErrorText(0x2000FFFF), "system error 536936447");
 }
 
 TEST_F(OnWindowsDisk, ADeleteOfAMissingFileRaisesNothingAndOfAReadOnlyOneSeventy) {
@@ -121,6 +162,7 @@ TEST(WindowsErrors, MapToTheProgramsNumbers) {
       {HostCall::kOpen, ERROR_PATH_NOT_FOUND, 53},
       {HostCall::kWrite, ERROR_DISK_FULL, 61},
       {HostCall::kClose, ERROR_HANDLE_DISK_FULL, 61},
+      {HostCall::kSync, 1295, 61},  // ERROR_DISK_QUOTA_EXCEEDED
       {HostCall::kWrite, ERROR_WRITE_PROTECT, 70},
       {HostCall::kRename, ERROR_ACCESS_DENIED, 70},
       {HostCall::kUnlink, ERROR_SHARING_VIOLATION, 70},
