@@ -33,6 +33,7 @@ tmux_=(tmux -L "morvantic-bench-$$" -f /dev/null)
 pane="figure"
 cleanup() {
   "${tmux_[@]}" kill-server 2>/dev/null || true
+  if [ -n "${wine_server_up:-}" ]; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -251,6 +252,35 @@ for path in plain terminal; do
   row "peak RSS, 100 MB AE.BAT, $path" "$large_kb" "1 KB AE.BAT" "$small_kb" KB \
     "$(ratio "$large_kb" "$small_kb")" "<= 1.05, both <= 3072 KB"
 done
+
+# The Windows program under Wine beside the POSIX one: the review of a 10 MB AE.BAT as a
+# transcript, keys from /dev/null. Wine's own start, in the Windows figure, is shown apart.
+windows_exe="$top/build-windows/morvantic.exe"
+if (cd "$top" && cmake --preset windows && cmake --build build-windows --target morvantic \
+  -j "$(nproc)") >"$build/bench-windows-build.log" 2>&1; then
+  export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wine64=/usr/lib/wine/wine64
+  # One server for every run, so that no figure includes its start.
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -p
+  wine_server_up=1
+  [ -d "$WINEPREFIX/drive_c" ] || "$wine64" wineboot -i >/dev/null 2>&1
+  review="$work/review-10mb"
+  mkdir -p "$review"
+  make_batch 126000 "$review/AE.BAT" # 10.3 MB
+  ours() { file_time "$review" "$wine64" "$windows_exe" --version; }
+  anchor() { echo 0; }
+  measure_pair
+  wine_start_us=$ours_median
+  ours() { file_time "$review" "$wine64" "$windows_exe"; }
+  anchor() { file_time "$review" "$exe"; }
+  measure_pair
+  row "review 10 MB, Windows on Wine" "$(ms "$ours_median")" "POSIX program" \
+    "$(ms "$anchor_median")" ms "$(ratio "$ours_median" "$anchor_median")" "(Wine's start in it)"
+  row "  Wine's start (--version)" "$(ms "$wine_start_us")" "" "" ms "" ""
+else
+  echo "(the Windows program did not build: $build/bench-windows-build.log; no Windows figure)"
+fi
 
 # Reading from memory: ours against splitting the same bytes at each line end with memchr.
 csv="$work/reading.csv"

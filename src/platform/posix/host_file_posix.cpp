@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -27,8 +26,6 @@ using textfile::kRecordSize;
 using textfile::Record;
 using textfile::Special;
 namespace {
-
-constexpr std::size_t kReadAhead = std::size_t{64} * 1024;
 
 off_t OffsetOf(std::uint32_t number) {
   return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
@@ -133,38 +130,24 @@ void PosixHostFile::Rename(std::string_view from, std::string_view to) {
 }
 
 bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
-  ReadAhead& ahead = ReadAheadOf(handle);
-  const off_t offset = OffsetOf(number);
-  auto held_end = ahead.start + static_cast<off_t>(ahead.length);
-  if (offset < ahead.start || offset >= held_end) {
-    ahead.bytes.resize(kReadAhead);
-    ahead.start = offset;
-    ahead.length = 0;
-    while (ahead.length < kReadAhead) {
-      ssize_t n = ::pread(handle.value, ahead.bytes.data() + ahead.length,
-                          kReadAhead - ahead.length, offset + static_cast<off_t>(ahead.length));
+  auto fill = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+    std::size_t held = 0;
+    while (held < count) {
+      ssize_t n =
+          ::pread(handle.value, into + held, count - held, static_cast<off_t>(offset + held));
       if (n == 0) break;
       if (n < 0) {
         if (errno == EINTR) continue;
-        ahead.length = 0;
         RaiseErrno(HostCall::kRead, errno, NameOf(handle));
       }
-      ahead.length += static_cast<std::size_t>(n);
+      held += static_cast<std::size_t>(n);
     }
-    if (ahead.length == 0) {
-      record.fill(0);
-      return false;
-    }
-  }
-  auto from = static_cast<std::size_t>(offset - ahead.start);
-  std::size_t got = std::min(kRecordSize, ahead.length - from);
-  auto end =
-      std::copy_n(ahead.bytes.begin() + static_cast<std::ptrdiff_t>(from), got, record.begin());
-  std::fill(end, record.end(), std::uint8_t{0});
-  return true;
+    return held;
+  };
+  return ReadAheadOf(handle).ReadRecord(number, record, fill);
 }
 
-PosixHostFile::ReadAhead& PosixHostFile::ReadAheadOf(HostHandle handle) {
+ReadAhead& PosixHostFile::ReadAheadOf(HostHandle handle) {
   // A file is read record after record, so the last one asked for is nearly always asked again.
   if (last_read_ == nullptr || last_read_fd_ != handle.value) {
     last_read_ = &read_ahead_[handle.value];

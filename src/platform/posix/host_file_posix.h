@@ -2,20 +2,18 @@
 
 #include <sys/types.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
+#include "platform/read_ahead.h"
 #include "textfile/host_file.h"
 
 namespace platform {
 
 /// The host's file services on POSIX calls, in the current directory, names exactly as given;
 /// only regular files are read or replaced.
-/// A handle is the file descriptor. Records are read from a read-ahead of 64 KiB per file, so
-/// a large file costs one system call per 512 records rather than one per record.
+/// A handle is the file descriptor. Records are read from a read-ahead of 64 KiB per file.
 class PosixHostFile : public textfile::HostFile {
  public:
   std::string ReasonFor(textfile::Refusal refusal) const override;
@@ -33,12 +31,6 @@ class PosixHostFile : public textfile::HostFile {
   void Drop(textfile::HostHandle handle) noexcept override;
 
  private:
-  struct ReadAhead {
-    off_t start = 0;
-    std::size_t length = 0;
-    std::vector<std::uint8_t> bytes;
-  };
-
   ReadAhead& ReadAheadOf(textfile::HostHandle handle);
   // The name the file was opened by, for the words of a failure.
   std::string NameOf(textfile::HostHandle handle) const;

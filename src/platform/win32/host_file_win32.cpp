@@ -1,6 +1,6 @@
 // Each call maps GetLastError at the spot where the call reported it, with the system's own
-// words for it. Records are read and written at their offset in one call each, so no file
-// position is shared between calls.
+// words for it. Reads and writes name their offset, so no file position is shared between
+// calls.
 #include "platform/win32/host_file_win32.h"
 
 #include <algorithm>
@@ -39,8 +39,7 @@ textfile::Special SpecialOf(DWORD file_type) {
   return file_type == FILE_TYPE_PIPE ? textfile::Special::kFifo : textfile::Special::kDevice;
 }
 
-OVERLAPPED AtRecord(std::uint32_t number) {
-  ULONGLONG offset = static_cast<ULONGLONG>(number) * kRecordSize;
+OVERLAPPED At(std::uint64_t offset) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -69,11 +68,16 @@ HostHandle Win32HostFile::Keep(HANDLE file, std::string_view name) {
   auto free = std::find_if(open_.begin(), open_.end(),
                            [](const OpenFile& open) { return open.file == INVALID_HANDLE_VALUE; });
   if (free == open_.end()) free = open_.insert(open_.end(), OpenFile{});
-  *free = OpenFile{file, std::string(name)};
+  *free = OpenFile{file, std::string(name), {}};
   return HostHandle{static_cast<int>(free - open_.begin())};
 }
 
 const Win32HostFile::OpenFile* Win32HostFile::Find(HostHandle handle) const {
+  auto at = static_cast<std::size_t>(handle.value);
+  return handle.value >= 0 && at < open_.size() ? &open_[at] : nullptr;
+}
+
+Win32HostFile::OpenFile* Win32HostFile::Find(HostHandle handle) {
   auto at = static_cast<std::size_t>(handle.value);
   return handle.value >= 0 && at < open_.size() ? &open_[at] : nullptr;
 }
@@ -152,34 +156,31 @@ void Win32HostFile::Rename(std::string_view from, std::string_view to) {
 }
 
 bool Win32HostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
-  record.fill(0);
-  std::size_t held = 0;
-  while (held < kRecordSize) {
-    OVERLAPPED at = AtRecord(number);
-    ULONGLONG offset = (static_cast<ULONGLONG>(at.OffsetHigh) << 32 | at.Offset) + held;
-    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD got = 0;
-    if (ReadFile(Of(handle), record.data() + held, static_cast<DWORD>(kRecordSize - held), &got,
-                 &at) == 0) {
-      DWORD error = GetLastError();
-      if (error == ERROR_HANDLE_EOF) break;
-      record.fill(0);
-      Raise(HostCall::kRead, error, NameOf(handle));
+  OpenFile* open = Find(handle);
+  if (open == nullptr || open->file == INVALID_HANDLE_VALUE)
+    Raise(HostCall::kRead, ERROR_INVALID_HANDLE, {});
+  auto fill = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+    std::size_t held = 0;
+    while (held < count) {
+      OVERLAPPED at = At(offset + held);
+      DWORD got = 0;
+      if (ReadFile(open->file, into + held, static_cast<DWORD>(count - held), &got, &at) == 0) {
+        DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        Raise(HostCall::kRead, error, open->name);
+      }
+      if (got == 0) break;
+      held += got;
     }
-    if (got == 0) break;
-    held += got;
-  }
-  return held > 0;
+    return held;
+  };
+  return open->ahead.ReadRecord(number, record, fill);
 }
 
 void Win32HostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
   std::size_t put = 0;
   while (put < kRecordSize) {
-    ULONGLONG offset = static_cast<ULONGLONG>(number) * kRecordSize + put;
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    OVERLAPPED at = At(std::uint64_t{number} * kRecordSize + put);
     DWORD written = 0;
     if (WriteFile(Of(handle), record.data() + put, static_cast<DWORD>(kRecordSize - put), &written,
                   &at) == 0) {

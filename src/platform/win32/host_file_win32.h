@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/read_ahead.h"
 #include "textfile/host_file.h"
 
 namespace platform {
@@ -14,8 +15,8 @@ namespace platform {
 /// given (code page 437 bytes turned into UTF-16 for the wide-character calls). A file is
 /// protected against writing when it has the read-only attribute. Only regular files are ever
 /// opened: a directory under the name raises 64, a device 68. A handle is an index into the
-/// table of open files. Every failure carries the system's own words for the line on standard
-/// error.
+/// table of open files. Records are read from a read-ahead of 64 KiB per file. Every failure
+/// carries the system's own words for the line on standard error.
 class Win32HostFile : public textfile::HostFile {
  public:
   std::string ReasonFor(textfile::Refusal refusal) const override;
@@ -36,6 +37,7 @@ class Win32HostFile : public textfile::HostFile {
   struct OpenFile {
     HANDLE file = INVALID_HANDLE_VALUE;  // INVALID_HANDLE_VALUE marks a free entry
     std::string name;
+    ReadAhead ahead;
   };
 
   /// Raises the program's number for `error` with the system's own words for it.
@@ -46,6 +48,7 @@ class Win32HostFile : public textfile::HostFile {
                                            std::string_view name);
   textfile::HostHandle Keep(HANDLE file, std::string_view name);
   const OpenFile* Find(textfile::HostHandle handle) const;
+  OpenFile* Find(textfile::HostHandle handle);
   HANDLE Of(textfile::HostHandle handle) const;
   std::string NameOf(textfile::HostHandle handle) const;
   void Forget(textfile::HostHandle handle);
