@@ -3,11 +3,13 @@
 #include <memory>
 #include <string_view>
 
+#include "run/run_end.h"
 #include "textfile/host_file.h"
 
 /// What the program's start does differently on each platform, one twin a platform
 /// (interactive_posix.cpp, interactive_win32.cpp): the standard streams, the lock, the host
-/// file, the choice of front end and keys, and the run itself.
+/// file, the choice of front end and keys, the run itself and the way out of an end the host
+/// asked for.
 namespace interactive {
 
 /// The usage's paragraph on keys and the screen.
@@ -22,10 +24,12 @@ std::unique_ptr<textfile::HostFile> MakeHostFile();
 /// Writes to standard error as the screen is written, so that a standard error nobody reads
 /// cannot hold the end.
 void WriteStandardError(std::string_view text);
-/// The host's reason for the failure the run reported and the place in the options file of a
-/// failure the file caused, on standard error once the console is given back.
-void ReportOnStandardError(textfile::HostFile& host);
-/// The run on the display and keys at hand; returns the exit status.
-int RunInteractive();
+/// The run on the display and keys at hand, the console given back at its end; returns what
+/// it ended with, or that it could not start (with the reason).
+run::RunEnd RunInteractive();
+/// Ends the process by the host's request `host_signal` once all else is done, as the host
+/// ends a program that does not handle it: on POSIX by that signal with its default action,
+/// on Windows with the status of a program the console ended. Never returns.
+[[noreturn]] void EndAsRequested(int host_signal);
 
 }  // namespace interactive

@@ -57,7 +57,7 @@ std::string TerminalRefusal(const platform::TerminalDescription* description) {
 
 }  // namespace
 
-int RunInteractive() {
+run::RunEnd RunInteractive() {
   bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
   bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
   std::unique_ptr<platform::TerminalDescription> description;
@@ -66,10 +66,7 @@ int RunInteractive() {
   }
   if (display_is_terminal) {
     std::string refusal = TerminalRefusal(description.get());
-    if (!refusal.empty()) {
-      std::fputs(refusal.c_str(), stderr);
-      return 1;
-    }
+    if (!refusal.empty()) return run::Refused(refusal);
   }
   bool utf8 = platform::LocaleShowsUtf8();
 
@@ -99,10 +96,9 @@ int RunInteractive() {
 
   platform::PosixHostFile host;
   platform::InstallSignalHandlers();
-  int status = dialogue::RunProgram({front_end, keys, &clock, &host});
+  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
   platform::RestoreSignalHandlers();
-  ReportOnStandardError(host);
-  return status;
+  return end;
 }
 
 const char kKeysHelp[] =
@@ -130,6 +126,21 @@ std::unique_ptr<textfile::HostFile> MakeHostFile() {
 
 void WriteStandardError(std::string_view text) {
   platform::WriteOutput(STDERR_FILENO, text.data(), text.size());
+}
+
+void EndAsRequested(int host_signal) {
+  std::fflush(nullptr);
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  sigaction(host_signal, &by_default, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, host_signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(host_signal);
+  // Not reached: the default action of every signal that asks for the end ends the process.
+  _exit(128 + host_signal);
 }
 
 }  // namespace interactive

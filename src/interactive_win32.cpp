@@ -39,18 +39,17 @@ std::optional<COORD> WindowSize(HANDLE output) {
 
 }  // namespace
 
-int RunInteractive() {
+run::RunEnd RunInteractive() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   bool keys_from_console = GetConsoleMode(input, &mode) != 0;
   std::optional<COORD> window = WindowSize(output);
   if (window && (window->X < kMinColumns || window->Y < kMinRows)) {
-    std::fprintf(stderr,
-                 "morvantic: the console has %d columns and %d rows; the screen needs at least "
-                 "%d columns and %d rows\n",
-                 window->X, window->Y, kMinColumns, kMinRows);
-    return 1;
+    return run::Refused("morvantic: the console has " + std::to_string(window->X) +
+                        " columns and " + std::to_string(window->Y) +
+                        " rows; the screen needs at least " + std::to_string(kMinColumns) +
+                        " columns and " + std::to_string(kMinRows) + " rows\n");
   }
 
   platform::ConsoleGuard guard(input, output);
@@ -75,11 +74,10 @@ int RunInteractive() {
   console::Clock clock;
   platform::Win32HostFile host;
   platform::InstallControlHandler();
-  int status = dialogue::RunProgram({front_end, keys, &clock, &host});
+  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
   guard.Release();
   platform::RestoreControlHandler();
-  ReportOnStandardError(host);
-  return status;
+  return end;
 }
 
 const char kKeysHelp[] =
@@ -106,6 +104,11 @@ std::unique_ptr<textfile::HostFile> MakeHostFile() {
 
 void WriteStandardError(std::string_view text) {
   platform::WriteOutput(_fileno(stderr), text.data(), text.size());
+}
+
+void EndAsRequested(int) {
+  std::fflush(nullptr);
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace interactive

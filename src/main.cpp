@@ -1,84 +1,190 @@
 // MORVANTIC keeps the batch file AE.BAT: it shows an existing one and asks whether to keep it,
 // or builds a new one from the options in DIVURAZ.OPT, one yes/no question per option. This is
 // the start both platforms share: the command line, the check of an options file, one run per
-// directory and the lines for standard error; what differs is behind "interactive.h".
+// directory, the lines for standard error and the exit status; what differs is behind
+// "interactive.h".
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "check/held_file.h"
 #include "check/options_check.h"
-#include "errortrap/trap.h"
 #include "interactive.h"
-#include "run/program.h"
+#include "run/run_end.h"
 #include "version.h"
 
 namespace {
 
 constexpr const char kUsageHead[] =
-    "Usage: morvantic [--help | --version | --check [FILE]]\n"
+    "Usage: morvantic [-q | --quiet]\n"
+    "       morvantic --check [FILE | -]\n"
+    "       morvantic -h | --help | -V | --version\n"
     "\n"
     "Keeps the DOS batch file AE.BAT in the current directory. An existing AE.BAT is shown\n"
     "and kept with Y; with N (or when there is none) a new one is built from the options\n"
     "file DIVURAZ.OPT, one yes/no question per option, and the declined file is kept as\n"
-    "AE.BAK.\n"
+    "AE.BAK. A run that wrote AE.BAT says so on standard error once the screen is given\n"
+    "back; -q leaves that out.\n"
     "\n"
-    "--check reads FILE (DIVURAZ.OPT by default) as the questions will read it, asking\n"
-    "nothing and writing nothing: it lists each question and the command lines a yes adds,\n"
-    "and reports FILE:LINE:COLUMN: warnings and errors; exit status 0 when a run would read\n"
-    "the whole file, 1 when it would end with an error report.\n"
+    "--check reads FILE (DIVURAZ.OPT by default; - for standard input) as the questions\n"
+    "will read it, asking nothing and writing nothing: it lists each question and the\n"
+    "command lines a yes adds, and reports FILE:LINE:COLUMN: warnings and errors; exit\n"
+    "status 0 when a run would read the whole file, 1 when it would end with an error\n"
+    "report.\n"
     "\n";
 
 constexpr const char kUsageTail[] =
     "\n"
-    "Exit status: 0 when AE.BAT was kept or written; 1 after an error report, a stop or a\n"
-    "break; 2 for a wrong command line.\n";
+    "Exit status:\n"
+    "  0  AE.BAT was kept or written\n"
+    "  1  an error report, the fatal message or another failure, or an output that could\n"
+    "     not be written\n"
+    "  2  a wrong command line\n"
+    "  3  the break end: the run was ended before it finished by its user or its input\n"
+    "  4  the program could not start: no usable terminal, or the directory is not free\n"
+    "A request to end by the system (a terminate or hang-up signal; on Windows the window\n"
+    "closed, a log-off or a shut-down) ends the program by that request once its files\n"
+    "are closed.\n";
 
-int RunCheck(const char* file) {
-  std::unique_ptr<textfile::HostFile> host = interactive::MakeHostFile();
-  check::CheckReport report = check::CheckOptionsFile(file, *host);
+// How the check names the options file it read from standard input.
+constexpr const char kStandardInputName[] = "<stdin>";
+
+enum class Action { kRun, kHelp, kVersion, kCheck };
+
+struct CommandLine {
+  Action action = Action::kRun;
+  bool quiet = false;
+  std::string file = "DIVURAZ.OPT";  // the file of --check
+  std::string wrong;                 // why the command line is wrong; empty when it is not
+};
+
+// Options may come in any order; the words that are not options are the file of --check,
+// of which there is at most one. The first word that does not fit is the one blamed.
+CommandLine ReadCommandLine(int argc, char** argv) {
+  CommandLine line;
+  std::optional<std::string_view> action_word;
+  std::vector<std::string_view> operands;
+  bool options_ended = false;
+  for (int at = 1; at < argc; ++at) {
+    std::string_view word = argv[at];
+    if (options_ended || word == "-" || !word.starts_with("-")) {
+      operands.push_back(word);
+      continue;
+    }
+    std::optional<Action> action;
+    if (word == "--") {
+      options_ended = true;
+    } else if (word == "-q" || word == "--quiet") {
+      line.quiet = true;
+    } else if (word == "-h" || word == "--help") {
+      action = Action::kHelp;
+    } else if (word == "-V" || word == "--version") {
+      action = Action::kVersion;
+    } else if (word == "--check") {
+      action = Action::kCheck;
+    } else {
+      line.wrong = "unknown option '" + std::string(word) + "'";
+      return line;
+    }
+    if (!action) continue;
+    if (action_word) {
+      line.wrong =
+          "'" + std::string(word) + "' cannot be given with '" + std::string(*action_word) + "'";
+      return line;
+    }
+    action_word = word;
+    line.action = *action;
+  }
+  std::size_t operands_taken = line.action == Action::kCheck ? 1 : 0;
+  if (operands.size() > operands_taken) {
+    line.wrong = "unexpected argument '" + std::string(operands[operands_taken]) + "'";
+  } else if (!operands.empty()) {
+    line.file = operands.front();
+  }
+  return line;
+}
+
+// Standard input as it is, to its end; none when it cannot be read.
+std::optional<std::string> ReadStandardInput() {
+  std::string bytes;
+  char buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  if (std::ferror(stdin) != 0) return std::nullopt;
+  return bytes;
+}
+
+int RunCheck(const std::string& file) {
+  std::unique_ptr<textfile::HostFile> host;
+  std::string name = file;
+  if (file == "-") {
+    std::optional<std::string> bytes = ReadStandardInput();
+    if (!bytes) {
+      std::fputs("morvantic: standard input cannot be read\n", stderr);
+      return run::kExitFailed;
+    }
+    name = kStandardInputName;
+    host = std::make_unique<check::HeldFile>(name, std::move(*bytes));
+  } else {
+    host = interactive::MakeHostFile();
+  }
+  check::CheckReport report = check::CheckOptionsFile(name, *host);
   std::fputs(report.listing.c_str(), stdout);
   std::fflush(stdout);
   std::fputs(report.diagnostics.c_str(), stderr);
   return report.ExitStatus();
 }
 
-}  // namespace
-
-namespace interactive {
-
-void ReportOnStandardError(textfile::HostFile& host) {
-  const errortrap::Trap& trap = errortrap::TheTrap();
-  std::string lines = run::HostReasonLine() +
-                      check::PointToOptionsFile(host, trap.LastErrorCode(), trap.LastErrorLine());
-  if (!lines.empty()) WriteStandardError(lines);
+run::RunEnd RunHere() {
+  // Two runs in one directory would delete or rename each other's AE.BAT.
+  if (!interactive::LockCurrentDirectory()) {
+    return run::Refused("morvantic: another run is using AE.BAT in this directory\n");
+  }
+  return interactive::RunInteractive();
 }
 
-}  // namespace interactive
+// What goes to standard error once the console is given back, each line in its slot.
+run::StandardErrorLines LinesAfter(const run::RunEnd& end) {
+  run::StandardErrorLines lines;
+  lines.host_reason = end.reason;
+  if (end.outcome != run::Outcome::kRefused) {
+    std::unique_ptr<textfile::HostFile> host = interactive::MakeHostFile();
+    lines.options_pointer = check::PointToOptionsFile(*host, end.reported_code, end.reported_step);
+  }
+  if (end.written) lines.closing_word = run::ClosingWord(*end.written);
+  return lines;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   interactive::PrepareStandardStreams();
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsageHead, stdout);
-    std::fputs(interactive::kKeysHelp, stdout);
-    std::fputs(kUsageTail, stdout);
-    return 0;
+  CommandLine line = ReadCommandLine(argc, argv);
+  if (!line.wrong.empty()) {
+    std::fprintf(stderr, "morvantic: %s (try --help)\n", line.wrong.c_str());
+    return run::kExitWrongCommandLine;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("MORVANTIC %s\n", kMorvanticVersion);
-    return 0;
+  switch (line.action) {
+    case Action::kHelp:
+      std::fputs(kUsageHead, stdout);
+      std::fputs(interactive::kKeysHelp, stdout);
+      std::fputs(kUsageTail, stdout);
+      return run::kExitSucceeded;
+    case Action::kVersion:
+      std::printf("MORVANTIC %s\n", kMorvanticVersion);
+      return run::kExitSucceeded;
+    case Action::kCheck:
+      return RunCheck(line.file);
+    case Action::kRun:
+      break;
   }
-  if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--check") == 0) {
-    return RunCheck(argc == 3 ? argv[2] : "DIVURAZ.OPT");
-  }
-  if (argc > 1) {
-    std::fprintf(stderr, "morvantic: unknown argument '%s' (try --help)\n", argv[1]);
-    return 2;
-  }
-  // Two runs in one directory would delete or rename each other's AE.BAT.
-  if (!interactive::LockCurrentDirectory()) {
-    std::fputs("morvantic: another run is using AE.BAT in this directory\n", stderr);
-    return 1;
-  }
-  return interactive::RunInteractive();
+  run::RunEnd end = RunHere();
+  std::string lines = LinesAfter(end).Text(line.quiet);
+  if (!lines.empty()) interactive::WriteStandardError(lines);
+  if (end.outcome == run::Outcome::kEndRequested) interactive::EndAsRequested(end.end_signal);
+  return run::ExitStatusOf(end);
 }

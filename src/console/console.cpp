@@ -3,14 +3,15 @@
 #include <optional>
 
 #include "console/printer.h"
+#include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 
 namespace console {
 namespace {
 
 std::optional<Printer>& OpenPrinter() {
-  static std::optional<Printer> printer;
-  return printer;
+  static errortrap::ProcessWide<std::optional<Printer>> printer;
+  return *printer;
 }
 
 // The console between `OpenConsole` and `CloseConsole`; any other use is a fault of the

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "console/signals.h"
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 
 namespace console {
@@ -232,7 +233,7 @@ void Printer::Beep() {
 
 std::string Printer::NextKey(bool block) {
   if (TakeBreakFlag()) return std::string(1, '\x03');
-  CheckEndRequest();
+  errortrap::CheckEndRequest();
   KeyEvent event = keys_->Next(block);
   switch (event.kind) {
     case KeyEvent::Kind::kKey:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "console/signals.h"
+#include "errortrap/end_request.h"
 
 namespace console {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::chrono::milliseconds kSlice{10};
 }  // namespace
 
 void Clock::SleepUntil(TimePoint when) {
-  while (!EndRequested()) {
+  while (!errortrap::EndRequested()) {
     TimePoint now = Now();
     if (now >= when) return;
     std::this_thread::sleep_until(std::min(when, now + kSlice));
@@ -24,7 +24,7 @@ void Clock::SleepUntil(TimePoint when) {
 
 void Tone::WaitForSilence() {
   if (clock_->Now() < ends_) clock_->SleepUntil(ends_);
-  CheckEndRequest();
+  errortrap::CheckEndRequest();
 }
 
 void Tone::Start() {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/signals.h"
 #include "dialogue/main_flow.h"
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
@@ -104,7 +104,7 @@ Next ShowBatchLines(DialogueState& state) {
   // Step 2180 found the file not at its end, so the first line is read without a test. A
   // huge file is one long step: a request to end is honoured between its lines.
   do {
-    console::CheckEndRequest();
+    errortrap::CheckEndRequest();
     textfile::ReadLine(kBatchSlot, state.batch_line);  // no allocation per line
     PrintLine(state.batch_line);
   } while (!textfile::AtEnd(kBatchSlot));
@@ -154,6 +154,7 @@ Next KeepOrPutAside(DialogueState& state) {
   // file further on does not leave the user without any batch file. When no backup can be
   // made, the file stays as it is and the failure is reported.
   textfile::BackUpFile(state.batch_file_name, kBackupFileName);
+  state.backed_up = true;
   return Next::JumpTo(2300);
 }
 

@@ -2,6 +2,8 @@
 // it; slot 1 holds the new batch file from step 2300 until step 2840 closes it.
 #include "dialogue/questionnaire.h"
 
+#include <string_view>
+
 #include "console/console.h"
 #include "dialogue/main_flow.h"
 #include "dialogue/options_file.h"
@@ -9,6 +11,14 @@
 #include "textfile/slots.h"
 
 namespace dialogue {
+namespace {
+
+void WriteBatchLine(DialogueState& state, std::string_view line) {
+  textfile::WriteLine(kBatchSlot, line);
+  ++state.batch_lines;
+}
+
+}  // namespace
 
 Next InstallSecondHandler(DialogueState&) {
   errortrap::TheTrap().SetHandler(errortrap::LineNumber{3140});
@@ -21,7 +31,7 @@ Next OpenOptions(DialogueState&) {
 }
 
 Next StartBatchFile(DialogueState& state) {
-  textfile::WriteLine(kBatchSlot, "ECHO OFF");
+  WriteBatchLine(state, "ECHO OFF");
   state.option_count = ReadCount();
   return Next::InOrder();
 }
@@ -61,9 +71,10 @@ Next ReadCommandLines(DialogueState& state) {
 
 Next WriteChosenLines(DialogueState& state) {
   if (state.answer != "Y") return Next::InOrder();
+  ++state.options_chosen;
   for (int at = 1; at <= state.command_count; ++at) {
     state.command_index = static_cast<std::int16_t>(at);
-    textfile::WriteLine(kBatchSlot, TableSlot(state.command_lines, state.command_index));
+    WriteBatchLine(state, TableSlot(state.command_lines, state.command_index));
   }
   return Next::InOrder();
 }
@@ -75,9 +86,10 @@ Next NextOption(DialogueState& state) {
   return Next::InOrder();
 }
 
-Next FinishBatchFile(DialogueState&) {
-  textfile::WriteLine(kBatchSlot, "CLS");
+Next FinishBatchFile(DialogueState& state) {
+  WriteBatchLine(state, "CLS");
   textfile::CloseFile(kBatchSlot);
+  state.batch_written = true;
   return NormalEnd();
 }
 

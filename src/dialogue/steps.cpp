@@ -3,15 +3,17 @@
 // the failures and the break end that operations raise.
 #include "dialogue/steps.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 
-#include "console/signals.h"
 #include "dialogue/batch_review.h"
 #include "dialogue/error_reports.h"
 #include "dialogue/main_flow.h"
 #include "dialogue/questionnaire.h"
 #include "dialogue/yes_no_prompt.h"
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 
 namespace dialogue {
@@ -96,7 +98,7 @@ std::size_t IndexOf(std::span<const Step> steps, std::uint16_t line) {
   return *at;
 }
 
-int EndUnhandled(const errortrap::Failure& failure) {
+run::RunEnd EndUnhandled(const errortrap::Failure& failure) {
   run::KeepFailure(failure, errortrap::TheTrap().CurrentLine());
   run::PrintUnhandledFailure(failure.code);
   return run::RunEndSequence(Ending::kAbnormal);
@@ -117,7 +119,7 @@ Next StopProgram() {
   return Next::End(Ending::kAbnormal);
 }
 
-int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state) {
+run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state) {
   errortrap::Trap& trap = errortrap::TheTrap();
   std::size_t at = Find(steps, first).value_or(steps.size());
   std::optional<std::size_t> return_to;
@@ -130,7 +132,7 @@ int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& st
       }
       const Step& step = steps[at];
       trap.Enter(LineNumber{step.line});
-      console::CheckEndRequest();
+      errortrap::CheckEndRequest();
       Next next = step.run(state);
       switch (next.kind()) {
         case Next::Kind::kInOrder:
@@ -160,17 +162,27 @@ int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& st
       at = *handler_at;
     } catch (const errortrap::BreakRequest&) {
       run::PrintBreakMessage();
-      return run::RunEndSequence(Ending::kAbnormal);
+      return run::RunEndSequence(Ending::kBreak);
     }
   }
 }
 
-int RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
+run::RunEnd RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
 
-int RunProgram(const run::Seams& seams) {
+run::RunEnd RunProgram(const run::Seams& seams) {
   run::StartProgram(seams);
   DialogueState state;
-  return RunDialogue(state);
+  run::RunEnd end = RunDialogue(state);
+  if (end.outcome == run::Outcome::kSucceeded && state.batch_written) {
+    end.written = run::WrittenBatch{
+        .file = state.batch_file_name,
+        .backup = state.backed_up ? std::string(kBackupFileName) : std::string(),
+        .lines = state.batch_lines,
+        .options_chosen = state.options_chosen,
+        .options = std::max<int>(state.option_count, 0),
+    };
+  }
+  return end;
 }
 
 }  // namespace dialogue

@@ -32,6 +32,12 @@ struct DialogueState {
   std::int16_t command_index = 0;
   std::array<std::string, kMaxOptions> option_names;        // OptionNames, slots 1-50
   std::array<std::string, kMaxCommandLines> command_lines;  // CommandLines, slots 1-25
+
+  // What the run made of the files, for the word at the end.
+  std::int16_t batch_lines = 0;     // the lines written to the new batch file
+  std::int16_t options_chosen = 0;  // the options answered yes
+  bool backed_up = false;           // the declined batch file became the backup
+  bool batch_written = false;       // the new batch file was written and closed
 };
 
 /// Where control goes after a step.
@@ -80,13 +86,14 @@ Next EndProgram();
 /// `StopProgram`: the stop message, then the end sequence as an abnormal end.
 Next StopProgram();
 
-/// Runs a table of steps from step `first` to one of its ends; returns the exit status.
-int RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state);
+/// Runs a table of steps from step `first` to one of its ends; returns what it ended with.
+run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state);
 
-/// Runs the dialogue from step 2010 to one of its ends; returns the exit status.
-int RunDialogue(DialogueState& state);
+/// Runs the dialogue from step 2010 to one of its ends; returns what it ended with.
+run::RunEnd RunDialogue(DialogueState& state);
 
-/// The program start, then the whole dialogue; returns the exit status.
-int RunProgram(const run::Seams& seams);
+/// The program start, then the whole dialogue; returns what it ended with, with what a new
+/// batch file holds.
+run::RunEnd RunProgram(const run::Seams& seams);
 
 }  // namespace dialogue

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "errortrap/process_state.h"
+
 namespace errortrap {
 
 void RaiseError(ErrorCode code) { throw Failure{code, std::nullopt}; }
@@ -26,8 +28,8 @@ void Trap::EndHandler() {
 }
 
 Trap& TheTrap() {
-  static Trap trap;
-  return trap;
+  static ProcessWide<Trap> trap;
+  return *trap;
 }
 
 }  // namespace errortrap

@@ -63,14 +63,9 @@ class Trap {
   void EndHandler();
   bool InHandler() const { return in_handler_; }
 
-  /// The end sequence has begun; what fails from here on is the end's to report.
-  void BeginEnd() { ending_ = true; }
-  bool InEndSequence() const { return ending_; }
-
  private:
   std::optional<LineNumber> handler_;
   bool in_handler_ = false;
-  bool ending_ = false;
   errortrap::ErrorCode last_code_;
   LineNumber last_line_;
   LineNumber current_;

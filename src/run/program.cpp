@@ -5,8 +5,9 @@
 
 #include "console/console.h"
 #include "console/signals.h"
+#include "errortrap/end_request.h"
+#include "errortrap/process_state.h"
 #include "errortrap/trap.h"
-#include "textfile/record_file.h"
 #include "textfile/slots.h"
 
 namespace run {
@@ -22,8 +23,8 @@ struct KeptFailure {
 };
 
 std::optional<KeptFailure>& Kept() {
-  static std::optional<KeptFailure> kept;
-  return kept;
+  static errortrap::ProcessWide<std::optional<KeptFailure>> kept;
+  return *kept;
 }
 
 void PrintWithLine(std::string_view text) {
@@ -56,9 +57,9 @@ bool CloseFilesForEnd() {
 void StartProgram(const Seams& seams) {
   TheTrap().Reset();
   ForgetFailure();
-  console::ResetSignalFlags();
+  errortrap::ResetEndRequest();
+  console::TakeBreakFlag();  // a break key from before the run is not the run's
   textfile::ResetFiles(*seams.host);
-  textfile::SetSafePoint(console::CheckEndRequest);
   console::OpenConsole(*seams.front_end, *seams.keys, *seams.clock);
 }
 
@@ -90,14 +91,28 @@ void PrintBreakMessage() {
   console::PrintText("*Break*");
 }
 
-int RunEndSequence(Ending ending) {
-  TheTrap().BeginEnd();
+RunEnd RunEndSequence(Ending ending) {
+  errortrap::BeginEnd();  // from here on, and after the run, a request to end waits for this
   console::PrintLine("");
   bool clean = CloseFilesForEnd();
-  textfile::SetSafePoint(nullptr);  // nothing is read after the end
   console::CloseConsole(ending == Ending::kNormal);
-  bool succeeded = ending == Ending::kNormal && !TheTrap().InHandler() && clean;
-  return succeeded ? 0 : 1;
+
+  RunEnd end;
+  end.reason = HostReasonLine();
+  end.reported_code = TheTrap().LastErrorCode();
+  end.reported_step = TheTrap().LastErrorLine();
+  int host_signal = errortrap::EndRequestSignal();
+  if (ending == Ending::kBreak && host_signal != 0) {
+    // The caller asked for the end and is told it by its own request, whatever the end met.
+    end.outcome = Outcome::kEndRequested;
+    end.end_signal = host_signal;
+  } else if (!clean || ending == Ending::kAbnormal ||
+             (ending == Ending::kNormal && TheTrap().InHandler())) {
+    end.outcome = Outcome::kFailed;
+  } else {
+    end.outcome = ending == Ending::kBreak ? Outcome::kBroken : Outcome::kSucceeded;
+  }
+  return end;
 }
 
 }  // namespace run

@@ -7,6 +7,7 @@
 #include "console/tone.h"
 #include "errortrap/error_code.h"
 #include "errortrap/trap.h"
+#include "run/run_end.h"
 
 namespace textfile {
 class HostFile;
@@ -24,9 +25,11 @@ struct Seams {
   textfile::HostFile* host;
 };
 
-enum class Ending { kNormal, kAbnormal };
+/// How the dialogue ended: `END`, a stop or an unhandled failure, or the break end.
+enum class Ending { kNormal, kAbnormal, kBreak };
 
-/// Resets all state (trap, files, signal flags) and opens the console.
+/// Resets the run's state (trap, files, the end request and the break flag) and opens the
+/// console.
 void StartProgram(const Seams& seams);
 
 /// The unhandled-failure message: a line end, the message, " in line " and the current step.
@@ -48,8 +51,9 @@ void ForgetFailure();
 std::string HostReasonLine();
 
 /// The one end sequence: a line end, every open file closed (the most recent first), the
-/// console given back. Returns the exit status: 0 only for a normal end outside a handler
-/// whose files all closed cleanly, 1 for every other end.
-int RunEndSequence(Ending ending);
+/// console given back. Returns what the run ended with: it succeeded only for a normal end
+/// outside a handler whose files all closed cleanly; a failed close makes any other end a
+/// failure but one the host asked for.
+RunEnd RunEndSequence(Ending ending);
 
 }  // namespace run

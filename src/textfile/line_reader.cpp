@@ -1,5 +1,6 @@
 #include "textfile/line_reader.h"
 
+#include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 #include "textfile/item_scanner.h"
 #include "textfile/item_value.h"
@@ -8,7 +9,8 @@
 namespace textfile {
 namespace {
 
-// The one item buffer that all reading collects into; it keeps its room between reads.
+// The one item buffer that all reading collects into; it keeps its room between reads, and
+// nothing else: every scan starts it afresh, so it is no state of the process.
 Collected& ItemBuffer() {
   static Collected buffer = [] {
     Collected fresh;
@@ -18,13 +20,13 @@ Collected& ItemBuffer() {
   return buffer;
 }
 
-ScanObserver* scan_observer = nullptr;
+errortrap::ProcessWide<ScanObserver*> scan_observer;
 
 // Out of the way of the reading that nobody observes.
 [[gnu::noinline]] void ScanObserved(RecordFile& file, Manner manner, Collected& buffer) {
   std::uint64_t begin = file.Position();
   Completion how = Scan(file, manner, buffer);
-  scan_observer->Scanned({manner, begin, file.Position(), how, buffer});
+  (*scan_observer)->Scanned({manner, begin, file.Position(), how, buffer});
 }
 
 Collected& ScanSlot(Slot slot, Manner manner) {
@@ -33,7 +35,7 @@ Collected& ScanSlot(Slot slot, Manner manner) {
   // An output file has no text to give: to the reader it is at its end.
   if (file->mode() != RecordFile::Mode::kInput) errortrap::RaiseError(errortrap::kInputPastEnd);
   Collected& buffer = ItemBuffer();
-  if (scan_observer != nullptr) [[unlikely]] {
+  if (*scan_observer != nullptr) [[unlikely]] {
     ScanObserved(*file, manner, buffer);
   } else {
     Scan(*file, manner, buffer);
@@ -43,7 +45,7 @@ Collected& ScanSlot(Slot slot, Manner manner) {
 
 }  // namespace
 
-void ObserveScans(ScanObserver* observer) { scan_observer = observer; }
+void ObserveScans(ScanObserver* observer) { *scan_observer = observer; }
 
 std::string ReadLine(Slot slot) { return ScanSlot(slot, Manner::kLine).text; }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 
 namespace textfile {
@@ -14,16 +15,14 @@ namespace {
 constexpr std::size_t kFull = kRecordSize;
 constexpr std::uint32_t kRecordsBetweenSafePoints = 512;  // a power of two
 
-void (*safe_point)() = nullptr;
-
 }  // namespace
-
-void SetSafePoint(void (*check)()) { safe_point = check; }
 
 void RecordFile::ReadRecord() {
   std::uint32_t number = next_record_++;
-  // Every read, of a line, an item or the test for the end, comes here once a record.
-  if ((number & (kRecordsBetweenSafePoints - 1)) == 0 && safe_point != nullptr) safe_point();
+  // Every read, of a line, an item or the test for the end, comes here once a record: a safe
+  // point every 64 KiB, so that one long line or a long run of zero bytes does not hold off
+  // a request to end.
+  if ((number & (kRecordsBetweenSafePoints - 1)) == 0) errortrap::CheckEndRequest();
   bool has_data = host_.ReadRecord(handle_, number, buffer_);
   held_ = has_data ? kFull : 0;
   left_ = held_;

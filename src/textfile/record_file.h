@@ -12,10 +12,6 @@
 
 namespace textfile {
 
-/// Installs the safe point that reading looks at every 512 records (64 KiB), so that one
-/// long line or a long run of zero bytes does not hold off a request to end; none by default.
-void SetSafePoint(void (*check)());
-
 /// One open file: its slot, its mode, its name as given, its one 128-byte record buffer and
 /// the record state. Input reads a record only when the buffer is used up; output writes one
 /// only when the buffer is full and a further byte follows, or at the close.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 #include "textfile/host_file.h"
 #include "textfile/record_file.h"
@@ -29,8 +30,8 @@ struct OpenFiles {
 };
 
 OpenFiles& Files() {
-  static OpenFiles files;
-  return files;
+  static errortrap::ProcessWide<OpenFiles> files;
+  return *files;
 }
 
 HostFile& Host() {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "console/signals.h"
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "support/console_fixture.h"
 
@@ -131,15 +133,15 @@ TEST_F(PrinterTest, QuickBeepsWaitForTheToneBeforeAndJoinIntoOne) {
 // A run of beeps waits out each tone; a request to end cuts the wait short.
 TEST_F(PrinterTest, ARequestToEndStopsTheWaitForTheTone) {
   Push("\x07");
-  console::RequestEnd();
+  errortrap::RequestEnd(SIGTERM);
   EXPECT_THROW(Push("\x07"), errortrap::BreakRequest);
   EXPECT_EQ(front_end.beeps, 1);
-  console::ResetSignalFlags();
+  errortrap::ResetEndRequest();
 
   console::Clock real;
-  console::RequestEnd();
+  errortrap::RequestEnd(SIGTERM);
   real.SleepUntil(real.Now() + std::chrono::hours(1));  // returns at once
-  console::ResetSignalFlags();
+  errortrap::ResetEndRequest();
 }
 
 TEST_F(PrinterTest, BeepWithTheBreakFlagSetEndsTheProgram) {

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "dialogue/steps.h"
+#include "errortrap/end_request.h"
 #include "errortrap/error_code.h"
 #include "errortrap/trap.h"
 #include "platform/posix/host_errors_posix.h"
+#include "run/run_end.h"
 #include "support/console_fixture.h"
 #include "support/fake_host_file.h"
 #include "support/project_files.h"
@@ -84,7 +86,7 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err,
     host.on_call = [&](std::size_t number) {
       if (number != failing_call) return;
       const errortrap::Trap& trap = errortrap::TheTrap();
-      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), trap.InEndSequence()};
+      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), errortrap::EndBegun()};
     };
   }
   testing_support::RecordingFrontEnd front_end;
@@ -92,7 +94,7 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err,
   keys.keys = path.keys;
   keys.ends = true;
   testing_support::FakeClock clock;
-  outcome.status = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+  outcome.status = run::ExitStatusOf(dialogue::RunProgram({&front_end, &keys, &clock, &host}));
   outcome.transcript = front_end.transcript;
   outcome.batch_file = host.Bytes("AE.BAT");
   outcome.calls = host.calls();

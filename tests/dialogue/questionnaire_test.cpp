@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "run/run_end.h"
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
+#include "support/project_files.h"
 
 namespace {
 
 using testing_support::DosLines;
+using testing_support::ExampleOptions;
 using testing_support::kBanner;
 using testing_support::kNoOldVersion;
 using testing_support::kNormalEnd;
@@ -80,6 +84,62 @@ TEST_F(Questionnaire, AsksAndWritesByTheLayoutOfTheOptionsFile) {
     EXPECT_EQ(front_end.transcript, kBanner + kNoOldVersion + kSetUp + c.questions + kNormalEnd)
         << c.what;
     EXPECT_EQ(host.Bytes("AE.BAT"), c.batch) << c.what;
+  }
+}
+
+// What the run tells of a new AE.BAT: the lines it holds, ECHO OFF and CLS among them, the
+// options answered yes of those asked, and what became of the old one; nothing when no new
+// file was finished.
+TEST_F(Questionnaire, TheEndTellsWhatTheNewFileHolds) {
+  const std::string old_batch = WrittenFile({"ECHO OFF", "PATH C:\\"});
+  const struct {
+    const char* what;
+    std::optional<std::string> batch;
+    std::string options;
+    std::vector<std::string> keys;
+    run::Outcome outcome;
+    std::optional<run::WrittenBatch> written;
+  } kCases[] = {
+      {"none before",
+       std::nullopt,
+       ExampleOptions(),
+       {"y", "n", "y"},
+       run::Outcome::kSucceeded,
+       run::WrittenBatch{"AE.BAT", "", 5, 2, 3}},
+      {"the old one declined",
+       old_batch,
+       ExampleOptions(),
+       {"n", "n", "n", "y"},
+       run::Outcome::kSucceeded,
+       run::WrittenBatch{"AE.BAT", "AE.BAK", 4, 1, 3}},
+      {"an empty one is none",
+       "",
+       ExampleOptions(),
+       {"n", "n", "n"},
+       run::Outcome::kSucceeded,
+       run::WrittenBatch{"AE.BAT", "", 2, 0, 3}},
+      {"no options",
+       std::nullopt,
+       DosLines({"-3"}),
+       {},
+       run::Outcome::kSucceeded,
+       run::WrittenBatch{"AE.BAT", "", 2, 0, 0}},
+      {"kept", old_batch, ExampleOptions(), {"y"}, run::Outcome::kSucceeded, std::nullopt},
+      {"an error report",
+       std::nullopt,
+       DosLines({"2", "a", "b", "1"}) + "\x1a",
+       {"y"},
+       run::Outcome::kFailed,
+       std::nullopt},
+      {"the break end", std::nullopt, ExampleOptions(), {"y"}, run::Outcome::kBroken, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    host.Reset();
+    if (c.batch) host.Seed("AE.BAT", *c.batch);
+    host.Seed("DIVURAZ.OPT", c.options);
+    Run(c.keys);
+    EXPECT_EQ(ended.outcome, c.outcome) << c.what;
+    EXPECT_EQ(ended.written, c.written) << c.what;
   }
 }
 

@@ -70,7 +70,7 @@ class StepRunner : public ::testing::Test {
     seen = {};
     run::StartProgram({&front_end, &keys, &clock, &host});
     DialogueState state;
-    return dialogue::RunSteps(steps, first, state);
+    return run::ExitStatusOf(dialogue::RunSteps(steps, first, state));
   }
 
   testing_support::RecordingFrontEnd front_end;
@@ -135,7 +135,7 @@ TEST_F(StepRunner, EachEndPrintsItsMessageAndGivesItsStatus) {
        {{100, InstallHandler}, {110, FailInLastOperation}, {900, Print}},
        1,
        "xa\nNo RESUME in line 900\n\n"},
-      {"the break end prints *Break*", {{100, Print}, {110, BreakNow}}, 1, "a\n*Break*\n"},
+      {"the break end prints *Break*", {{100, Print}, {110, BreakNow}}, 3, "a\n*Break*\n"},
   };
   for (const auto& c : kCases) {
     front_end.transcript.clear();

@@ -60,7 +60,7 @@ class YesNoPrompt : public ::testing::Test {
     keys.ends = true;  // a script that runs out ends with the break end instead of waiting
     run::StartProgram({&front_end, &keys, &clock, &host});
     DialogueState state;
-    return dialogue::RunSteps(kSteps, 100, state);
+    return run::ExitStatusOf(dialogue::RunSteps(kSteps, 100, state));
   }
 
   RowsFrontEnd front_end;

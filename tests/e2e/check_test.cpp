@@ -235,7 +235,7 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
   EXPECT_EQ(two_files.transcript, "");
   RunOptions help;
   help.args = {"--help"};
-  EXPECT_NE(RunMorvantic(dir, help).transcript.find("--check [FILE]"), std::string::npos);
+  EXPECT_NE(RunMorvantic(dir, help).transcript.find("--check [FILE"), std::string::npos);
 }
 
 TEST(Check, RunThatTheFileFailedPointsToTheItemAfterTheReport) {

@@ -58,17 +58,60 @@ TEST(CommandLine, TheManualPageNamesTheVersion) {
       << header;
 }
 
-TEST(CommandLine, AnyOtherArgumentIsRefusedWithStatusTwo) {
-  ScratchDir dir;
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"-x"}, {"AE.BAT"}, {"--help", "extra"}}) {
-    auto run = RunMorvantic(dir, WithArgs(args));
-    EXPECT_EQ(run.exit_status, 2) << args[0];
-    EXPECT_TRUE(run.transcript.empty());
-    ASSERT_FALSE(run.errors.empty());
-    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
+// Options in any order, -- ending them; the one word a wrong command line blames is the first
+// that does not fit. Nothing is touched in the directory either way.
+TEST(CommandLine, TheTableOfArguments) {
+  const std::string usage = "Usage: morvantic";
+  const std::string version = std::string("MORVANTIC ") + kMorvanticVersion + "\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string keys;  // standard input
+    int status;
+    std::string transcript;  // the start of standard output
+    std::string errors;
+  } kCases[] = {
+      {{"-h"}, "", 0, usage, ""},
+      {{"--help"}, "", 0, usage, ""},
+      {{"-q", "--help"}, "", 0, usage, ""},
+      {{"-V"}, "", 0, version, ""},
+      {{"--version"}, "", 0, version, ""},
+      {{"--check", "-"},
+       "1\r\nx\r\n1\r\nY\r\n\x1a",
+       0,
+       "<stdin>: 1 option\noption 1: Do you want x? \n  <stdin>:4: Y\n",
+       ""},
+      {{"--check", "--", "-q"}, "", 1, "", "-q: error: the file does not exist"},
+      {{"--help", "extra"}, "", 2, "", "morvantic: unexpected argument 'extra' (try --help)\n"},
+      {{"--check", "a", "b"}, "", 2, "", "morvantic: unexpected argument 'b' (try --help)\n"},
+      {{"AE.BAT"}, "", 2, "", "morvantic: unexpected argument 'AE.BAT' (try --help)\n"},
+      {{"--", "--help"}, "", 2, "", "morvantic: unexpected argument '--help' (try --help)\n"},
+      {{"-x"}, "", 2, "", "morvantic: unknown option '-x' (try --help)\n"},
+      {{"-qh"}, "", 2, "", "morvantic: unknown option '-qh' (try --help)\n"},
+      {{"--help", "--version"},
+       "",
+       2,
+       "",
+       "morvantic: '--version' cannot be given with '--help' (try --help)\n"},
+      {{"--check", "x", "-V"},
+       "",
+       2,
+       "",
+       "morvantic: '-V' cannot be given with '--check' (try --help)\n"},
+  };
+  for (const auto& c : kCases) {
+    ScratchDir dir;
+    RunOptions options = WithArgs(c.args);
+    options.keys = c.keys;
+    auto run = RunMorvantic(dir, options);
+    const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    EXPECT_EQ(run.exit_status, c.status) << what;
+    EXPECT_TRUE(run.transcript.starts_with(c.transcript)) << what << ": " << run.transcript;
+    EXPECT_TRUE(run.errors.starts_with(c.errors)) << what << ": " << run.errors;
+    if (c.errors.empty()) {
+      EXPECT_EQ(run.errors, "") << what;
+    }
+    EXPECT_TRUE(dir.Names().empty()) << what;
   }
-  EXPECT_TRUE(dir.Names().empty());
 }
 
 }  // namespace

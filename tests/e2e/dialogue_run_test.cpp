@@ -146,7 +146,7 @@ TEST(Prompt, KeysUsedUpWhileAQuestionWaitsEndWithBreak) {
   RunResult run = RunMorvantic(dir, "y");
   EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + kExampleQuestions[0] + "yes\n" +
                                 kExampleQuestions[1] + "\n*Break*\n");
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, 3);
   // The end still closes the batch file properly: what was written, without "CLS".
   EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "PROMPT $P$G"}));
 }
@@ -191,7 +191,7 @@ TEST(Review, EndRequestDuringAHugeFileIsHonouredAtOnce) {
   options.keys = "y";
   options.signal_at_first_output = SIGTERM;
   RunResult run = RunMorvantic(dir, options);
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, 128 + SIGTERM);
   EXPECT_TRUE(run.transcript.ends_with("\n*Break*\n")) << run.transcript.substr(0, 200);
   EXPECT_EQ(run.transcript.find(kReviewQuestion), std::string::npos);
   EXPECT_EQ(dir.Read("AE.BAT"), huge);

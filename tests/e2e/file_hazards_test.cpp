@@ -123,7 +123,7 @@ TEST(DirectoryLock, ASecondRunRefusesAndTouchesNothing) {
   std::unique_ptr<PtyProgram> first = AtTheReviewQuestion(dir);
 
   RunResult second = RunMorvantic(dir, Keys("n"));
-  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.exit_status, 4);
   EXPECT_EQ(second.errors, "morvantic: another run is using AE.BAT in this directory\n");
   EXPECT_EQ(second.transcript, "");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));

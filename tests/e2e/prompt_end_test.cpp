@@ -65,14 +65,15 @@ bool StillRunning(pid_t pid) {
   return waitpid(pid, &status, WNOHANG) == 0;
 }
 
-// Lets the program get into what it is doing, asks it to end, and expects the break end's
-// status well before the work itself would have ended.
+// Lets the program get into what it is doing, asks it to end, and expects it to end well
+// before the work itself would have ended: with the break end's status for a quit, by the
+// signal itself for the others.
 void ExpectEndsPromptly(pid_t pid, int signal_number, const char* busy_with) {
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(StillRunning(pid)) << "not busy " << busy_with << " any more";
   auto asked = std::chrono::steady_clock::now();
   kill(pid, signal_number);
-  EXPECT_EQ(WaitFor(pid, 20s), 1);
+  EXPECT_EQ(WaitFor(pid, 20s), signal_number == SIGQUIT ? 3 : 128 + signal_number);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
 }
 
@@ -137,7 +138,7 @@ TEST(EndRequest, DuringARunOfBeeps) {
   auto started = std::chrono::steady_clock::now();
   RunResult run = RunMorvantic(dir, options);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, 128 + SIGTERM);
   EXPECT_TRUE(run.transcript.ends_with("\n*Break*\n")) << run.transcript;
   EXPECT_EQ(dir.Read("AE.BAT"), batch);
 }
@@ -202,7 +203,7 @@ TEST(ClosedStandardStreams, RunAsOnDevNull) {
   options.deadline = 10s;
   options.args = {"-c", "exec \"$0\" <&-", testing_support::MorvanticPath()};
   RunResult run = RunIn(dir, "/bin/sh", options);
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, 3);
   EXPECT_TRUE(run.transcript.ends_with("Do you want a standard prompt? \n*Break*\n"))
       << run.transcript;
   EXPECT_EQ(dir.Read("AE.BAT"), testing_support::WrittenFile({"ECHO OFF"}));

@@ -1,7 +1,9 @@
 // A quit, terminate or hang-up signal while a question of the questionnaire waits: the break
 // end, the batch file being written closed as every output file is (its text, the byte 26,
-// whole records), exit status 1, and the terminal's modes as before the run. Both with the
-// full screen on a terminal and with the keys and the transcript on pipes.
+// whole records), and the terminal's modes as before the run; a quit gives the break end's
+// exit status 3, and the program ends by a terminate or hang-up signal itself, so that its
+// caller sees the signal. Both with the full screen on a terminal and with the keys and the
+// transcript on pipes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,13 +32,14 @@ const std::string kBatchFileAfterFirstAnswer =
 struct Way {
   const char* name;
   std::function<void(PtyProgram&)> act;
+  int status;  // 128 + the signal for a run that the signal ended
 };
 
 const Way kWays[] = {
-    {"Ctrl-\\", [](PtyProgram& p) { p.Type("\x1c"); }},
-    {"SIGQUIT", [](PtyProgram& p) { p.Signal(SIGQUIT); }},
-    {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }},
-    {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }},
+    {"Ctrl-\\", [](PtyProgram& p) { p.Type("\x1c"); }, 3},
+    {"SIGQUIT", [](PtyProgram& p) { p.Signal(SIGQUIT); }, 3},
+    {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }, 128 + SIGTERM},
+    {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }, 128 + SIGHUP},
 };
 
 TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
@@ -47,7 +50,7 @@ TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
     program.Type("y");
     ASSERT_TRUE(program.WaitForText(kSecondQuestion)) << way.name << program.screen().Dump();
     way.act(program);
-    EXPECT_EQ(program.WaitForExit(), 1) << way.name;
+    EXPECT_EQ(program.WaitForExit(), way.status) << way.name;
     EXPECT_TRUE(program.screen().Shows("*Break*")) << way.name << program.screen().Dump();
     EXPECT_EQ(dir.Read("AE.BAT").value_or(""), kBatchFileAfterFirstAnswer) << way.name;
     testing_support::ExpectTerminalGivenBack(program);
@@ -73,7 +76,7 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
       return dir.Read("out.txt").value_or("").find(kSecondQuestion) != std::string::npos;
     })) << way.name;
     way.act(program);
-    EXPECT_EQ(program.WaitForExit(), 1) << way.name;
+    EXPECT_EQ(program.WaitForExit(), way.status) << way.name;
     close(keys);
     std::string transcript = dir.Read("out.txt").value_or("");
     EXPECT_TRUE(transcript.ends_with(kSecondQuestion + " \n*Break*\n"))

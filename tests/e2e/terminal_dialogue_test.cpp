@@ -181,9 +181,9 @@ TEST_F(TerminalDialogue, EveryWayOutGivesTheTerminalBack) {
     int status;
     const char* shown;
   } kWays[] = {
-      {"Ctrl-\\", [](PtyProgram& p) { p.Type("\x1c"); }, 1, "*Break*"},
-      {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }, 1, "*Break*"},
-      {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }, 1, "*Break*"},
+      {"Ctrl-\\", [](PtyProgram& p) { p.Type("\x1c"); }, 3, "*Break*"},
+      {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }, 128 + SIGTERM, "*Break*"},
+      {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }, 128 + SIGHUP, "*Break*"},
       {"Ctrl-C, then y",
        [](PtyProgram& p) {
          p.Type("\x03");  // the break key: read as code 3, echoed and rejected
@@ -228,7 +228,7 @@ TEST_F(TerminalDialogue, QuitEndsWithTheBreakEndBehindThePlainTranscriptToo) {
       return ReadFile("out.txt").find(kReviewQuestionRow) != std::string::npos;
     })) << command;
     program.Type("\x1c");  // the terminal sends SIGQUIT to its foreground processes
-    EXPECT_EQ(program.WaitForExit(), 1) << command;
+    EXPECT_EQ(program.WaitForExit(), 3) << command;
     EXPECT_TRUE(ReadFile("out.txt").ends_with("\n*Break*\n")) << ReadFile("out.txt");
     EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a");
     EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart())) << command;
@@ -240,7 +240,7 @@ TEST_F(TerminalDialogue, AHangUpWhileAKeyIsAwaitedEndsWithTheBreakEnd) {
   PtyProgram program(OnTerminal());
   ASSERT_TRUE(program.WaitForText(kReviewQuestionRow));
   program.HangUp();
-  EXPECT_EQ(program.WaitForExit(), 1);
+  EXPECT_EQ(program.WaitForExit(), 128 + SIGHUP);
   EXPECT_EQ(ReadFile("AE.BAT"), "ECHO OFF\r\n\x1a");
 }
 

@@ -96,7 +96,7 @@ TEST(TerminalScreen, RefusesATerminalTooSmallBeforeTouchingAnyFile) {
   for (const auto& size : kSizes) {
     ScratchDir dir;
     PtyProgram program(OnTerminal(dir, "xterm-256color", size.rows, size.cols));
-    EXPECT_EQ(program.WaitForExit(), 1) << size.rows << "x" << size.cols;
+    EXPECT_EQ(program.WaitForExit(), 4) << size.rows << "x" << size.cols;
     EXPECT_EQ(program.output(), size.said);
     EXPECT_TRUE(fs::is_empty(dir.path()));
     EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
@@ -118,7 +118,7 @@ TEST(TerminalScreen, RefusesATerminalTypeItCannotDrawOn) {
   for (const auto& type : kTypes) {
     ScratchDir dir;
     PtyProgram program(OnTerminal(dir, type.term));
-    EXPECT_EQ(program.WaitForExit(), 1) << type.term;
+    EXPECT_EQ(program.WaitForExit(), 4) << type.term;
     EXPECT_EQ(program.output(), type.said);
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }

@@ -43,6 +43,7 @@
 
 #include "dialogue/steps.h"
 #include "fuzz/fuzz_targets.h"
+#include "run/run_end.h"
 #include "support/console_fixture.h"
 #include "support/fake_host_file.h"
 #include "support/recording_front_end.h"
@@ -239,14 +240,20 @@ int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
   ScriptKeys key_source(keys);
   testing_support::FakeClock clock;
 
-  const int status = dialogue::RunProgram({&front_end, &key_source, &clock, &host});
+  const int status =
+      run::ExitStatusOf(dialogue::RunProgram({&front_end, &key_source, &clock, &host}));
 
   if (std::getenv("MORVANTIC_FUZZ_SHOW") != nullptr) Show(status, front_end, host);
-  Expect(status == 0 || status == 1, "an exit status other than 0 and 1");
+  Expect(status == run::kExitSucceeded || status == run::kExitFailed || status == run::kExitBroken,
+         "an exit status other than 0, 1 and 3");
+  // The keys are the only way to the break end here; a close that fails on the way out makes
+  // it a failure.
+  Expect(status != run::kExitBroken || key_source.ended(), "the break end with keys to spare");
   const std::string batch = host.Bytes(kBatch);
   const bool kept = old_batch && host.Exists(kBatch) && batch == *old_batch;
   if (key_source.ended()) {
-    Expect(status == 1 && front_end.transcript.find("\n*Break*") != std::string::npos,
+    Expect((status == run::kExitBroken || status == run::kExitFailed) &&
+               front_end.transcript.find("\n*Break*") != std::string::npos,
            "input ended without the break end");
   }
   if (status == 0) {

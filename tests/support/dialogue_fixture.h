@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogue/steps.h"
+#include "run/run_end.h"
 #include "support/console_fixture.h"
 #include "support/fake_host_file.h"
 #include "support/screen_rows.h"
@@ -35,15 +36,18 @@ class DialogueFixture : public ::testing::Test {
  protected:
   DialogueFixture() { keys.ends = true; }
 
+  /// Runs the program on `typed`; returns the exit status, and keeps what the run ended with.
   int Run(std::vector<std::string> typed) {
     keys.keys = std::move(typed);
-    return dialogue::RunProgram({&front_end, &keys, &clock, &host});
+    ended = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+    return run::ExitStatusOf(ended);
   }
 
   RowsFrontEnd front_end;
   HookedKeys keys;
   FakeClock clock;
   FakeHostFile host;
+  run::RunEnd ended;
 };
 
 }  // namespace testing_support

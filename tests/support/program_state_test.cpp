@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/signals.h"
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
+#include "run/program.h"
 #include "support/console_fixture.h"
 #include "support/fake_host_file.h"
 #include "support/raised.h"
+#include "textfile/line_reader.h"
 #include "textfile/slots.h"
 
 namespace {
 
 using testing_support::Raised;
+
+struct CountingObserver final : textfile::ScanObserver {
+  void Scanned(const textfile::ScanReport&) override { ++seen; }
+  int seen = 0;
+};
 
 // What a test may leave behind, its fakes gone by the time the next one starts: the reset
 // must forget all of it without touching them, and leave a state in which the next test's
@@ -24,14 +34,19 @@ TEST(ProgramState, TheResetForgetsWhatATestLeftBehind) {
   auto front_end = std::make_unique<testing_support::RecordingFrontEnd>();
   testing_support::ScriptedKeys keys;
   testing_support::FakeClock clock;
+  CountingObserver observer;
   textfile::ResetFiles(*host);
   textfile::OpenForOutput(textfile::Slot{1}, "AE.BAT");
+  textfile::ObserveScans(&observer);
   console::OpenConsole(*front_end, keys, clock);
   console::SetBreakFlag();
-  console::RequestEnd();
+  errortrap::RequestEnd(SIGTERM);
+  errortrap::BeginEnd();
   errortrap::TheTrap().SetHandler(errortrap::LineNumber{3130});
   errortrap::TheTrap().Enter(errortrap::LineNumber{2140});
   ASSERT_TRUE(errortrap::TheTrap().Route(errortrap::kFileNotFound));
+  run::KeepFailure({errortrap::kDiskFull, errortrap::HostSaid{"AE.BAT", "cannot write", "x"}},
+                   errortrap::LineNumber{2780});
   const std::size_t events = front_end->events.size();
   const std::size_t calls = host->calls();
 
@@ -42,12 +57,22 @@ TEST(ProgramState, TheResetForgetsWhatATestLeftBehind) {
   front_end.reset();
 
   EXPECT_FALSE(console::TakeBreakFlag());
-  EXPECT_FALSE(console::EndRequested());
+  EXPECT_FALSE(errortrap::EndRequested());
+  EXPECT_FALSE(errortrap::EndBegun());
   EXPECT_FALSE(errortrap::TheTrap().InHandler());
   EXPECT_FALSE(errortrap::TheTrap().Route(errortrap::kFileNotFound));  // no handler
+  EXPECT_EQ(run::HostReasonLine(), "");
   EXPECT_EQ(Raised([] { console::PrintLine("x"); }), 51);
   EXPECT_EQ(Raised([] { textfile::OpenForInput(textfile::Slot{1}, "AE.BAT"); }), 51);
   EXPECT_EQ(Raised([] { textfile::CloseAllFiles(); }), 0);  // nothing is open
+
+  testing_support::FakeHostFile next_host;
+  next_host.Seed("T.TXT", "line\r\n");
+  textfile::ResetFiles(next_host);
+  textfile::OpenForInput(textfile::Slot{1}, "T.TXT");
+  textfile::ReadLine(textfile::Slot{1});
+  EXPECT_EQ(observer.seen, 0) << "the old scan observer was told of a read";
+  textfile::CloseFile(textfile::Slot{1});
 }
 
 }  // namespace

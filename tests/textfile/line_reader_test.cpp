@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "errortrap/end_request.h"
+#include "errortrap/trap.h"
 #include "support/fake_host_file.h"
 #include "support/raised.h"
 #include "textfile/record_file.h"
@@ -258,23 +261,26 @@ TEST(ScanObserver, SeesWhereEachReadBeganAndEndedAndWhatCompletedIt) {
 
 namespace {
 
-int safe_points = 0;
-void CountSafePoint() { ++safe_points; }
-
 // One line longer than anything else in the file, or a long run of the zero bytes that reading
-// drops: the reader looks at the safe point as it goes, not only between lines.
-TEST(LineReaderSafePoint, IsLookedAtWithinOneLongLine) {
+// drops: a request to end is honoured as the reader goes, not only between lines, but once
+// the end sequence has begun the reading lets it finish.
+TEST(LineReaderSafePoint, AnEndRequestIsHonouredWithinOneLongLine) {
   for (char filler : {'x', '\0'}) {
     testing_support::FakeHostFile host;
-    host.Seed("T.TXT", std::string(1 << 20, filler) + "\r\n");
+    host.Seed("T.TXT", std::string(1 << 20, filler) + "\r\n");  // 8192 records
     textfile::ResetFiles(host);
     textfile::OpenForInput(kSlot, "T.TXT");
-    safe_points = 0;
-    textfile::SetSafePoint(CountSafePoint);
+    errortrap::RequestEnd(SIGTERM);
+    const std::size_t calls_before = host.calls();
     std::string line;
+    EXPECT_THROW(while (!textfile::AtEnd(kSlot)) textfile::ReadLine(kSlot, line),
+                 errortrap::BreakRequest)
+        << static_cast<int>(filler);
+    EXPECT_LE(host.calls() - calls_before, 512u) << "read on for more than 64 KiB";
+
+    errortrap::BeginEnd();
     while (!textfile::AtEnd(kSlot)) textfile::ReadLine(kSlot, line);
-    textfile::SetSafePoint(nullptr);
-    EXPECT_GE(safe_points, 15) << static_cast<int>(filler);  // 16 times 64 KiB, less the first
+    errortrap::ResetEndRequest();
     textfile::CloseFile(kSlot);
   }
 }

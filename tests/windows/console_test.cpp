@@ -96,11 +96,14 @@ TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
 
   program.Type("y");
   EXPECT_EQ(program.WaitForExit(), 0) << screen.Dump();
-  // The normal end clears the screen and shows the cursor where printing left it: below the
-  // end sequence's line end.
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.Row(row), "") << screen.Dump();
+  // The normal end clears the screen and shows the cursor where printing left it, below the
+  // end sequence's line end, where the word at the end follows.
+  EXPECT_EQ(screen.Row(1), "") << screen.Dump();
+  EXPECT_EQ(screen.Row(2),
+            "morvantic: wrote AE.BAT: 3 lines from 1 of 1 option; there was none before");
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(screen.Row(row), "") << screen.Dump();
   EXPECT_TRUE(screen.CursorVisible());
-  EXPECT_EQ(screen.Cursor(), std::make_pair(2, 1));
+  EXPECT_EQ(screen.Cursor(), std::make_pair(3, 1));
   EXPECT_EQ(run->dir.Read("AE.BAT"), testing_support::WrittenFile({"ECHO OFF", "MOUSE", "CLS"}));
 }
 
@@ -112,7 +115,7 @@ TEST(WindowsConsole, FortyToSeventyNineColumnsGiveTheFortyColumnScreenAndFewerAr
   ScratchDir untouched;
   PtyProgram tiny(
       testing_support::MorvanticOnTerminal(untouched, "xterm-256color", "C.UTF-8", 25, 39));
-  EXPECT_EQ(tiny.WaitForExit(), 1);
+  EXPECT_EQ(tiny.WaitForExit(), 4);
   EXPECT_TRUE(tiny.screen().Shows("39 columns")) << tiny.screen().Dump();
   EXPECT_TRUE(untouched.Names().empty());
 }
@@ -123,7 +126,7 @@ TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
   std::unique_ptr<AtTheQuestion> run = StartAndTypeAWrongKey();
   ASSERT_NE(run, nullptr);
   testing_support::RunResult second = testing_support::RunMorvantic(run->dir, "y");
-  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.exit_status, 4);
   EXPECT_EQ(second.errors, "morvantic: another run is using AE.BAT in this directory\n");
   EXPECT_EQ(second.transcript, "");
   run->program->Type("y");

@@ -4,6 +4,9 @@
 int main(int argc, char** argv) {
   GTEST_FLAG_SET(filter,
                  "-Review.EndRequestDuringAHugeFileIsHonouredAtOnce"  // Windows has no SIGTERM
+                 ":ExitStatus.EachEndFromOutside"
+                 // The Windows program reads no TERM; its directory lock is the lock's own test.
+                 ":ExitStatus.EachRefusalToStart"
                  // The system's own words for a link loop are its own (the numbers are the
                  // same, as the comparison with the POSIX program shows).
                  ":SpecialFiles.EndAtOnceWithTheReportOfWhereTheyStand"

@@ -16,7 +16,7 @@
 #include <csignal>
 #include <iterator>
 
-#include "console/signals.h"
+#include "errortrap/end_request.h"
 #include "platform/output_writes.h"
 
 namespace platform {
@@ -28,7 +28,7 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 // The end request, or a signal that will make one once it is no longer blocked: the terminal
 // guard writes with every signal blocked.
 bool EndAsked() {
-  if (console::EndRequested()) return true;
+  if (errortrap::EndRequested()) return true;
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
   return std::any_of(std::begin(kEndSignals), std::end(kEndSignals), [&pending](int signal_number) {

@@ -9,10 +9,13 @@
 #include <iterator>
 
 #include "console/signals.h"
+#include "errortrap/end_request.h"
 
 namespace platform {
 namespace {
 
+// The user's quit (Ctrl-\\) ends the run as the break end; the others are the host's requests,
+// which the program ends by once its end sequence is done.
 constexpr int kEndSignals[] = {SIGQUIT, SIGTERM, SIGHUP};
 
 // A signal that arrives between a wait's look at the flags and the start of its poll would
@@ -33,7 +36,13 @@ void DrainWakePipe() {
 }
 
 extern "C" void OnBreakSignal(int) { console::SetBreakFlag(); }
-extern "C" void OnEndSignal(int) { console::RequestEnd(); }
+extern "C" void OnEndSignal(int signal_number) {
+  if (signal_number == SIGQUIT) {
+    errortrap::RequestQuit();
+  } else {
+    errortrap::RequestEnd(signal_number);
+  }
+}
 
 // What each signal did before the console took it; given back when the console closes, so a
 // terminal guard's handlers (which restore the terminal) come back into force.
@@ -54,7 +63,7 @@ void Install(int signal_number, void (*handler)(int), struct sigaction* before) 
 void InstallSignalHandlers() {
   OpenWakePipe();
   DrainWakePipe();  // wake-ups from before the run are not the run's
-  console::SetWakeUp({WakeInputWait, DrainWakePipe});
+  errortrap::SetWakeUp({WakeInputWait, DrainWakePipe});
   if (installed) return;
   installed = true;
   Install(SIGINT, OnBreakSignal, &before_break);

@@ -1,8 +1,8 @@
 #pragma once
 
-/// The POSIX signals of a run: SIGINT is the break key; SIGQUIT, SIGTERM and SIGHUP ask for
-/// the break end. Handlers only set the console's flags and wake a wait for input through a
-/// pipe that the wait polls beside its input.
+/// The POSIX signals of a run: SIGINT is the break key; SIGQUIT is the user's request to end,
+/// SIGTERM and SIGHUP the host's. Handlers only set the console's flags and wake a wait for input
+/// through a pipe that the wait polls beside its input.
 namespace platform {
 
 /// Takes the signals over, and makes the wake-up pipe the console's way to wake a wait.

@@ -1,12 +1,14 @@
 // Windows runs a control handler on a new thread while the program goes on, so the handler
 // touches only atomics and an event. An end by closing the window is special: the system ends
 // the process as soon as the handler returns, so the handler holds on until the program has
-// closed its files and given the console back (or the system's own limit of a few seconds).
+// closed its files, given the console back and written its last lines (or the system's own
+// limit of a few seconds).
 #include "platform/win32/control_handler.h"
 
 #include <atomic>
 
 #include "console/signals.h"
+#include "errortrap/end_request.h"
 
 namespace platform {
 namespace {
@@ -42,7 +44,7 @@ BOOL WINAPI OnControlEvent(DWORD type) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      console::RequestEnd();
+      errortrap::RequestEnd(static_cast<int>(type));  // each of the three is above 0
       WaitForSingleObject(RunOverEvent(), INFINITE);
       return TRUE;
     default:
@@ -55,13 +57,16 @@ BOOL WINAPI OnControlEvent(DWORD type) {
 void InstallControlHandler() {
   ClearWakeUps();  // wake-ups from before the run are not the run's
   ResetEvent(RunOverEvent());
-  console::SetWakeUp({Wake, ClearWakeUps});
+  errortrap::SetWakeUp({Wake, ClearWakeUps});
   if (installed) return;
   installed = SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
 }
 
 void RestoreControlHandler() {
-  SetEvent(RunOverEvent());
+  // A handler that holds back the end of a closed window holds it on: were it to return, the
+  // system would end the process before its lines on standard error are out. The program
+  // ends itself after them, with the status the console gives a program it ends.
+  if (!errortrap::EndRequested()) SetEvent(RunOverEvent());
   if (!installed) return;
   installed = false;
   SetConsoleCtrlHandler(OnControlEvent, FALSE);

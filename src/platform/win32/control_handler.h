@@ -13,7 +13,8 @@ namespace platform {
 /// Takes the control events over, and makes the wake-up event the console's way to wake a
 /// wait.
 void InstallControlHandler();
-/// Gives the events back; an end asked for by closing the window may now finish.
+/// Gives the events back. An end asked for by closing the window stays held until the
+/// program ends the process itself.
 void RestoreControlHandler();
 
 /// Whether a Ctrl-C came as an event and is still to be taken as the key with code 3.

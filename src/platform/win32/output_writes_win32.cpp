@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "console/signals.h"
+#include "errortrap/end_request.h"
 #include "platform/output_writes.h"
 
 namespace platform {
@@ -20,7 +20,7 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
   auto output = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (output == INVALID_HANDLE_VALUE) return false;
   while (length > 0) {
-    if (console::EndRequested()) return false;
+    if (errortrap::EndRequested()) return false;
     DWORD put = 0;
     auto slice = static_cast<DWORD>(std::min(length, kSlice));
     if (WriteFile(output, bytes, slice, &put, nullptr) == 0 || put == 0) return false;

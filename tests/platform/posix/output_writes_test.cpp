@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "console/signals.h"
+#include "errortrap/end_request.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ TEST(WriteOutput, WaitsForASlowReaderUntilEverythingIsWritten) {
 TEST(WriteOutput, GivesUpAnOutputNobodyReadsOnceAnEndIsRequested) {
   Pipe pipe;
   const std::string bytes(100000, 'x');
-  console::RequestEnd();
+  errortrap::RequestEnd(SIGTERM);
   EXPECT_FALSE(platform::WriteOutput(pipe.fds[1], bytes.data(), bytes.size()));
-  console::ResetSignalFlags();
+  errortrap::ResetEndRequest();
 }
 
 TEST(WriteOutput, GivesUpAnOutputWhoseReaderIsGone) {

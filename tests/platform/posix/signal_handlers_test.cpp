@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "console/signals.h"
+#include "errortrap/end_request.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(SignalWakeUp, ASignalJustBeforeTheWaitStillWakesIt) {
     EXPECT_EQ(errno, EINTR);
     EXPECT_EQ(platform::PollInput(input_[0], 0), 0) << "a wake-up is taken once";
   }
-  EXPECT_TRUE(console::EndRequested());
+  EXPECT_EQ(errortrap::EndRequestSignal(), SIGTERM);
   EXPECT_TRUE(console::TakeBreakFlag());
 }
 

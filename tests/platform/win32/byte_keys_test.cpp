@@ -61,7 +61,6 @@ TEST(WindowsByteKeys, APollReturnsAtOnceAndAControlEventWakesAWait) {
   pipe.Put("n");
   EXPECT_EQ(keys.Next(true).key, "n");
   platform::RestoreControlHandler();
-  console::ResetSignalFlags();
 }
 
 }  // namespace

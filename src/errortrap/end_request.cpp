@@ -1,0 +1,67 @@
+#include "errortrap/end_request.h"
+
+#include <atomic>
+
+#include "errortrap/process_state.h"
+#include "errortrap/trap.h"
+
+namespace errortrap {
+namespace {
+
+constexpr int kNone = -1;
+constexpr int kQuit = 0;
+
+struct EndRequestState {
+  std::atomic<int> request{kNone};  // kNone, kQuit or the host's number
+  std::atomic<bool> end_begun{false};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the request is set from signal handlers");
+
+// At namespace scope: a signal handler may read it before anything else has.
+ProcessWide<EndRequestState> state;
+
+// The platform's wiring, not the state of a run: it stays through a renewal of the state, so
+// wake-ups a signal left behind can still be cleared. Written before any handler that reads
+// it is installed, so a plain pair suffices.
+WakeUp wake_up;
+
+}  // namespace
+
+void SetWakeUp(WakeUp installed) { wake_up = installed; }
+
+void WakeWait() {
+  if (wake_up.wake != nullptr) wake_up.wake();
+}
+
+void RequestQuit() {
+  int none = kNone;
+  state->request.compare_exchange_strong(none, kQuit);
+  WakeWait();
+}
+
+void RequestEnd(int host_signal) {
+  state->request.store(host_signal);
+  WakeWait();
+}
+
+bool EndRequested() { return state->request.load() != kNone; }
+
+int EndRequestSignal() {
+  int request = state->request.load();
+  return request == kNone ? 0 : request;
+}
+
+void CheckEndRequest() {
+  if (EndRequested() && !state->end_begun.load()) RaiseBreak();
+}
+
+void BeginEnd() { state->end_begun.store(true); }
+bool EndBegun() { return state->end_begun.load(); }
+
+void ResetEndRequest() {
+  state->request.store(kNone);
+  state->end_begun.store(false);
+  if (wake_up.clear != nullptr) wake_up.clear();
+}
+
+}  // namespace errortrap

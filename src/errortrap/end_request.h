@@ -1,0 +1,46 @@
+#pragma once
+
+/// A request from outside to end the program at once: the user's quit, or the host's (a
+/// terminate or hang-up signal, the console window closed). The platform sets it from its
+/// signal or event handlers, so every function here that sets or reads it is safe to call
+/// from one; the program honours it at its safe points (between steps, between records read,
+/// at a key wait, at a tone) with the break end, and once the end sequence has begun it lets
+/// that end finish.
+namespace errortrap {
+
+/// How a wait for input is woken when a request or a flag is set, and how wake-ups not yet
+/// taken are cleared: the platform's own (on POSIX a pipe that the wait polls beside its
+/// input). Both must be safe in a signal handler.
+struct WakeUp {
+  void (*wake)() = nullptr;
+  void (*clear)() = nullptr;
+};
+/// Installs the platform's wake-up; the default wakes nothing.
+void SetWakeUp(WakeUp installed);
+/// Wakes a wait for input, also one about to begin.
+void WakeWait();
+
+/// Records the user's request to end (the quit key) and wakes a wait.
+void RequestQuit();
+/// Records the host's request to end and wakes a wait: `host_signal` is the host's own number
+/// for it (a signal on POSIX, a control event on Windows), greater than 0, which the program
+/// ends by once its end sequence is done. It takes the place of a quit asked for before it.
+void RequestEnd(int host_signal);
+
+/// Whether an end was requested, by the user or by the host.
+bool EndRequested();
+/// The host's number of the request; 0 when there is none or the user asked for the end.
+int EndRequestSignal();
+
+/// A safe point: raises the break end when an end was requested and the end sequence has not
+/// begun.
+void CheckEndRequest();
+
+/// The end sequence has begun: safe points from here on let it finish.
+void BeginEnd();
+bool EndBegun();
+
+/// No request, the end not begun, and every wake-up not yet taken cleared: the program start.
+void ResetEndRequest();
+
+}  // namespace errortrap
