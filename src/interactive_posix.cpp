@@ -13,6 +13,7 @@
 #include "console/tone.h"
 #include "dialogue/steps.h"
 #include "interactive.h"
+#include "platform/display_size.h"
 #include "platform/output_writes.h"
 #include "platform/plain_front_end.h"
 #include "platform/posix/byte_keys.h"
@@ -30,8 +31,8 @@
 namespace interactive {
 namespace {
 
-constexpr int kMinColumns = 40;
-constexpr int kMinRows = 25;
+constexpr int kMinColumns = platform::kMinDisplayColumns;
+constexpr int kMinRows = platform::kMinDisplayRows;
 
 // Why the terminal on standard output cannot show the screen; empty when it can.
 std::string TerminalRefusal(const platform::TerminalDescription* description) {
@@ -69,6 +70,9 @@ run::RunEnd RunInteractive() {
     if (!refusal.empty()) return run::Refused(refusal);
   }
   bool utf8 = platform::LocaleShowsUtf8();
+  // The common convention: a NO_COLOR that is set and not empty turns colours off.
+  const char* no_colour = std::getenv("NO_COLOR");
+  platform::DrawingChoices choices{utf8, no_colour == nullptr || *no_colour == '\0'};
 
   platform::TerminalGuard guard;
   console::Clock clock;
@@ -76,7 +80,7 @@ run::RunEnd RunInteractive() {
   std::optional<platform::PlainFrontEnd> plain_display;
   console::FrontEnd* front_end = nullptr;
   if (display_is_terminal) {
-    front_end = &terminal_display.emplace(STDOUT_FILENO, *description, guard, utf8, clock);
+    front_end = &terminal_display.emplace(STDOUT_FILENO, *description, guard, choices, clock);
   } else {
     front_end = &plain_display.emplace(STDOUT_FILENO);
   }
@@ -104,7 +108,8 @@ run::RunEnd RunInteractive() {
 const char kKeysHelp[] =
     "Keys: Y or N answers a question; Ctrl-C is the break key and is answered like any other\n"
     "key; Ctrl-\\ ends the program at once; Ctrl-Z suspends it.\n"
-    "On a terminal the screen needs at least 40 columns and 25 rows.\n"
+    "On a terminal the screen needs at least 40 columns and 24 rows; a NO_COLOR that is set\n"
+    "and not empty draws it in the terminal's own colours.\n"
     "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"
     "when standard output is not a terminal.\n";
 

@@ -267,9 +267,9 @@ TEST_F(TerminalDialogue, ResumeAndResizeRedrawTheScreen) {
   program.Resize(25, 100);
   program.screen().Feed("\x1b[2J");
   EXPECT_TRUE(program.WaitUntil(question_shown)) << program.screen().Dump();
-  program.Resize(20, 30);  // smaller than the grid: what fits
+  program.Resize(20, 30);  // smaller than the grid: the size it needs
   EXPECT_TRUE(program.WaitUntil([](const VtermScreen& screen) {
-    return screen.Row(1) == "MORVANTIC" && screen.Row(20).empty();
+    return screen.Row(1) == "Window too small: needs 80x24";
   })) << program.screen().Dump();
   program.Resize(25, 80);
   EXPECT_TRUE(program.WaitUntil(question_shown)) << program.screen().Dump();

@@ -18,6 +18,7 @@ class VtermScreen {
     int colour = -1;      // the PC colour 0-15 of the foreground; -1: the terminal's default
     int background = -1;  // the PC colour 0-7 of the background; -1: the terminal's default
     bool blink = false;
+    bool bold = false;
   };
 
   VtermScreen(int rows, int cols);

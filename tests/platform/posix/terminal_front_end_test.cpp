@@ -26,7 +26,7 @@ class TerminalFrontEndTest : public ::testing::Test {
  protected:
   TerminalFrontEndTest()
       : description_(platform::TerminalDescription::Load("xterm-256color")),
-        front_end_(OpenPty(), *description_, guard_, true, clock_),
+        front_end_(OpenPty(), *description_, guard_, {}, clock_),
         printer_(front_end_, keys_, clock_) {}
   ~TerminalFrontEndTest() override {
     guard_.Release();
@@ -127,7 +127,7 @@ TEST_F(TerminalFrontEndTest, PrintedOutputGoesOutOnceTheLagHasPassed) {
   const std::string kLine(79, 'p');
   for (int line = 1; line <= 12; ++line) printer_.PrintLine(kLine);
   EXPECT_EQ(Sent(std::chrono::milliseconds(50)), "");
-  clock_.Advance(platform::TerminalFrontEnd::kMaxLag - std::chrono::milliseconds(1));
+  clock_.Advance(platform::FlushPacer::kMaxLag - std::chrono::milliseconds(1));
   for (int line = 13; line <= 18; ++line) printer_.PrintLine(kLine);
   EXPECT_EQ(Sent(std::chrono::milliseconds(50)), "");
   clock_.Advance(std::chrono::milliseconds(1));
@@ -154,18 +154,18 @@ TEST_F(TerminalFrontEndTest, EscapeSequencesInTextShowAsGlyphs) {
   EXPECT_EQ(screen_.Title(), "");
 }
 
-TEST_F(TerminalFrontEndTest, AShrunkTerminalShowsWhatFitsAndAResizeRedraws) {
+// The resize is told by SIGWINCH, which the guard hands on at the next flush.
+TEST_F(TerminalFrontEndTest, AShrunkTerminalShowsANoticeAndOnceLargeEnoughTheWholeGrid) {
   printer_.Open();
   for (int line = 1; line <= 23; ++line)
     printer_.PrintText(std::string(80, static_cast<char>('a' + line % 26)));
   printer_.SetKeyLine(true);
   Show();
   Resize(20, 30);
-  screen_.Feed("\x1b[2J");
   Show();
-  EXPECT_EQ(screen_.Row(1), std::string(30, 'b')) << screen_.Dump();
-  EXPECT_EQ(screen_.Row(20), std::string(30, 'u'));
-  printer_.PrintLine("more");  // printing goes on, and scrolls, in rows the terminal cannot show
+  EXPECT_EQ(screen_.Row(1), "Window too small: needs 80x24") << screen_.Dump();
+  EXPECT_EQ(screen_.Row(2), "");
+  printer_.PrintLine("more");  // printing goes on, and scrolls, unseen
   Show();
   Resize(25, 80);
   Show();

@@ -1,4 +1,4 @@
-#include "platform/posix/cell_look.h"
+#include "platform/cell_look.h"
 
 #include <gtest/gtest.h>
 

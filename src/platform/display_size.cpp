@@ -1,0 +1,24 @@
+#include "platform/display_size.h"
+
+#include <algorithm>
+
+#include "console/grid.h"
+
+namespace platform {
+
+int GridWidthFor(int cols) { return cols >= console::kMaxWidth ? console::kMaxWidth : 40; }
+
+bool ShowsGrid(TerminalSize size, int width) {
+  return size.rows >= kMinDisplayRows && size.cols >= width;
+}
+
+std::string TooSmallNotice(int width, int room) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(kMinDisplayRows);
+  for (const std::string& notice :
+       {"Window too small: needs " + size, "Too small: " + size, "Needs " + size}) {
+    if (static_cast<int>(notice.size()) <= room) return notice;
+  }
+  return size.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+}
+
+}  // namespace platform
