@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,12 +13,14 @@
 #include "console/tone.h"
 #include "dialogue/steps.h"
 #include "interactive.h"
+#include "platform/display_size.h"
 #include "platform/output_writes.h"
 #include "platform/plain_front_end.h"
 #include "platform/win32/byte_keys.h"
 #include "platform/win32/console_front_end.h"
 #include "platform/win32/console_guard.h"
 #include "platform/win32/console_keys.h"
+#include "platform/win32/console_vt_front_end.h"
 #include "platform/win32/control_handler.h"
 #include "platform/win32/directory_lock.h"
 #include "platform/win32/host_file_win32.h"
@@ -26,8 +29,8 @@
 namespace interactive {
 namespace {
 
-constexpr int kMinColumns = 40;
-constexpr int kMinRows = 25;
+constexpr int kMinColumns = platform::kMinDisplayColumns;
+constexpr int kMinRows = platform::kMinDisplayRows;
 
 // The console window's columns and rows; none when the output is no console.
 std::optional<COORD> WindowSize(HANDLE output) {
@@ -52,12 +55,24 @@ run::RunEnd RunInteractive() {
                         " columns and " + std::to_string(kMinRows) + " rows\n");
   }
 
+  // The common convention: a NO_COLOR that is set and not empty turns colours off.
+  const char* no_colour = std::getenv("NO_COLOR");
+  bool colour = no_colour == nullptr || *no_colour == '\0';
+
+  console::Clock clock;
   platform::ConsoleGuard guard(input, output);
+  std::optional<platform::ConsoleVtFrontEnd> sequence_display;
   std::optional<platform::ConsoleFrontEnd> console_display;
   std::optional<platform::PlainFrontEnd> plain_display;
   console::FrontEnd* front_end = nullptr;
   if (window) {
-    front_end = &console_display.emplace(output, guard, window->X >= 80 ? 80 : 40);
+    int width = platform::GridWidthFor(window->X);
+    if (guard.TakeSequences()) {
+      front_end = &sequence_display.emplace(output, guard, width,
+                                            platform::DrawingChoices{true, colour}, clock);
+    } else {
+      front_end = &console_display.emplace(output, guard, width, colour, clock);
+    }
   } else {
     front_end = &plain_display.emplace(_fileno(stdout));
   }
@@ -71,7 +86,6 @@ run::RunEnd RunInteractive() {
     keys = &byte_keys.emplace(input);
   }
 
-  console::Clock clock;
   platform::Win32HostFile host;
   platform::InstallControlHandler();
   run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
@@ -83,7 +97,8 @@ run::RunEnd RunInteractive() {
 const char kKeysHelp[] =
     "Keys: Y or N answers a question; Ctrl-C is answered like any other key; Ctrl-Break is\n"
     "the break key; closing the window ends the program at once.\n"
-    "In a console window the screen needs at least 40 columns and 25 rows.\n"
+    "In a console window the screen needs at least 40 columns and 24 rows; a NO_COLOR that is\n"
+    "set and not empty draws it in the console's own colours.\n"
     "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"
     "when standard output is not a console.\n";
 

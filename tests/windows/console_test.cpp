@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialogue_texts.h"
 #include "support/dos_text.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
@@ -134,6 +135,32 @@ TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
   testing_support::RunResult third = testing_support::RunMorvantic(run->dir, "Y");
   EXPECT_EQ(third.exit_status, 0) << third.errors;
   EXPECT_EQ(run->dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
+}
+
+// A window of 24 rows shows rows 1-24 as 25 rows do; one larger than the screen shows it at
+// the top left and the rest blank, whatever the window showed before.
+TEST(WindowsConsole, TwentyFourRowsAndALargerWindowShowTheScreenTopLeft) {
+  const std::vector<std::string> rows =
+      testing_support::RowsOf(testing_support::kBanner + testing_support::kNoOldVersion +
+                              testing_support::kSetUp + testing_support::kFatal);
+  const struct { int rows, cols; } kSizes[] = {{24, 80}, {30, 100}};
+  for (const auto& size : kSizes) {
+    ScratchDir dir;
+    PtyProgram program(testing_support::MorvanticOnTerminal(dir, "xterm-256color", "C.UTF-8",
+                                                            size.rows, size.cols));
+    for (int row = 1; row <= size.rows; ++row) {
+      program.screen().Feed("\x1b[" + std::to_string(row) + ";1H" +
+                            std::string(static_cast<std::size_t>(size.cols), '#'));
+    }
+    EXPECT_EQ(program.WaitForExit(), 1);  // the stop for the missing options file
+    const VtermScreen& screen = program.screen();
+    for (int row = 1; row <= size.rows; ++row) {
+      auto at = static_cast<std::size_t>(row - 1);
+      EXPECT_EQ(screen.Row(row), at < rows.size() ? rows[at] : "")
+          << size.rows << "x" << size.cols << "\n"
+          << screen.Dump();
+    }
+  }
 }
 
 }  // namespace

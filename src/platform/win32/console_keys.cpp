@@ -1,5 +1,7 @@
 #include "platform/win32/console_keys.h"
 
+#include <utility>
+
 #include "platform/code_page.h"
 #include "platform/win32/control_handler.h"
 
@@ -49,6 +51,7 @@ bool ConsoleKeys::TakeRecords() {
     DWORD got = 0;
     if (ReadConsoleInputW(input_, records, waiting < 16 ? waiting : 16, &got) == 0) return false;
     for (DWORD at = 0; at < got; ++at) {
+      if (records[at].EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
       if (records[at].EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& record = records[at].Event.KeyEvent;
       if (std::optional<std::string> key = KeyOfRecord(record)) {
@@ -77,7 +80,8 @@ KeyEvent ConsoleKeys::Next(bool block) {
       continue;
     }
     if (!keys_.empty()) continue;
-    if (!block) return {KeyEvent::Kind::kNone, {}};
+    // A resized window is drawn anew before the wait goes on.
+    if (!block || std::exchange(resized_, false)) return {KeyEvent::Kind::kNone, {}};
     switch (WaitForInput(input_, INFINITE)) {
       case Wait::kInput:
         continue;

@@ -17,7 +17,7 @@ namespace platform {
 std::optional<std::string> KeyOfRecord(const KEY_EVENT_RECORD& record);
 
 /// Keys from the console's input records. The wait watches the console input beside the
-/// control handler's wake-up, so a control event ends it at once.
+/// control handler's wake-up, so a control event ends it at once; a resize ends it too.
 class ConsoleKeys : public console::KeySource {
  public:
   explicit ConsoleKeys(HANDLE input) : input_(input) {}
@@ -30,6 +30,7 @@ class ConsoleKeys : public console::KeySource {
   HANDLE input_;
   std::deque<std::string> keys_;  // a key held down comes as one record with a repeat count
   bool ended_ = false;
+  bool resized_ = false;  // the window changed: the caller draws it anew
 };
 
 }  // namespace platform
