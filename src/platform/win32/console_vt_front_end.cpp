@@ -11,7 +11,8 @@ ConsoleVtFrontEnd::ConsoleVtFrontEnd(HANDLE output, ConsoleGuard& guard, int wid
 TerminalSize ConsoleVtFrontEnd::SizeNow() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(output_, &info) == 0) return {};
-  return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+  return {info.srWindow.Bottom - info.srWindow.Top + 1,
+          info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 void ConsoleVtFrontEnd::Take(std::string_view enter, std::string_view leave) {
