@@ -8,6 +8,7 @@
 #include "console/printer.h"
 #include "platform/console_sequences.h"
 #include "support/console_fixture.h"
+#include "support/pty_program.h"
 #include "support/vterm_screen.h"
 
 namespace {
@@ -85,22 +86,12 @@ class SequenceFrontEndTest : public ::testing::Test {
 
 TEST_F(SequenceFrontEndTest, TheConsolesSequencesDrawEveryColourOnBlackAndBlink) {
   Start({25, 80});
-  for (std::int16_t colour = 0; colour < 32; ++colour) {
-    printer_->SetColor(colour);
-    printer_->PrintText("ab");
-    if (colour == 15) printer_->PrintLine("");
-  }
+  testing_support::PrintEveryColour(*printer_);
   printer_->PrintLine("");
   printer_->SetColor(20);
   printer_->PrintLine("You must enter either \"Y\" or \"N\".");
   const VtermScreen& screen = Show();
-  for (int colour = 0; colour < 32; ++colour) {
-    VtermScreen::CellSeen cell = screen.At(1 + colour / 16, 1 + 2 * (colour % 16));
-    EXPECT_EQ(cell.glyph, "a");
-    EXPECT_EQ(cell.colour, colour % 16) << colour;
-    EXPECT_EQ(cell.background, 0) << colour;
-    EXPECT_EQ(cell.blink, colour >= 16) << colour;
-  }
+  testing_support::ExpectEveryColourOnBlack(screen);
   EXPECT_EQ(screen.Row(3), "You must enter either \"Y\" or \"N\".");
   EXPECT_TRUE(screen.At(3, 1).blink);
   EXPECT_EQ(screen.At(3, 1).colour, 4);

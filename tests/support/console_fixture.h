@@ -42,6 +42,15 @@ class ScriptedKeys : public console::KeySource {
   bool ends = false;
 };
 
+/// Two cells "ab" in each colour 0-31, colours 0-15 on row 1 and 16-31 on row 2.
+inline void PrintEveryColour(console::Printer& printer) {
+  for (std::int16_t colour = 0; colour < 32; ++colour) {
+    printer.SetColor(colour);
+    printer.PrintText("ab");
+    if (colour == 15) printer.PrintLine("");
+  }
+}
+
 /// A printer on fakes, read like a terminal script: input, then the rows and the cursor.
 class ConsoleFixture {
  public:

@@ -161,6 +161,16 @@ bool SameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+void ExpectEveryColourOnBlack(const VtermScreen& screen) {
+  for (int colour = 0; colour < 32; ++colour) {
+    VtermScreen::CellSeen cell = screen.At(1 + colour / 16, 1 + 2 * (colour % 16));
+    EXPECT_EQ(cell.glyph, "a");
+    EXPECT_EQ(cell.colour, colour % 16) << colour;
+    EXPECT_EQ(cell.background, 0) << colour;
+    EXPECT_EQ(cell.blink, colour >= 16) << colour;
+  }
+}
+
 void ExpectColours(const VtermScreen& screen, int row, int first, int last, int colour,
                    bool blink) {
   ASSERT_GT(row, 0) << screen.Dump();

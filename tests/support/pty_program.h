@@ -82,6 +82,10 @@ bool SameModes(const termios& a, const termios& b);
 void ExpectColours(const VtermScreen& screen, int row, int first, int last, int colour,
                    bool blink = false);
 
+/// Checks what `PrintEveryColour` drew from the top left: each colour on black, blinking from
+/// 16 on.
+void ExpectEveryColourOnBlack(const VtermScreen& screen);
+
 /// Checks the terminal as a shell needs it after the program's end: the line modes as before,
 /// the cursor shown, keypad transmit off, no alternate screen, auto-margins on. The last check
 /// writes on the emulated screen: make it after looking at the screen.

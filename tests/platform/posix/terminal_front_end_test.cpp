@@ -13,6 +13,7 @@
 
 #include "console/printer.h"
 #include "support/console_fixture.h"
+#include "support/pty_program.h"
 #include "support/vterm_screen.h"
 
 namespace {
@@ -81,19 +82,9 @@ class TerminalFrontEndTest : public ::testing::Test {
 
 TEST_F(TerminalFrontEndTest, EveryColourOnBlackAndBlinkForTheHighSixteen) {
   printer_.Open();
-  for (std::int16_t colour = 0; colour < 32; ++colour) {
-    printer_.SetColor(colour);
-    printer_.PrintText("ab");
-    if (colour == 15) printer_.PrintLine("");
-  }
+  testing_support::PrintEveryColour(printer_);
   Show();
-  for (int colour = 0; colour < 32; ++colour) {
-    VtermScreen::CellSeen cell = screen_.At(1 + colour / 16, 1 + 2 * (colour % 16));
-    EXPECT_EQ(cell.glyph, "a");
-    EXPECT_EQ(cell.colour, colour % 16) << colour;
-    EXPECT_EQ(cell.background, 0) << colour;
-    EXPECT_EQ(cell.blink, colour >= 16) << colour;
-  }
+  testing_support::ExpectEveryColourOnBlack(screen_);
   EXPECT_FALSE(screen_.CursorVisible());
 }
 
