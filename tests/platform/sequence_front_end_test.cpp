@@ -8,6 +8,7 @@
 #include "console/printer.h"
 #include "platform/console_sequences.h"
 #include "support/console_fixture.h"
+#include "support/dialogue_texts.h"
 #include "support/pty_program.h"
 #include "support/vterm_screen.h"
 
@@ -89,10 +90,10 @@ TEST_F(SequenceFrontEndTest, TheConsolesSequencesDrawEveryColourOnBlackAndBlink)
   testing_support::PrintEveryColour(*printer_);
   printer_->PrintLine("");
   printer_->SetColor(20);
-  printer_->PrintLine("You must enter either \"Y\" or \"N\".");
+  printer_->PrintLine(testing_support::kRejectionRows[0]);
   const VtermScreen& screen = Show();
   testing_support::ExpectEveryColourOnBlack(screen);
-  EXPECT_EQ(screen.Row(3), "You must enter either \"Y\" or \"N\".");
+  EXPECT_EQ(screen.Row(3), testing_support::kRejectionRows[0]);
   EXPECT_TRUE(screen.At(3, 1).blink);
   EXPECT_EQ(screen.At(3, 1).colour, 4);
   EXPECT_FALSE(screen.CursorVisible());
@@ -180,7 +181,7 @@ TEST_F(SequenceFrontEndTest, TheLastCellOfADisplayThatScrollsThereIsInsertedOrLe
 TEST_F(SequenceFrontEndTest, ADisplayTooSmallShowsANoticeAndOnceLargeEnoughTheWholeGrid) {
   const struct {
     TerminalSize size;
-    const char* notice;
+    const char* notice = nullptr;
   } kSizes[] = {
       {{20, 80}, "Window too small: needs 80x24"},
       {{25, 79}, "Window too small: needs 80x24"},
