@@ -106,8 +106,9 @@ run::RunEnd RunInteractive() {
 }
 
 const char kKeysHelp[] =
-    "Keys: Y or N answers a question; Ctrl-C is the break key and is answered like any other\n"
-    "key; Ctrl-\\ ends the program at once; Ctrl-Z suspends it.\n"
+    "Keys: Y or N answers a question; Ctrl-C is a key as on the PC, answered like any other,\n"
+    "and the break key, which ends the run during a beep; Ctrl-\\ quits at once; Ctrl-Z\n"
+    "suspends the program.\n"
     "On a terminal the screen needs at least 40 columns and 24 rows; a NO_COLOR that is set\n"
     "and not empty draws it in the terminal's own colours.\n"
     "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"

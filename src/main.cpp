@@ -23,6 +23,7 @@ constexpr const char kUsageHead[] =
     "Usage: morvantic [-q | --quiet]\n"
     "       morvantic --check [FILE | -]\n"
     "       morvantic -h | --help | -V | --version\n"
+    "Options may come in any order; -- ends them.\n"
     "\n"
     "Keeps the DOS batch file AE.BAT in the current directory. An existing AE.BAT is shown\n"
     "and kept with Y; with N (or when there is none) a new one is built from the options\n"
