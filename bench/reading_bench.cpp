@@ -25,7 +25,9 @@ class MemoryHost : public textfile::HostFile {
   HostHandle OpenExisting(std::string_view) override { return HostHandle{3}; }
   HostHandle Create(std::string_view) override { Refuse(textfile::HostCall::kCreate); }
   void Unlink(std::string_view) override {}
+  bool SameFile(std::string_view, std::string_view) override { return false; }
   void Rename(std::string_view, std::string_view) override {}
+  void SyncDirectory(std::string_view) override {}
   bool ReadRecord(HostHandle, std::uint32_t number, Record& record) override {
     record.fill(0);
     std::size_t offset = std::size_t{number} * textfile::kRecordSize;

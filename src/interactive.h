@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "run/run_end.h"
@@ -17,8 +18,15 @@ extern const char kKeysHelp[];
 
 /// Makes the standard streams fit for the run, before anything else opens a descriptor.
 void PrepareStandardStreams();
-/// Takes the lock of one run per directory; false when another run holds it.
-bool LockCurrentDirectory();
+/// How taking the lock of one run per directory went: taken, held by another run, or not to
+/// be had at all, with the host's reason.
+struct DirectoryLockOutcome {
+  bool taken = false;
+  bool held_by_another = false;
+  std::string reason;
+};
+/// Takes the lock of one run per directory, held for the rest of the process.
+DirectoryLockOutcome LockCurrentDirectory();
 /// The host's file services.
 std::unique_ptr<textfile::HostFile> MakeHostFile();
 /// Writes to standard error as the screen is written, so that a standard error nobody reads

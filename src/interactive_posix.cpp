@@ -122,8 +122,12 @@ void PrepareStandardStreams() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool LockCurrentDirectory() {
-  return platform::LockCurrentDirectory() != platform::DirectoryLock::kHeldByAnother;
+DirectoryLockOutcome LockCurrentDirectory() {
+  DirectoryLockOutcome outcome;
+  platform::DirectoryLock lock = platform::LockCurrentDirectory(outcome.reason);
+  outcome.taken = lock == platform::DirectoryLock::kTaken;
+  outcome.held_by_another = lock == platform::DirectoryLock::kHeldByAnother;
+  return outcome;
 }
 
 std::unique_ptr<textfile::HostFile> MakeHostFile() {

@@ -109,8 +109,12 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
-bool LockCurrentDirectory() {
-  return platform::LockCurrentDirectory() != platform::DirectoryLock::kHeldByAnother;
+DirectoryLockOutcome LockCurrentDirectory() {
+  DirectoryLockOutcome outcome;
+  platform::DirectoryLock lock = platform::LockCurrentDirectory(outcome.reason);
+  outcome.taken = lock == platform::DirectoryLock::kTaken;
+  outcome.held_by_another = lock == platform::DirectoryLock::kHeldByAnother;
+  return outcome;
 }
 
 std::unique_ptr<textfile::HostFile> MakeHostFile() {

@@ -141,10 +141,14 @@ int RunCheck(const std::string& file) {
 }
 
 run::RunEnd RunHere() {
-  // Two runs in one directory would delete or rename each other's AE.BAT.
-  if (!interactive::LockCurrentDirectory()) {
+  // Two runs in one directory would delete or rename each other's AE.BAT, so no run goes on
+  // without the lock.
+  interactive::DirectoryLockOutcome lock = interactive::LockCurrentDirectory();
+  if (lock.held_by_another) {
     return run::Refused("morvantic: another run is using AE.BAT in this directory\n");
   }
+  if (!lock.taken)
+    return run::Refused("morvantic: cannot lock this directory: " + lock.reason + "\n");
   return interactive::RunInteractive();
 }
 
@@ -152,6 +156,7 @@ run::RunEnd RunHere() {
 run::StandardErrorLines LinesAfter(const run::RunEnd& end) {
   run::StandardErrorLines lines;
   lines.host_reason = end.reason;
+  lines.unfinished_rebuild = end.unfinished_rebuild;
   if (end.outcome != run::Outcome::kRefused) {
     std::unique_ptr<textfile::HostFile> host = interactive::MakeHostFile();
     lines.options_pointer = check::PointToOptionsFile(*host, end.reported_code, end.reported_step);

@@ -22,7 +22,10 @@ class HeldFile : public textfile::HostFile {
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;
   void Unlink(std::string_view name) override;
+  /// One name is one file: no two names are the same file.
+  bool SameFile(std::string_view, std::string_view) override { return false; }
   void Rename(std::string_view from, std::string_view to) override;
+  void SyncDirectory(std::string_view) override {}
   bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
                   textfile::Record& record) override;
   void WriteRecord(textfile::HostHandle handle, std::uint32_t number,

@@ -14,9 +14,15 @@ textfile::HostHandle RecordingHost::Create(std::string_view name) {
 
 void RecordingHost::Unlink(std::string_view) {}
 
+bool RecordingHost::SameFile(std::string_view name, std::string_view other) {
+  return host_.SameFile(name, other);
+}
+
 void RecordingHost::Rename(std::string_view from, std::string_view to) {
   Refuse(textfile::HostCall::kRename, from, to);
 }
+
+void RecordingHost::SyncDirectory(std::string_view) {}
 
 void RecordingHost::WriteRecord(textfile::HostHandle, std::uint32_t, const textfile::Record&) {
   Refuse(textfile::HostCall::kWrite, {});

@@ -25,7 +25,9 @@ class RecordingHost : public textfile::HostFile {
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;
   void Unlink(std::string_view name) override;
+  bool SameFile(std::string_view name, std::string_view other) override;
   void Rename(std::string_view from, std::string_view to) override;
+  void SyncDirectory(std::string_view name) override;
   bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
                   textfile::Record& record) override;
   void WriteRecord(textfile::HostHandle handle, std::uint32_t number,

@@ -1,5 +1,6 @@
 // Slot 1 goes: not open; open for input (2140, unless the file is missing); closed (2180 for
-// an empty file, 2520 on a no); open for output (2300). On a yes it stays open for input until
+// an empty file, 2520 on a no); open for output (2300), on the new version of the file, which
+// takes the file's name only once it is whole (2840). On a yes it stays open for input until
 // the end closes it, so the kept file is never written.
 #include "dialogue/batch_review.h"
 
@@ -31,9 +32,16 @@ Next OpenOldBatchFile(DialogueState& state) {
 
 Next CheckForEmptyFile(DialogueState& state) {
   if (!textfile::AtEnd(kBatchSlot)) return Next::JumpTo(2340);
-  // An empty file holds nothing worth keeping, so it is deleted rather than backed up.
+  // An empty file holds nothing worth keeping, so it is deleted rather than backed up; but
+  // one whose text ends at once and yet holds data behind that end is somebody's, and is
+  // kept as the backup as a declined file is.
+  bool holds_data = textfile::HoldsDataPastEnd(kBatchSlot);
   textfile::CloseFile(kBatchSlot);
-  textfile::DeleteFile(state.batch_file_name);
+  if (holds_data) {
+    textfile::BackUpFile(state.batch_file_name, kBackupFileName);
+  } else {
+    textfile::DeleteFile(state.batch_file_name);
+  }
   SetColor(6);
   PrintLine("No data was found in the old version of the AUTOEXEC file.");
   return Next::JumpTo(2250);
@@ -150,9 +158,9 @@ Next KeepOrPutAside(DialogueState& state) {
     return NormalEnd();
   }
   textfile::CloseFile(kBatchSlot);
-  // The declined file is renamed rather than deleted, so that a missing or broken options
-  // file further on does not leave the user without any batch file. When no backup can be
-  // made, the file stays as it is and the failure is reported.
+  // The declined file is renamed rather than deleted, and renamed back should the run end
+  // before the new one is whole. When no backup can be made, the file stays as it is and the
+  // failure is reported.
   textfile::BackUpFile(state.batch_file_name, kBackupFileName);
   state.backed_up = true;
   return Next::JumpTo(2300);

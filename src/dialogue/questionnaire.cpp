@@ -1,5 +1,6 @@
 // The options file stays open on slot 2 from step 2580 to the end of the program, which closes
-// it; slot 1 holds the new batch file from step 2300 until step 2840 closes it.
+// it; slot 1 holds the new batch file from step 2300 until step 2840 closes it and puts it in
+// place of the old one.
 #include "dialogue/questionnaire.h"
 
 #include <string_view>
@@ -89,6 +90,8 @@ Next NextOption(DialogueState& state) {
 Next FinishBatchFile(DialogueState& state) {
   WriteBatchLine(state, "CLS");
   textfile::CloseFile(kBatchSlot);
+  // Only now, whole and on the disk, does the new file take the name.
+  textfile::PutInPlace(state.batch_file_name);
   state.batch_written = true;
   return NormalEnd();
 }

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogue/batch_review.h"
 #include "dialogue/error_reports.h"
@@ -104,6 +107,21 @@ run::RunEnd EndUnhandled(const errortrap::Failure& failure) {
   return run::RunEndSequence(Ending::kAbnormal);
 }
 
+// The failure in flight; an exception that is not the trap's own, as the failure the program can
+// name: memory used up is the string space's (a file that is opened raises its own 7 before this),
+// and anything else a fault of the program.
+errortrap::Failure FailureOf(std::exception_ptr thrown) {
+  try {
+    std::rethrow_exception(std::move(thrown));
+  } catch (const errortrap::Failure& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return {errortrap::kOutOfStringSpace, std::nullopt};
+  } catch (...) {
+    return {errortrap::kInternalError, std::nullopt};
+  }
+}
+
 }  // namespace
 
 Next ResumeAt(std::uint16_t line) {
@@ -153,16 +171,23 @@ run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueS
         case Next::Kind::kEnd:
           return run::RunEndSequence(next.ending());
       }
-    } catch (const errortrap::Failure& failure) {
+    } catch (const errortrap::BreakRequest&) {
+      run::PrintBreakMessage();
+      return run::RunEndSequence(Ending::kBreak);
+    } catch (...) {
+      // The end sequence raises nothing itself; what still escapes it cannot end it again.
+      if (errortrap::EndBegun()) {
+        run::RunEnd failed;
+        failed.outcome = run::Outcome::kFailed;
+        return failed;
+      }
+      const errortrap::Failure failure = FailureOf(std::current_exception());
       std::optional<LineNumber> handler = trap.Route(failure.code);
       std::optional<std::size_t> handler_at = handler ? Find(steps, handler->value) : std::nullopt;
       if (!handler_at) return EndUnhandled(failure);
       run::KeepFailure(failure, trap.LastErrorLine());
       return_to.reset();  // a failure abandons the subroutine: the handler never returns into it
       at = *handler_at;
-    } catch (const errortrap::BreakRequest&) {
-      run::PrintBreakMessage();
-      return run::RunEndSequence(Ending::kBreak);
     }
   }
 }

@@ -23,6 +23,7 @@ inline constexpr ErrorCode kIllegalFunctionCall{5};
 inline constexpr ErrorCode kOverflow{6};
 inline constexpr ErrorCode kOutOfMemory{7};
 inline constexpr ErrorCode kSubscriptOutOfRange{9};
+inline constexpr ErrorCode kOutOfStringSpace{14};
 inline constexpr ErrorCode kNoResume{19};
 inline constexpr ErrorCode kResumeWithoutError{20};
 inline constexpr ErrorCode kInternalError{51};

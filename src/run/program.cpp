@@ -1,7 +1,9 @@
 #include "run/program.h"
 
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/signals.h"
@@ -27,6 +29,35 @@ std::optional<KeptFailure>& Kept() {
   return *kept;
 }
 
+std::string Words(const errortrap::HostSaid& said) {
+  return said.doing.empty() ? said.reason : said.doing + ": " + said.reason;
+}
+
+std::string LineFor(const textfile::RebuildLeft& left) {
+  using Kind = textfile::RebuildLeft::Kind;
+  std::string line = "morvantic: ";
+  switch (left.kind) {
+    case Kind::kAsBefore:
+      line += left.name + " is as it was before this run";
+      break;
+    case Kind::kNoneWritten:
+      line += "no " + left.name + " was written";
+      break;
+    case Kind::kStillAside:
+      line += "the old " + left.name + " is in " + left.backup_name + ": " +
+              Words(left.why.value_or(errortrap::HostSaid{}));
+      break;
+    case Kind::kUnsynced:
+      line += left.name + " is written, but a power cut now could undo its new name: " +
+              Words(left.why.value_or(errortrap::HostSaid{}));
+      break;
+  }
+  if (left.stays) {
+    line += " (" + textfile::UnfinishedName(left.name) + " is left: " + Words(*left.stays) + ")";
+  }
+  return line + "\n";
+}
+
 void PrintWithLine(std::string_view text) {
   std::string row(text);
   row += " in line ";
@@ -48,6 +79,8 @@ bool CloseFilesForEnd() {
       KeepFailure(failure, TheTrap().CurrentLine());
       PrintUnhandledFailure(failure.code);
       clean = false;
+    } catch (const std::bad_alloc&) {
+      clean = false;  // the file is given up all the same; no memory is left to tell it
     }
   }
 }
@@ -68,7 +101,11 @@ void PrintUnhandledFailure(errortrap::ErrorCode code) {
 }
 
 void KeepFailure(const Failure& failure, errortrap::LineNumber line) {
-  if (failure.host) Kept() = KeptFailure{failure.code, line, *failure.host};
+  try {
+    if (failure.host) Kept() = KeptFailure{failure.code, line, *failure.host};
+  } catch (const std::bad_alloc&) {
+    Kept().reset();  // the report on the screen still names the failure
+  }
 }
 
 void ForgetFailure() { Kept().reset(); }
@@ -95,10 +132,12 @@ RunEnd RunEndSequence(Ending ending) {
   errortrap::BeginEnd();  // from here on, and after the run, a request to end waits for this
   console::PrintLine("");
   bool clean = CloseFilesForEnd();
+  std::vector<textfile::RebuildLeft> rebuilds = textfile::EndRebuilds();
   console::CloseConsole(ending == Ending::kNormal);
 
   RunEnd end;
   end.reason = HostReasonLine();
+  for (const textfile::RebuildLeft& left : rebuilds) end.unfinished_rebuild += LineFor(left);
   end.reported_code = TheTrap().LastErrorCode();
   end.reported_step = TheTrap().LastErrorLine();
   int host_signal = errortrap::EndRequestSignal();

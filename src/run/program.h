@@ -50,10 +50,10 @@ void ForgetFailure();
 /// 2520)" and a line end; empty when no failure of the host was kept.
 std::string HostReasonLine();
 
-/// The one end sequence: a line end, every open file closed (the most recent first), the
-/// console given back. Returns what the run ended with: it succeeded only for a normal end
-/// outside a handler whose files all closed cleanly; a failed close makes any other end a
-/// failure but one the host asked for.
+/// The one end sequence: a line end, every open file closed (the most recent first), every
+/// rebuild not finished undone, the console given back. Returns what the run ended with: it
+/// succeeded only for a normal end outside a handler whose files all closed cleanly; a failed
+/// close makes any other end a failure but one the host asked for.
 RunEnd RunEndSequence(Ending ending);
 
 }  // namespace run

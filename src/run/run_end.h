@@ -45,6 +45,11 @@ struct RunEnd {
   /// The line that gives the host's own reason for the failure a report named, or why the
   /// program could not start; empty when there is none.
   std::string reason;
+  /// Where the files of a rebuild the run did not finish stand ("morvantic: AE.BAT is as it
+  /// was before this run", "morvantic: no AE.BAT was written", "morvantic: the old AE.BAT is in
+  /// AE.BAK: ..."), or that a new AE.BAT stands but its directory could not be synced: its
+  /// line; empty when there is nothing to tell.
+  std::string unfinished_rebuild;
   /// The last failure routed to a handler, and its step; 0 and 0 when none was.
   errortrap::ErrorCode reported_code;
   errortrap::LineNumber reported_step;

@@ -27,11 +27,17 @@ struct CallVerb {
 };
 
 constexpr CallVerb kCallVerbs[] = {
-    {HostCall::kLook, "cannot look up"},  {HostCall::kOpen, "cannot open"},
-    {HostCall::kCreate, "cannot create"}, {HostCall::kUnlink, "cannot delete"},
-    {HostCall::kRename, "cannot rename"}, {HostCall::kRead, "cannot read"},
-    {HostCall::kWrite, "cannot write"},   {HostCall::kSync, "cannot sync"},
-    {HostCall::kClose, "cannot close"},   {HostCall::kDrop, "cannot close"},
+    {HostCall::kLook, "cannot look up"},
+    {HostCall::kOpen, "cannot open"},
+    {HostCall::kCreate, "cannot create"},
+    {HostCall::kUnlink, "cannot delete"},
+    {HostCall::kRename, "cannot rename"},
+    {HostCall::kRead, "cannot read"},
+    {HostCall::kWrite, "cannot write"},
+    {HostCall::kSync, "cannot sync"},
+    {HostCall::kSyncDirectory, "cannot sync the directory entry of"},
+    {HostCall::kClose, "cannot close"},
+    {HostCall::kDrop, "cannot close"},
 };
 
 // "cannot rename AE.BAT to AE.BAK": the call and the names it was given.

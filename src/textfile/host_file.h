@@ -29,8 +29,9 @@ struct HostHandle {
 };
 
 /// What the directory holds under a name. A file is protected against writing when its
-/// owner write permission is clear; the host would still let it be deleted, so the file
-/// operations ask first.
+/// owner write permission is clear (the PC's read-only attribute, which holds for every user)
+/// or when the system would not let the running user write it, whoever owns it; the host
+/// would still let it be deleted or replaced, so the file operations ask first.
 enum class Entry { kMissing, kWritable, kProtected };
 
 /// What a name leads to when it is not a regular file: such a name is never read or replaced.
@@ -46,6 +47,7 @@ enum class HostCall {
   kRead,
   kWrite,
   kSync,
+  kSyncDirectory,
   kClose,
   kDrop
 };
@@ -73,8 +75,15 @@ class HostFile {
   virtual HostHandle Create(std::string_view name) = 0;
   /// Deletes `name`; a name already gone raises nothing.
   virtual void Unlink(std::string_view name) = 0;
-  /// Gives the file `from` the name `to`, replacing a file of that name. 53 when `from` is gone.
+  /// True when both names lead to one file (after following links), so that renaming one
+  /// over the other would leave no file; a name that is not there is no file. A name that
+  /// cannot be looked up raises as `Look` does.
+  virtual bool SameFile(std::string_view name, std::string_view other) = 0;
+  /// Gives the file `from` the name `to` in one step, replacing a file of that name: at
+  /// every moment `to` is the old file or the new one. 53 when `from` is gone.
   virtual void Rename(std::string_view from, std::string_view to) = 0;
+  /// Brings the directory's record of the name `name` just took to stable storage.
+  virtual void SyncDirectory(std::string_view name) = 0;
   /// Reads record `number` into `record`, a short last record padded with zero bytes; false,
   /// with `record` all zero, when the file holds no data there.
   virtual bool ReadRecord(HostHandle handle, std::uint32_t number, Record& record) = 0;

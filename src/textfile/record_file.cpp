@@ -4,6 +4,7 @@
 // it, and after every write that succeeded, so a failed write is retried at the close.
 #include "textfile/record_file.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "errortrap/end_request.h"
@@ -56,6 +57,22 @@ bool RecordFile::AtEnd() {
     if (left_ != 0) return buffer_[held_ - left_] == kEndOfText;
     ReadRecord();
   }
+}
+
+bool RecordFile::HoldsDataPastEnd() {
+  auto is_filler = [](std::uint8_t byte) { return byte == 0 || byte == kEndOfText; };
+  // The end found by `AtEnd` is the byte 26 not yet taken, or a record that held no data.
+  for (std::size_t from = held_ - left_; held_ != 0; from = 0) {
+    if (!std::all_of(buffer_.begin() + static_cast<std::ptrdiff_t>(from),
+                     buffer_.begin() + static_cast<std::ptrdiff_t>(held_), is_filler)) {
+      held_ = 0;
+      left_ = 0;
+      return true;
+    }
+    ReadRecord();
+  }
+  left_ = 0;
+  return false;
 }
 
 void RecordFile::PutByte(std::uint8_t byte) {

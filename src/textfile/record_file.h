@@ -59,6 +59,9 @@ class RecordFile {
   void Skip(std::size_t count) { left_ -= count; }
   /// Input: true at the end of the text; reads the next record when the buffer is used up.
   bool AtEnd();
+  /// Input, once `AtEnd` found the end of the text: true when a byte other than 0 and 26
+  /// lies anywhere behind that end. Reads the rest of the file; the text stays at its end.
+  bool HoldsDataPastEnd();
   /// Input: the offset in the file of the next byte to take; once the text has ended, where it
   /// ended (the byte 26, or the start of the first record that held no data).
   std::uint64_t Position() const {

@@ -3,12 +3,21 @@
 // A file leaves the list once its close is done or has given it up; one whose close met a
 // drive fault stays, to be tried again. Closing them all gives up each file whose close
 // fails, so the end sequence that closes them stays bounded.
+//
+// A file is rebuilt whole or not at all. Its new version is written under the unfinished
+// name and takes the file's own name by one rename once it is closed whole, so at every
+// moment the name holds the old file or the whole new one; declined, the old file is set
+// aside under the backup's name meanwhile. The rebuilds of the run are noted as they go, and
+// the end undoes those that were not put in place: the unfinished file is removed and the
+// old file renamed back.
 #include "textfile/slots.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errortrap/process_state.h"
@@ -24,9 +33,19 @@ using errortrap::RaiseError;
 constexpr std::int16_t kFirstSlot = 1;
 constexpr std::int16_t kLastSlot = 127;
 
+// A file of the run's that is being rebuilt.
+struct Rebuild {
+  std::string name;
+  std::string backup_name;  // where the old file was set aside; empty while it was not
+  bool begun = false;       // the unfinished file was created by this run
+  bool put_in_place = false;
+  std::optional<errortrap::HostSaid> unsynced;  // what the directory's sync after it said
+};
+
 struct OpenFiles {
   HostFile* host = nullptr;
   std::vector<std::unique_ptr<RecordFile>> list;  // the head is the most recently opened
+  std::vector<Rebuild> rebuilds;
 };
 
 OpenFiles& Files() {
@@ -62,15 +81,75 @@ void CheckSlotFree(Slot slot) {
   if (Find(slot) != Files().list.end()) RaiseError(errortrap::kFileAlreadyOpen);
 }
 
-// Everything an open needs from memory is taken before the host opens the file, so that a
-// want of memory leaves the slot free and nothing open.
-std::unique_ptr<RecordFile> NewFile(Slot slot, RecordFile::Mode mode, std::string_view name) {
+// A want of memory while a file is opened is 7. What an open needs from memory is taken
+// before the host opens the file, and a host that runs out after its open releases the file
+// itself, so the slot stays free and nothing is left open.
+template <typename Make>
+auto Opening(Make make) -> decltype(make()) {
   try {
-    Files().list.reserve(Files().list.size() + 1);
-    return std::make_unique<RecordFile>(Host(), slot, mode, std::string(name));
+    return make();
   } catch (const std::bad_alloc&) {
     RaiseError(errortrap::kOutOfMemory);
   }
+}
+
+std::unique_ptr<RecordFile> NewFile(Slot slot, RecordFile::Mode mode, std::string_view name) {
+  return Opening([&] {
+    Files().list.reserve(Files().list.size() + 1);
+    return std::make_unique<RecordFile>(Host(), slot, mode, std::string(name));
+  });
+}
+
+// The note of the rebuild of `name`, made when the first step of it is about to be taken.
+Rebuild& RebuildOf(std::string_view name) {
+  auto& rebuilds = Files().rebuilds;
+  auto at = std::find_if(rebuilds.begin(), rebuilds.end(),
+                         [name](const Rebuild& rebuild) { return rebuild.name == name; });
+  if (at != rebuilds.end() && !at->put_in_place) return *at;
+  return rebuilds.emplace_back(Rebuild{std::string(name), {}, false, false, {}});
+}
+
+errortrap::HostSaid WordsOf(const errortrap::Failure& failure) {
+  return failure.host.value_or(errortrap::HostSaid{});
+}
+
+// What the end leaves of one rebuild, undoing it as far as the host lets it; none when there
+// is nothing to tell. Raises nothing.
+std::optional<RebuildLeft> EndRebuild(const Rebuild& rebuild) {
+  using Kind = RebuildLeft::Kind;
+  RebuildLeft left{Kind::kAsBefore, rebuild.name, rebuild.backup_name, {}, {}};
+  if (rebuild.put_in_place) {
+    if (!rebuild.unsynced) return std::nullopt;
+    left.kind = Kind::kUnsynced;
+    left.why = rebuild.unsynced;
+    return left;
+  }
+  if (!rebuild.begun && rebuild.backup_name.empty()) return std::nullopt;
+  if (rebuild.begun) {
+    try {
+      Host().Unlink(UnfinishedName(rebuild.name));
+    } catch (const errortrap::Failure& failure) {
+      left.stays = WordsOf(failure);
+    }
+  }
+  if (rebuild.backup_name.empty()) {
+    left.kind = Kind::kNoneWritten;
+    return left;
+  }
+  try {
+    // A file that took the name meanwhile is someone's too, and is not replaced.
+    if (Host().Look(rebuild.name) != Entry::kMissing) {
+      left.kind = Kind::kStillAside;
+      left.why = SaidOf(HostCall::kRename, false, rebuild.backup_name, rebuild.name,
+                        "another " + rebuild.name + " was made meanwhile");
+      return left;
+    }
+    Host().Rename(rebuild.backup_name, rebuild.name);
+  } catch (const errortrap::Failure& failure) {
+    left.kind = Kind::kStillAside;
+    left.why = WordsOf(failure);
+  }
+  return left;
 }
 
 RecordFile& Add(std::unique_ptr<RecordFile> file) {
@@ -98,6 +177,7 @@ RecordFile& OpenFileOn(Slot slot) {
 void ResetFiles(HostFile& host) {
   // Files left open by an earlier run are forgotten, not closed: their host may be gone.
   Files().list.clear();
+  Files().rebuilds.clear();
   Files().host = &host;
 }
 
@@ -110,7 +190,7 @@ RecordFile* FileOnSlot(Slot slot) {
 void OpenForInput(Slot slot, std::string_view name) {
   CheckSlotFree(slot);
   std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kInput, name);
-  file->Attach(Host().OpenExisting(name));
+  file->Attach(Opening([name] { return Host().OpenExisting(name); }));
   Add(std::move(file)).ReadRecord();
 }
 
@@ -118,15 +198,19 @@ void OpenForOutput(Slot slot, std::string_view name) {
   CheckSlotFree(slot);
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
   std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kOutput, name);
-  // The host would delete a protected file too; DOS refused, and could then create no file
+  const std::string unfinished = Opening([name] { return UnfinishedName(name); });
+  Rebuild& rebuild = Opening([name]() -> Rebuild& { return RebuildOf(name); });
+  // The host would replace a protected file too; DOS refused, and could then create no file
   // of that name.
-  Entry entry = Host().Look(name);
-  if (entry == Entry::kProtected) {
+  if (Host().Look(name) == Entry::kProtected) {
     RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, Host().ReasonFor(Refusal::kNameTaken),
                  name);
   }
-  if (entry == Entry::kWritable) Host().Unlink(name);
-  file->Attach(Host().Create(name));
+  // An unfinished file is left only by a run that was killed: this run holds the directory,
+  // so it is no other run's.
+  if (Host().Look(unfinished) != Entry::kMissing) Host().Unlink(unfinished);
+  file->Attach(Opening([&unfinished] { return Host().Create(unfinished); }));
+  rebuild.begun = true;
   Add(std::move(file));
 }
 
@@ -169,7 +253,7 @@ void CloseAllFiles() {
     Slot slot = Files().list.front()->SlotNumber();
     try {
       CloseFile(slot);
-    } catch (const errortrap::Failure&) {
+    } catch (...) {
       if (std::unique_ptr<RecordFile> file = Release(slot)) file->Drop();
       throw;
     }
@@ -194,9 +278,54 @@ void BackUpFile(std::string_view name, std::string_view backup_name) {
     RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename,
                  Host().ReasonFor(Refusal::kProtected), name, backup_name);
   }
+  // Renamed over itself (a link either way, or two names of one file) the file would end
+  // under no name of its own.
+  if (Host().SameFile(name, backup_name)) {
+    errortrap::RaiseError(
+        errortrap::kFileAlreadyExists,
+        SaidOf(HostCall::kRename, false, name, backup_name,
+               std::string(name) + " and " + std::string(backup_name) + " are the same file"));
+  }
+  Rebuild& rebuild = RebuildOf(name);  // noted before the rename, which cannot be forgotten
   Host().Rename(name, backup_name);
+  rebuild.backup_name = backup_name;
 }
 
 bool FileExists(std::string_view name) { return Host().Look(name) != Entry::kMissing; }
+
+bool HoldsDataPastEnd(Slot slot) {
+  RecordFile& file = OpenFileOn(slot);
+  if (file.mode() != RecordFile::Mode::kInput) RaiseError(errortrap::kBadFileMode);
+  return file.HoldsDataPastEnd();
+}
+
+std::string UnfinishedName(std::string_view name) { return std::string(name) + ".new"; }
+
+void PutInPlace(std::string_view name) {
+  if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
+  Rebuild& rebuild = RebuildOf(name);
+  Host().Rename(UnfinishedName(name), name);
+  rebuild.put_in_place = true;
+  try {
+    Host().SyncDirectory(name);
+  } catch (const errortrap::Failure& failure) {
+    // The rename is done and the new file whole: what the sync could not promise is only
+    // that the new name outlasts a power cut.
+    rebuild.unsynced = WordsOf(failure);
+  }
+}
+
+std::vector<RebuildLeft> EndRebuilds() {
+  std::vector<RebuildLeft> told;
+  for (const Rebuild& rebuild : Files().rebuilds) {
+    try {
+      if (std::optional<RebuildLeft> left = EndRebuild(rebuild)) told.push_back(std::move(*left));
+    } catch (const std::bad_alloc&) {
+      // No memory to go on with this one: the next is still undone.
+    }
+  }
+  Files().rebuilds.clear();
+  return told;
+}
 
 }  // namespace textfile

@@ -2,7 +2,12 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "errortrap/trap.h"
 
 /// Sequential DOS text files named by slot number, 1 to 127, handled in 128-byte records.
 /// Every failure is raised through the trap; no operation returns one.
@@ -22,7 +27,9 @@ void ResetFiles(HostFile& host);
 
 /// Opens an existing file for reading; its first record is read at once. 55, 53.
 void OpenForInput(Slot slot, std::string_view name);
-/// Starts the named file afresh for writing; an old one is deleted first. 55, 67.
+/// Starts a new version of the named file for writing, created empty under the unfinished
+/// name beside the old one, which stays as it is until `PutInPlace`; an unfinished file left
+/// behind is removed first. A protected file of the name could never be replaced: 67. 55, 67.
 void OpenForOutput(Slot slot, std::string_view name);
 /// Puts the text and CR LF into the slot's record buffer. 52, 54, 61.
 void WriteLine(Slot slot, std::string_view text);
@@ -43,6 +50,37 @@ void DeleteFile(std::string_view name);
 void BackUpFile(std::string_view name, std::string_view backup_name);
 /// True when a file of that name exists; 64 or 68 for a name that is no regular file.
 bool FileExists(std::string_view name);
+/// True when the text of an input file has ended (`AtEnd`) but a byte other than 0 and 26
+/// follows its end: data that a reader of the text never sees. Reads the rest of the file.
+bool HoldsDataPastEnd(Slot slot);
+
+/// The name the new version of `name` is written under until it is whole: the name with
+/// ".new" behind it, which no DOS file can have, so it is never a file of the user's.
+std::string UnfinishedName(std::string_view name);
+/// Gives the new version of `name`, closed whole, the file's own name in one step, replacing
+/// any file there, and then brings the directory to the disk; a failure of that last sync
+/// undoes nothing and is told by `EndRebuilds`. 55 while the new version is still open; a
+/// refused rename raises as a rename does.
+void PutInPlace(std::string_view name);
+
+/// What the end of a run leaves of a file this run set aside or began anew.
+struct RebuildLeft {
+  enum class Kind {
+    kAsBefore,     // the new version removed, the old file has its name back
+    kNoneWritten,  // the new version removed; there was no old file
+    kStillAside,   // the old file could not have its name back: `why`
+    kUnsynced,     // the new version stands, but its directory could not be synced: `why`
+  };
+  Kind kind = Kind::kAsBefore;
+  std::string name;
+  std::string backup_name;                   // where the old file was set aside, if it was
+  std::optional<errortrap::HostSaid> why;    // what the host said of the failure
+  std::optional<errortrap::HostSaid> stays;  // why the unfinished file could not be removed
+};
+/// The end's part in every file set aside by `BackUpFile` or begun by `OpenForOutput` and not
+/// put in place: its new version is removed and its old one given its name back, so that the
+/// file is what it was before the run. Run after every file is closed; raises nothing.
+std::vector<RebuildLeft> EndRebuilds();
 
 /// The line reader's way to the file on a slot: the open file, or none when the slot is free.
 /// 52 for a slot outside 1 to 127.

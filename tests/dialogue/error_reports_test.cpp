@@ -34,7 +34,6 @@ TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
     std::string before;  // the rows between the set-up message and the report
     int code;
     int line;
-    std::string batch;  // AE.BAT afterwards
   } kCases[] = {
       // Three long lines fill the first record, which is written while they are.
       {"disk full writing the chosen lines",
@@ -44,8 +43,7 @@ TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
        ENOSPC,
        "Do you want long lines? yes\n",
        61,
-       2780,
-       ""},
+       2780},
       {"disk full closing the new file",
        DosLines({"0"}),
        {},
@@ -53,8 +51,7 @@ TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
        ENOSPC,
        "",
        61,
-       2840,
-       ""},
+       2840},
       // The record went out, but the disk may not hold it: the run must not end as a success.
       {"a write error that only the flush reports",
        DosLines({"0"}),
@@ -63,8 +60,7 @@ TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
        EIO,
        "",
        72,
-       2840,
-       testing_support::WrittenFile({"ECHO OFF", "CLS"})},
+       2840},
   };
   for (const auto& c : kCases) {
     host.Reset();
@@ -75,8 +71,8 @@ TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
     EXPECT_EQ(front_end.transcript,
               kBanner + kNoOldVersion + kSetUp + c.before + ErrorReport(c.code, c.line))
         << c.what;
-    // A file that failed to be written is closed at once with what reached the disk before.
-    EXPECT_EQ(host.Bytes("AE.BAT"), c.batch) << c.what;
+    // A new file that failed to be written whole never takes the name, and is removed.
+    EXPECT_EQ(host.Names(), (std::vector<std::string>{"DIVURAZ.OPT"})) << c.what;
     EXPECT_TRUE(host.OpenNames().empty()) << c.what;
   }
 }
@@ -98,8 +94,9 @@ TEST_F(ErrorReports, DriveFaultOpeningTheOptionsFileGivesTheGeneralReport) {
   EXPECT_EQ(front_end.transcript, kBanner + testing_support::Shown({"ECHO OFF"}) +
                                       testing_support::kReviewQuestion + "no\n" +
                                       ErrorReport(71, 2580));
-  EXPECT_EQ(host.Bytes("AE.BAT"), testing_support::WrittenFile({}));
-  EXPECT_EQ(host.Bytes("AE.BAK"), DosLines({"ECHO OFF"}) + "\x1a");
+  // The declined file is put back as it was.
+  EXPECT_EQ(host.Bytes("AE.BAT"), DosLines({"ECHO OFF"}) + "\x1a");
+  EXPECT_FALSE(host.Exists("AE.BAK"));
 }
 
 TEST_F(ErrorReports, ReportIsRedAndWhiteAndShowsTheKeyLineUntilTheEnd) {
@@ -116,7 +113,7 @@ TEST_F(ErrorReports, ReportIsRedAndWhiteAndShowsTheKeyLineUntilTheEnd) {
   ASSERT_EQ(front_end.key_lines.size(), 2u);
   EXPECT_EQ(front_end.key_lines[0].substr(0, 17), "1       2       3");
   EXPECT_EQ(front_end.key_lines[1], std::string(80, '\0'));
-  EXPECT_EQ(host.Bytes("AE.BAT"), testing_support::WrittenFile({"ECHO OFF"}));
+  EXPECT_FALSE(host.Exists("AE.BAT"));
 }
 
 TEST_F(ErrorReports, CloseFailingInTheReportEndsWithTheTrapsMessage) {
@@ -142,11 +139,12 @@ TEST_F(ErrorReports, TheHostsReasonIsKeptForStandardError) {
   } kCases[] = {
       {"a full disk at the close", DosLines({"0"}),
        [](auto& h) { h.FailNext(HostCall::kWrite, ENOSPC); }, 1,
-       "morvantic: AE.BAT: cannot write AE.BAT: No space left on device (error 61 at step "
-       "2840)\n"},
+       "morvantic: AE.BAT.new: cannot write AE.BAT.new: No space left on device (error 61 at "
+       "step 2840)\n"},
       {"a drive fault that stays, at 3180 too", DosLines({"0"}),
        [](auto& h) { h.FailEvery(HostCall::kSync, EIO); }, 1,
-       "morvantic: AE.BAT: cannot sync AE.BAT: Input/output error (error 72 at step 3180)\n"},
+       "morvantic: AE.BAT.new: cannot sync AE.BAT.new: Input/output error (error 72 at step "
+       "3180)\n"},
       {"a fault that is no host's", "", nullptr, 1, ""},
       {"no options file: the fatal message names it", std::nullopt, nullptr, 1, ""},
       {"no old version, then a success", DosLines({"0"}), nullptr, 0, ""},

@@ -2,8 +2,10 @@
 // file call it makes and every class of drive fault, with that one call failing. Whatever
 // fails, the run must end as the trap says it ends: the general error report naming the step
 // of that call, or, inside a handler or the end sequence, the trap's own message for it; with
-// exit status 1, every open file closed exactly once, and no line written to AE.BAT after the
-// fault.
+// exit status 1 and every open file closed exactly once. Two calls are no failure of the run:
+// the sync of the directory once the new AE.BAT stands, and the end's undoing of a rebuild it
+// did not finish, which the line on standard error tells of. And AE.BAT is all or nothing: the
+// old file, or none with the old one in AE.BAK, or the whole new file; never part of one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +68,10 @@ struct Moment {
 struct Outcome {
   int status = -1;
   std::string transcript;
-  std::string batch_file;
+  std::optional<std::string> batch_file;
+  std::optional<std::string> backup;
+  bool unfinished_left = false;
+  std::string rebuild_line;
   std::optional<Moment> moment;
   std::size_t calls = 0;
   std::vector<std::string> open_after;
@@ -94,9 +99,13 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err,
   keys.keys = path.keys;
   keys.ends = true;
   testing_support::FakeClock clock;
-  outcome.status = run::ExitStatusOf(dialogue::RunProgram({&front_end, &keys, &clock, &host}));
+  const run::RunEnd ended = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+  outcome.status = run::ExitStatusOf(ended);
+  outcome.rebuild_line = ended.unfinished_rebuild;
   outcome.transcript = front_end.transcript;
-  outcome.batch_file = host.Bytes("AE.BAT");
+  if (host.Exists("AE.BAT")) outcome.batch_file = host.Bytes("AE.BAT");
+  if (host.Exists("AE.BAK")) outcome.backup = host.Bytes("AE.BAK");
+  outcome.unfinished_left = host.Exists("AE.BAT.new");
   outcome.calls = host.calls();
   outcome.open_after = host.OpenNames();
   outcome.misuse = host.misuse;
@@ -107,8 +116,23 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err,
   return outcome;
 }
 
-// The text of AE.BAT up to its byte 26.
-std::string TextOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+// The end's undoing of a rebuild: the unfinished file removed, the old one renamed back.
+bool UndoesARebuild(const Moment& moment) {
+  return moment.ending &&
+         (moment.call == textfile::HostCall::kUnlink ||
+          moment.call == textfile::HostCall::kRename || moment.call == textfile::HostCall::kLook);
+}
+
+// AE.BAT all or nothing, and the user's file in AE.BAT or AE.BAK.
+void ExpectAllOrNothing(const Path& path, const Outcome& baseline, const Outcome& run) {
+  const bool old_kept = run.batch_file == path.batch_file;
+  const bool whole_new = baseline.status == 0 && run.batch_file == baseline.batch_file;
+  EXPECT_TRUE(old_kept || whole_new || !run.batch_file)
+      << "AE.BAT is part of a file: " << *run.batch_file;
+  if (path.batch_file && !path.batch_file->empty() && !old_kept) {
+    EXPECT_EQ(run.backup, path.batch_file) << "the user's AE.BAT is in no file";
+  }
+}
 
 std::string ReportRow(errortrap::ErrorCode code, std::uint16_t line) {
   return "The error number was  " + std::to_string(code.value) + "  which occured on line number " +
@@ -125,7 +149,6 @@ TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
   for (const Path& path : kPaths) {
     const Outcome baseline = RunPath(path, 0, 0);
     ASSERT_TRUE(baseline.open_after.empty()) << path.name;
-    const std::string baseline_text = TextOf(baseline.batch_file);
     for (std::size_t k = 1; k <= baseline.calls; ++k) {
       for (const Fault& fault : kFaults) {
         ++runs;
@@ -137,9 +160,20 @@ TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
         EXPECT_TRUE(run.open_after.empty()) << "files left open";
         EXPECT_TRUE(run.misuse.empty()) << run.misuse.front();
 
+        ExpectAllOrNothing(path, baseline, run);
+        EXPECT_FALSE(run.unfinished_left && run.log[k - 1].name != "AE.BAT.new")
+            << "AE.BAT.new left behind";
         if (run.moment->call == textfile::HostCall::kDrop) {
           // Giving up a file after a failure reports nothing by design: the run goes on.
           EXPECT_EQ(run.status, baseline.status);
+          continue;
+        }
+        if (run.moment->call == textfile::HostCall::kSyncDirectory || UndoesARebuild(*run.moment)) {
+          // The new AE.BAT stands, or the run was ending anyway: the screen and the status are
+          // the run's without the fault, and standard error tells what was left.
+          EXPECT_EQ(run.status, baseline.status);
+          EXPECT_EQ(run.transcript, baseline.transcript);
+          EXPECT_NE(run.rebuild_line, baseline.rebuild_line);
           continue;
         }
         EXPECT_EQ(run.status, 1) << run.transcript;
@@ -152,14 +186,8 @@ TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
                     std::string::npos)
               << run.transcript;
         }
-
-        // The batch file is the old one untouched, or holds no more than the run without a
-        // fault had written by then.
         if (std::string(path.name) == "keep") {
-          EXPECT_EQ(run.batch_file, *path.batch_file) << "a kept file was changed";
-        } else if (!path.batch_file || run.batch_file != *path.batch_file) {
-          const std::string text = TextOf(run.batch_file);
-          EXPECT_EQ(baseline_text.compare(0, text.size(), text), 0) << "AE.BAT holds: " << text;
+          EXPECT_EQ(run.batch_file, path.batch_file) << "a kept file was changed";
         }
       }
     }
@@ -170,14 +198,13 @@ TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
 }
 
 // A drive fault while the batch file is closed at step 2840 leaves it open: the report's close
-// at step 3180 tries again. A fault that has cleared by then leaves the whole file; one that
-// stays shows as the trap's own message for step 3180, and the end sequence then gives the
-// file up after one more try.
+// at step 3180 tries again. A fault that stays shows as the trap's own message for step 3180,
+// and the end sequence then gives the file up after one more try. Either way step 2840 did not
+// finish, so the new file never takes the name: there is no AE.BAT after either.
 TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
   const Path& path = kPaths[0];  // missing: one record, written at the close
   const Outcome baseline = RunPath(path, 0, 0);
-  const std::string whole = baseline.batch_file;
-  ASSERT_EQ(whole.size(), 128u);
+  ASSERT_EQ(baseline.batch_file.value_or("").size(), 128u);
   const struct {
     const char* what;
     textfile::HostCall call;
@@ -187,7 +214,7 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
       {EROFS, "write-protected"}, {ENXIO, "not ready"}, {EIO, "I/O error"}};
   for (const auto& call : kCalls) {
     auto of_call = [&](const testing_support::LoggedCall& logged) {
-      return logged.call == call.call && logged.name == "AE.BAT";
+      return logged.call == call.call && logged.name == "AE.BAT.new";
     };
     auto at = std::find_if(baseline.log.begin(), baseline.log.end(), of_call);
     ASSERT_NE(at, baseline.log.end()) << call.what;
@@ -210,18 +237,16 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
         EXPECT_TRUE(run.open_after.empty());
         EXPECT_TRUE(run.misuse.empty()) << run.misuse.front();
         const auto tries = std::count_if(run.log.begin(), run.log.end(), of_call);
+        EXPECT_EQ(tries, stays ? 3 : 2) << "2840, 3180 and, while it stays, the end's one more";
         if (stays) {
-          EXPECT_EQ(tries, 3) << "2840, 3180 and the end's one more";
-          EXPECT_EQ(run.log.back().call, textfile::HostCall::kDrop);
-          EXPECT_EQ(run.log.back().name, "AE.BAT");
-          // A record never written is not there; one that only failed its sync may be.
-          if (call.call == textfile::HostCall::kWrite) {
-            EXPECT_EQ(run.batch_file, "");
-          }
-        } else {
-          EXPECT_EQ(tries, 2);
-          EXPECT_EQ(run.batch_file, whole);
+          EXPECT_EQ(std::find_if(run.log.rbegin(), run.log.rend(),
+                                 [](const auto& logged) { return logged.name == "AE.BAT.new"; })
+                        ->call,
+                    textfile::HostCall::kUnlink);
         }
+        EXPECT_EQ(run.batch_file, std::nullopt);
+        EXPECT_FALSE(run.unfinished_left);
+        EXPECT_EQ(run.rebuild_line, "morvantic: no AE.BAT was written\n");
       }
     }
   }

@@ -246,7 +246,7 @@ TEST(Check, RunThatTheFileFailedPointsToTheItemAfterTheReport) {
   EXPECT_TRUE(run.transcript.find("line number 2740") != std::string::npos) << run.transcript;
   EXPECT_EQ(run.errors,
             "morvantic: DIVURAZ.OPT:7:1: the file ends before option 2's command lines (run "
-            "morvantic --check)\n");
+            "morvantic --check)\nmorvantic: no AE.BAT was written\n");
 }
 
 TEST(Check, OnATerminalThePointerComesAfterTheScreenIsGivenBack) {
@@ -257,8 +257,10 @@ TEST(Check, OnATerminalThePointerComesAfterTheScreenIsGivenBack) {
   const std::string kPointer =
       "morvantic: DIVURAZ.OPT:1:1: the file ends before the number of options (run morvantic "
       "--check)";
-  // Last of all, behind every sequence that gives the terminal back.
-  EXPECT_TRUE(program.output().ends_with(kPointer + "\r\n")) << program.screen().Dump();
+  // Behind every sequence that gives the terminal back, followed only by what the unfinished
+  // AE.BAT left.
+  EXPECT_TRUE(program.output().ends_with(kPointer + "\r\nmorvantic: no AE.BAT was written\r\n"))
+      << program.screen().Dump();
 }
 
 // --- The check against the run, over generated files.
@@ -374,7 +376,7 @@ TEST(CheckAgainstRun, VerdictAgreesWithARunAnsweredYesThroughout) {
       std::regex error_line(R"(([^\n]*): error: ([^\n]*): the run ends with)");
       ASSERT_TRUE(std::regex_search(check.errors, match, error_line)) << check.errors;
       EXPECT_EQ(run.errors, "morvantic: " + match[1].str() + ": " + match[2].str() +
-                                " (run morvantic --check)\n")
+                                " (run morvantic --check)\nmorvantic: no AE.BAT was written\n")
           << "file " << at;
     }
   }

@@ -32,9 +32,11 @@ TEST(CommandLine, BannerComesFirstInAnEmptyDirectory) {
       "Version 2.0 of 8/16/85 (current)\n"
       "\n";
   EXPECT_EQ(run.transcript.substr(0, banner.size()), banner);
-  EXPECT_TRUE(run.errors.empty()) << run.errors;
-  // No options file: the fatal message and its stop, which is not a success.
+  // No options file: the fatal message and its stop, which is not a success, and nothing
+  // left behind.
+  EXPECT_EQ(run.errors, "morvantic: no AE.BAT was written\n");
   EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(dir.Names().empty());
 }
 
 TEST(CommandLine, HelpAndVersionExitZeroWithoutTouchingFiles) {

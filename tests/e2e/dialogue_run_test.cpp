@@ -69,19 +69,30 @@ TEST(WorkedExample, WritesTheCommandLinesOfTheOptionsAnsweredYes) {
   }
 }
 
+// A file whose text ends at once takes the no-data road. Holding nothing but the byte 26 and
+// filler it is deleted; holding data behind that end it is kept as AE.BAK, as a declined one.
 TEST(Paths, EmptyBatchFileIsReplaced) {
-  for (std::string_view empty : {std::string_view(""), std::string_view("\x1a"
-                                                                        "ECHO OFF\r\n")}) {
+  const struct {
+    const char* what;
+    std::string file;
+    bool kept;
+  } kCases[] = {
+      {"no bytes", "", false},
+      {"what this program writes for no lines", WrittenFile({}), false},
+      {"lines behind a leading byte 26", "\x1a" + DosLines({"PATH C:\\DOS"}), true},
+  };
+  for (const auto& c : kCases) {
     ScratchDir dir;
-    dir.Write("AE.BAT", empty);
+    dir.Write("AE.BAT", c.file);
+    dir.Write("AE.BAK", "an older backup");
     dir.Write("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
     RunResult run = RunMorvantic(dir, "y");
     EXPECT_EQ(run.transcript,
               kBanner + kNoData + kSetUp + "Do you want a mouse? yes\n" + kNormalEnd)
-        << empty.size();
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "MOUSE", "CLS"}));
-    EXPECT_FALSE(dir.Exists("AE.BAK"));  // nothing worth keeping
+        << c.what;
+    EXPECT_EQ(run.exit_status, 0) << c.what;
+    EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "MOUSE", "CLS"})) << c.what;
+    EXPECT_EQ(dir.Read("AE.BAK"), c.kept ? c.file : "an older backup") << c.what;
   }
 }
 
@@ -147,8 +158,9 @@ TEST(Prompt, KeysUsedUpWhileAQuestionWaitsEndWithBreak) {
   EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + kExampleQuestions[0] + "yes\n" +
                                 kExampleQuestions[1] + "\n*Break*\n");
   EXPECT_EQ(run.exit_status, 3);
-  // The end still closes the batch file properly: what was written, without "CLS".
-  EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "PROMPT $P$G"}));
+  // The unfinished file never takes the name.
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
+  EXPECT_EQ(run.errors, "morvantic: no AE.BAT was written\n");
 }
 
 TEST(Review, ShowsTheFileBetweenTheRules) {
@@ -197,26 +209,30 @@ TEST(Review, EndRequestDuringAHugeFileIsHonouredAtOnce) {
   EXPECT_EQ(dir.Read("AE.BAT"), huge);
 }
 
-TEST(MissingOptionsFile, OnTheMissingRoadLeavesAnEmptyBatchFile) {
+TEST(MissingOptionsFile, OnTheMissingRoadLeavesNoBatchFile) {
   ScratchDir dir;
   RunResult run = RunMorvantic(dir, "");
   EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + kFatal);
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({}));
-  // The next run takes the empty road.
+  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_EQ(run.errors, "morvantic: no AE.BAT was written\n");
+  // The next run takes the missing road again.
   RunResult next = RunMorvantic(dir, "");
-  EXPECT_EQ(next.transcript, kBanner + kNoData + kSetUp + kFatal);
+  EXPECT_EQ(next.transcript, kBanner + kNoOldVersion + kSetUp + kFatal);
 }
 
-TEST(MissingOptionsFile, OnTheRebuildRoadTheOldFileIsInTheBackup) {
+TEST(MissingOptionsFile, OnTheRebuildRoadTheOldFileIsPutBack) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);
+  dir.Write("AE.BAK", "an older backup");
   RunResult run = RunMorvantic(dir, "n");
   EXPECT_EQ(run.transcript,
             kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) + kReviewQuestion + "no\n" + kFatal);
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({}));
-  EXPECT_EQ(dir.Read("AE.BAK"), kOldBatch);
+  EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+  // The answer N replaced the older backup, and that stays so.
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"AE.BAT"});
+  EXPECT_EQ(run.errors, "morvantic: AE.BAT is as it was before this run\n");
 }
 
 TEST(BrokenOptionsFile, EndsWithTheErrorReportNamingTheStep) {
@@ -227,18 +243,16 @@ TEST(BrokenOptionsFile, EndsWithTheErrorReportNamingTheStep) {
     std::string questions;  // the rows before the report
     int code;
     int line;
-    std::string batch;  // AE.BAT afterwards
   } kCases[] = {
-      {"empty", "", "", "", 62, 2610, WrittenFile({"ECHO OFF"})},
-      {"count too large", DosLines({"40000"}), "", "", 6, 2610, WrittenFile({"ECHO OFF"})},
+      {"empty", "", "", "", 62, 2610},
+      {"count too large", DosLines({"40000"}), "", "", 6, 2610},
       // The short record adds one empty name before the input runs out.
-      {"too few names", DosLines({"3", "a"}), "", "", 62, 2640, WrittenFile({"ECHO OFF"})},
+      {"too few names", DosLines({"3", "a"}), "", "", 62, 2640},
       {"too few command lines",
        DosLines({"2", "first", "second", "1", "PROMPT $P$G", "3", "PATH C:\\UTIL"}) + "\x1a", "yy",
-       "Do you want first? yes\nDo you want second? yes\n", 62, 2740,
-       WrittenFile({"ECHO OFF", "PROMPT $P$G"})},
+       "Do you want first? yes\nDo you want second? yes\n", 62, 2740},
       {"26 command lines", DosLines({"1", "many", "26"}) + Repeated("ECHO", 26), "y",
-       "Do you want many? yes\n", 9, 2740, WrittenFile({"ECHO OFF"})},
+       "Do you want many? yes\n", 9, 2740},
   };
   for (const auto& c : kCases) {
     ScratchDir dir;
@@ -248,7 +262,8 @@ TEST(BrokenOptionsFile, EndsWithTheErrorReportNamingTheStep) {
               kBanner + kNoOldVersion + kSetUp + c.questions + ErrorReport(c.code, c.line))
         << c.what;
     EXPECT_EQ(run.exit_status, 1) << c.what;
-    EXPECT_EQ(dir.Read("AE.BAT"), c.batch) << c.what;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"}) << c.what;
+    EXPECT_TRUE(run.errors.ends_with("\nmorvantic: no AE.BAT was written\n")) << run.errors;
   }
 }
 
@@ -258,7 +273,7 @@ TEST(BrokenOptionsFile, FiftyOneOptionsAreRefusedBeforeTheFiftyFirstName) {
   RunResult run = RunMorvantic(dir, "");
   EXPECT_EQ(run.transcript, kBanner + kNoOldVersion + kSetUp + ErrorReport(9, 2640));
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF"}));
+  EXPECT_FALSE(dir.Exists("AE.BAT"));
 }
 
 TEST(BrokenOptionsFile, ReportRowForSixtyTwoAtStep2640IsSixtyCharacters) {

@@ -63,6 +63,7 @@ const std::string kWroteNew =
 const std::string kPointer =
     "morvantic: DIVURAZ.OPT:1:1: the file ends before the number of options (run morvantic "
     "--check)\n";
+const std::string kNoneWritten = "morvantic: no AE.BAT was written\n";
 
 TEST(ExitStatus, EachEndWithKeysOnAPipe) {
   ExpectEnds({
@@ -78,9 +79,9 @@ TEST(ExitStatus, EachEndWithKeysOnAPipe) {
        "morvantic: wrote AE.BAT: 2 lines from 0 of 3 options; the old one is now AE.BAK\n"},
       {"written, quiet", nullptr, &kExample, {"--quiet"}, "yny", 0, 0, ""},
       {"written, -q", nullptr, &kExample, {"-q"}, "yny", 0, 0, ""},
-      {"an error report", nullptr, &kEmpty, {}, "", 0, 1, kPointer},
-      {"the fatal message", nullptr, nullptr, {}, "", 0, 1, ""},
-      {"an error report, quiet", nullptr, &kEmpty, {"-q"}, "", 0, 1, kPointer},
+      {"an error report", nullptr, &kEmpty, {}, "", 0, 1, kPointer + kNoneWritten},
+      {"the fatal message", nullptr, nullptr, {}, "", 0, 1, kNoneWritten},
+      {"an error report, quiet", nullptr, &kEmpty, {"-q"}, "", 0, 1, kPointer + kNoneWritten},
       {"a wrong command line",
        nullptr,
        &kExample,
@@ -89,7 +90,7 @@ TEST(ExitStatus, EachEndWithKeysOnAPipe) {
        0,
        2,
        "morvantic: unknown option '--bad' (try --help)\n"},
-      {"the keys used up", nullptr, &kExample, {}, "y", 0, 3, ""},
+      {"the keys used up", nullptr, &kExample, {}, "y", 0, 3, kNoneWritten},
   });
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
@@ -55,6 +57,37 @@ RunOptions Keys(std::string keys) {
   return options;
 }
 
+constexpr uid_t kNobody = 65534;
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+// Runs the program as an unprivileged user: as 'nobody' when the tests run as root, which
+// ignores permissions, else as the user the tests run as.
+RunResult RunUnprivileged(const ScratchDir& dir, RunOptions options) {
+  if (geteuid() != 0) return RunMorvantic(dir, options);
+  std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                   testing_support::MorvanticPath()};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  options.args = std::move(args);
+  return RunIn(dir, kSetpriv, options);
+}
+
+// Whether root's tests can run the program as 'nobody' here; `why_not` says why not.
+bool CanRunAsNobody(std::string& why_not) {
+  if (access(kSetpriv, X_OK) != 0) {
+    why_not = "needs setpriv to run as nobody";
+    return false;
+  }
+  ScratchDir probe;
+  fs::permissions(probe.path(), fs::perms::all);
+  RunOptions options = Keys("");
+  options.args = {"--version"};
+  if (RunUnprivileged(probe, options).exit_status != 0) {
+    why_not = "nobody cannot run the program here";
+    return false;
+  }
+  return true;
+}
+
 TEST(SpecialFiles, EndAtOnceWithTheReportOfWhereTheyStand) {
   const struct {
     std::string_view what;
@@ -88,7 +121,7 @@ TEST(SpecialFiles, EndAtOnceWithTheReportOfWhereTheyStand) {
        [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "DIVURAZ.OPT").c_str(), 0644), 0); },
        kBanner + kNoOldVersion + kSetUp + ErrorReport(68, 2580),
        "morvantic: DIVURAZ.OPT: cannot open DIVURAZ.OPT: Is a FIFO, not a regular file (error 68 "
-       "at step 2580)\n"},
+       "at step 2580)\nmorvantic: no AE.BAT was written\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -226,26 +259,44 @@ TEST(YesForAFileThatIsGone, AFileEditedMeanwhileIsKept) {
   EXPECT_EQ(dir.Read("AE.BAT"), "edited\r\n");
 }
 
+TEST(DirectoryLock, ADirectoryThatCannotBeLockedIsRefusedAndTouchesNothing) {
+  // Root may read any directory, so its runs take the identity of 'nobody' here; anyone else
+  // is refused the reading of a directory of mode 0333 as it is.
+  std::string why_not;
+  if (geteuid() == 0 && !CanRunAsNobody(why_not)) GTEST_SKIP() << why_not;
+  for (fs::perms mode : {fs::perms(0333), fs::perms(0311)}) {
+    ScratchDir dir;
+    dir.Write("AE.BAT", kOldBatch);
+    dir.Write("DIVURAZ.OPT", ExampleOptions());
+    if (geteuid() == 0) {
+      for (const char* name : {"", "AE.BAT", "DIVURAZ.OPT"}) {
+        ASSERT_EQ(::chown((dir.path() / name).c_str(), kNobody, kNobody), 0) << name;
+      }
+    }
+    fs::permissions(dir.path(), mode);
+    // Two runs at once, each of which would otherwise rename the other's AE.BAT away.
+    RunResult first, second;
+    std::thread beside([&] { first = RunUnprivileged(dir, Keys("nnnn")); });
+    second = RunUnprivileged(dir, Keys("nnnn"));
+    beside.join();
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    for (const RunResult* run : {&first, &second}) {
+      EXPECT_EQ(run->exit_status, 4);
+      EXPECT_EQ(run->transcript, "");
+      EXPECT_EQ(run->errors, "morvantic: cannot lock this directory: Permission denied\n");
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
+    EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+  }
+}
+
 // Run as an unprivileged user, for whom permissions hold: a refusal that would change the
 // disk is write protection, one that only reads a device error. Root ignores permissions, so
 // the run takes the identity of 'nobody' where the machine allows it.
 TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
-  constexpr const char* kSetpriv = "/usr/bin/setpriv";
-  if (geteuid() != 0 || access(kSetpriv, X_OK) != 0) {
-    GTEST_SKIP() << "needs root and setpriv to run as nobody";
-  }
-  const std::vector<std::string> kAsNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                              testing_support::MorvanticPath()};
-  {
-    ScratchDir probe;
-    fs::permissions(probe.path(), fs::perms::all);
-    RunOptions options = Keys("");
-    options.args = kAsNobody;
-    options.args.emplace_back("--version");
-    if (RunIn(probe, kSetpriv, options).exit_status != 0) {
-      GTEST_SKIP() << "nobody cannot run the program here";
-    }
-  }
+  std::string why_not;
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make files nobody may not write";
+  if (!CanRunAsNobody(why_not)) GTEST_SKIP() << why_not;
   const fs::perms kReadOnlyDir =
       fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
   const struct {
@@ -258,7 +309,8 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
   } kCases[] = {
       {"a directory that may not be written", kReadOnlyDir, [](const ScratchDir&) {}, "",
        kBanner + kNoOldVersion + kSetUp + ErrorReport(70, 2300),
-       "morvantic: AE.BAT: cannot create AE.BAT: Permission denied (error 70 at step 2300)\n"},
+       "morvantic: AE.BAT.new: cannot create AE.BAT.new: Permission denied (error 70 at step "
+       "2300)\n"},
       {"an AE.BAT that may not be read", fs::perms::all,
        [](const ScratchDir& dir) {
          dir.Write("AE.BAT", kOldBatch);
@@ -266,11 +318,29 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
        },
        "", kBanner + ErrorReport(57, 2140),
        "morvantic: AE.BAT: cannot open AE.BAT: Permission denied (error 57 at step 2140)\n"},
-      {"a declined AE.BAT that may not be renamed", kReadOnlyDir,
-       [](const ScratchDir& dir) { dir.Write("AE.BAT", kOldBatch); }, "n",
-       kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(70, 2520),
+      {"a declined AE.BAT of the user's that may not be renamed", kReadOnlyDir,
+       [](const ScratchDir& dir) {
+         dir.Write("AE.BAT", kOldBatch);
+         ASSERT_EQ(::chown((dir.path() / "AE.BAT").c_str(), kNobody, kNobody), 0);
+       },
+       "n", kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(70, 2520),
        "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step "
        "2520)\n"},
+      // Files of root's with their owner write bit set, which the user may not write all the
+      // same, are protected as a read-only file is: kept as they are.
+      {"root's AE.BAK in the user's own directory", fs::perms::all,
+       [](const ScratchDir& dir) {
+         dir.Write("AE.BAT", kOldBatch);
+         ASSERT_EQ(::chown((dir.path() / "AE.BAT").c_str(), kNobody, kNobody), 0);
+         dir.Write("AE.BAK", "root's");
+       },
+       "n", kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(70, 2520),
+       "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step "
+       "2520)\n"},
+      {"root's AE.BAT, declined", fs::perms::all,
+       [](const ScratchDir& dir) { dir.Write("AE.BAT", kOldBatch); }, "n",
+       kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(67, 2300),
+       "morvantic: AE.BAT: cannot create AE.BAT: File exists (error 67 at step 2300)\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -278,9 +348,7 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
     dir.Write("DIVURAZ.OPT", ExampleOptions());
     c.make(dir);
     fs::permissions(dir.path(), c.dir_perms);
-    RunOptions options = Keys(c.keys);
-    options.args = kAsNobody;
-    RunResult run = RunIn(dir, kSetpriv, options);
+    RunResult run = RunUnprivileged(dir, Keys(c.keys));
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.transcript, c.screen);
@@ -289,6 +357,10 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
       fs::permissions(dir.path() / "AE.BAT", fs::perms::owner_read, fs::perm_options::add);
       EXPECT_NE(dir.Read("AE.BAT"), std::nullopt);
     }
+    if (c.keys == "n") {
+      EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+    }
+    EXPECT_FALSE(dir.Exists("AE.BAT.new"));
   }
 }
 
@@ -310,8 +382,8 @@ TEST(FullDisk, TheReportAndTheHostsReasonOnStandardError) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.transcript.find(ErrorReport(61, 2840)), std::string::npos) << run.transcript;
   EXPECT_EQ(run.errors,
-            "morvantic: AE.BAT: cannot write AE.BAT: No space left on device (error 61 at step "
-            "2840)\n");
+            "morvantic: AE.BAT.new: cannot write AE.BAT.new: No space left on device (error 61 at "
+            "step 2840)\nmorvantic: no AE.BAT was written\n");
 }
 
 }  // namespace

@@ -77,27 +77,13 @@ void ExpectEndsPromptly(pid_t pid, int signal_number, const char* busy_with) {
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
 }
 
-// AE.BAT as the break end leaves it: its text whole lines from "ECHO OFF" on, the byte 26,
-// whole records.
-void ExpectClosedByTheBreakEnd(const std::string& bytes, const std::string& full_text) {
-  ASSERT_FALSE(bytes.empty());
-  EXPECT_EQ(bytes.size() % 128, 0u);
-  std::string text = bytes.substr(0, bytes.find('\x1a'));
-  ASSERT_LT(text.size(), bytes.size()) << "no byte 26";
-  EXPECT_TRUE(text.starts_with("ECHO OFF\r\n")) << text;
-  EXPECT_TRUE(text.ends_with("\r\n")) << text;
-  EXPECT_TRUE(full_text.starts_with(text)) << text;
-}
-
 // Options with long names, so that the questions fill a small pipe long before they end.
-std::string ManyLongOptions(int count, std::string* full_text) {
+std::string ManyLongOptions(int count) {
   std::vector<std::string> lines = {std::to_string(count)};
   for (int at = 1; at <= count; ++at) lines.push_back(std::string(200, 'a') + std::to_string(at));
-  *full_text = "ECHO OFF\r\n";
   for (int at = 1; at <= count; ++at) {
     lines.emplace_back("1");
     lines.push_back("REM " + std::to_string(at));
-    *full_text += "REM " + std::to_string(at) + "\r\n";
   }
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
@@ -108,8 +94,7 @@ TEST(EndRequest, WithTheTranscriptOnAPipeNobodyReads) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     ScratchDir dir;
-    std::string full_text;
-    dir.Write("DIVURAZ.OPT", ManyLongOptions(50, &full_text));
+    dir.Write("DIVURAZ.OPT", ManyLongOptions(50));
     int keys[2], out[2];
     ASSERT_EQ(pipe(keys), 0);
     ASSERT_EQ(pipe(out), 0);
@@ -123,7 +108,8 @@ TEST(EndRequest, WithTheTranscriptOnAPipeNobodyReads) {
     ExpectEndsPromptly(pid, signal_number, "with an output that nobody reads");
     close(keys[1]);
     close(out[0]);
-    ExpectClosedByTheBreakEnd(dir.Read("AE.BAT").value_or(""), full_text);
+    // The batch file being written was not whole, so it never took the name.
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
   }
 }
 
@@ -196,7 +182,7 @@ TEST(ClosedStandardStreams, RunAsOnDevNull) {
     EXPECT_EQ(runs[0].errors, runs[1].errors);
     EXPECT_EQ(batch[0], batch[1]);
   }
-  // The closed input: the break end at the first question, AE.BAT closed with what it holds.
+  // The closed input: the break end at the first question, and no AE.BAT.
   ScratchDir dir;
   dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
   RunOptions options;
@@ -206,7 +192,7 @@ TEST(ClosedStandardStreams, RunAsOnDevNull) {
   EXPECT_EQ(run.exit_status, 3);
   EXPECT_TRUE(run.transcript.ends_with("Do you want a standard prompt? \n*Break*\n"))
       << run.transcript;
-  EXPECT_EQ(dir.Read("AE.BAT"), testing_support::WrittenFile({"ECHO OFF"}));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // A quit, terminate or hang-up signal while a question of the questionnaire waits: the break
-// end, the batch file being written closed as every output file is (its text, the byte 26,
-// whole records), and the terminal's modes as before the run; a quit gives the break end's
-// exit status 3, and the program ends by a terminate or hang-up signal itself, so that its
-// caller sees the signal. Both with the full screen on a terminal and with the keys and the
-// transcript on pipes.
+// end, the batch file being written closed and removed (it never takes the name, as it is not
+// whole), and the terminal's modes as before the run; a quit gives the break end's exit status
+// 3, and the program ends by a terminate or hang-up signal itself, so that its caller sees the
+// signal. Both with the full screen on a terminal and with the keys and the transcript on
+// pipes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
@@ -25,9 +26,8 @@ using testing_support::ScratchDir;
 const std::string kSecondQuestion =
     testing_support::RowOfQuestion(testing_support::kExampleQuestions[1]);
 
-// What AE.BAT holds once the first option was answered yes and the file was then closed.
-const std::string kBatchFileAfterFirstAnswer =
-    testing_support::WrittenFile({"ECHO OFF", "PROMPT $P$G"});
+// What the directory holds after such an end: the options file alone.
+const std::vector<std::string> kOnlyTheOptions = {"DIVURAZ.OPT"};
 
 struct Way {
   const char* name;
@@ -52,7 +52,7 @@ TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
     way.act(program);
     EXPECT_EQ(program.WaitForExit(), way.status) << way.name;
     EXPECT_TRUE(program.screen().Shows("*Break*")) << way.name << program.screen().Dump();
-    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), kBatchFileAfterFirstAnswer) << way.name;
+    EXPECT_EQ(dir.Names(), kOnlyTheOptions) << way.name;
     testing_support::ExpectTerminalGivenBack(program);
   }
 }
@@ -81,7 +81,8 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
     std::string transcript = dir.Read("out.txt").value_or("");
     EXPECT_TRUE(transcript.ends_with(kSecondQuestion + " \n*Break*\n"))
         << way.name << ": " << transcript;
-    EXPECT_EQ(dir.Read("AE.BAT").value_or(""), kBatchFileAfterFirstAnswer) << way.name;
+    EXPECT_FALSE(dir.Exists("AE.BAT")) << way.name;
+    EXPECT_FALSE(dir.Exists("AE.BAT.new")) << way.name;
     EXPECT_TRUE(testing_support::SameModes(program.Modes(), program.ModesAtStart())) << way.name;
   }
 }

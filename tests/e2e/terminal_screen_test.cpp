@@ -43,15 +43,17 @@ void ExpectRowInColour(const VtermScreen& screen, int row, int colour) {
 class TerminalTypes : public ::testing::TestWithParam<const char*> {};
 
 // Run where there are no files: the banner, the set-up message and the stop for the missing
-// options file, row by row in their colours, on a screen cleared of the shell's text.
+// options file, row by row in their colours, on a screen cleared of the shell's text; below
+// it, once the terminal is given back, the word that no AE.BAT was written.
 TEST_P(TerminalTypes, BannerOnAClearedScreenInItsColours) {
   ScratchDir dir;
   PtyProgram program(OnTerminal(dir, GetParam()));
   program.screen().Feed("old text\r\nof the shell\r\n");
   EXPECT_EQ(program.WaitForExit(), 1);  // a stop is not a success
   const VtermScreen& screen = program.screen();
-  const std::vector<std::string> rows = RowsOf(kBanner + kNoOldVersion + kSetUp + kFatal);
-  ASSERT_EQ(rows.size(), 14u);
+  const std::vector<std::string> rows =
+      RowsOf(kBanner + kNoOldVersion + kSetUp + kFatal + "morvantic: no AE.BAT was written\n");
+  ASSERT_EQ(rows.size(), 15u);
   for (int row = 1; row <= 25; ++row) {
     auto at = static_cast<std::size_t>(row - 1);
     EXPECT_EQ(screen.Row(row), at < rows.size() ? rows[at] : "") << screen.Dump();

@@ -6,7 +6,8 @@
 // AE.BAK and the DIVURAZ.OPT put in the directory, and the keys.
 // - Byte 0 tells which files there are: bits 0-1 AE.BAT (0 none, 1 empty, 2 or 3 the bytes of
 //   its section), bit 2 AE.BAT write-protected, bit 3 an AE.BAK, bit 4 a DIVURAZ.OPT, bit 5 a
-//   host call fails, bit 6 AE.BAK write-protected.
+//   host call fails, bit 6 AE.BAK write-protected, bit 7 AE.BAK a second name of AE.BAT (a
+//   hard link) in place of a file of its own.
 // - Byte 1 is the number of the failing host call (counted from 1), byte 2 picks its errno.
 // - Byte 3 puts something other than a regular file under one name: bits 0-1 the name (0
 //   none, 1 AE.BAT, 2 AE.BAK, 3 DIVURAZ.OPT), bits 2-3 what (a directory, a FIFO, a socket, a
@@ -21,11 +22,14 @@
 //   none of these is caught as a hang by the fuzzer's timeout).
 // - Exit status 0 only when AE.BAT was kept (the file there before, byte for byte) or written
 //   (ECHO OFF first, CLS last).
-// - An AE.BAT the run created is whole 128-byte records; unless the fault struck one of its
-//   writes or its close, its text ends in CR LF and is followed by the byte 26 and zero filler.
-// - An AE.BAT that held lines before the run is, after it, still AE.BAT or AE.BAK, byte for
-//   byte: only an empty one is deleted without a backup.
-// - No name but AE.BAT, AE.BAK and DIVURAZ.OPT is touched.
+// - All or nothing: AE.BAT after the run is the file there before, byte for byte, or none, or
+//   a whole new file (whole 128-byte records, ECHO OFF to CLS, each line ending in CR LF,
+//   the byte 26 and zero filler), whatever failed.
+// - An AE.BAT that held anything but its end before the run is, after it, still AE.BAT or
+//   AE.BAK, byte for byte: only an empty one, or one of the byte 26 and filler alone, is
+//   deleted without a backup.
+// - No name but AE.BAT, AE.BAK, DIVURAZ.OPT and the unfinished AE.BAT.new is touched, and
+//   AE.BAT.new is left only when a call on it failed.
 // - Every file opened is closed exactly once (a handle closed twice or used after its close
 //   is the host's misuse).
 // With MORVANTIC_FUZZ_SHOW set, each run's transcript, exit status and host calls go to
@@ -54,13 +58,15 @@ using testing_support::FakeHostFile;
 using testing_support::LoggedCall;
 
 constexpr std::string_view kBatch = "AE.BAT";
+constexpr std::string_view kUnfinished = "AE.BAT.new";
 constexpr std::string_view kBackup = "AE.BAK";
 constexpr std::string_view kOptions = "DIVURAZ.OPT";
 constexpr char kSectionEnd = '\xfe';
 
 constexpr std::size_t kHeader = 4;
 constexpr std::uint8_t kBatchEmpty = 1, kBatchProtected = 1 << 2, kBackupThere = 1 << 3,
-                       kOptionsThere = 1 << 4, kFault = 1 << 5, kBackupProtected = 1 << 6;
+                       kOptionsThere = 1 << 4, kFault = 1 << 5, kBackupProtected = 1 << 6,
+                       kBackupLinked = 1 << 7;
 constexpr std::string_view kNames[] = {kBatch, kBackup, kOptions};
 constexpr textfile::Special kSpecials[] = {textfile::Special::kDirectory, textfile::Special::kFifo,
                                            textfile::Special::kSocket, textfile::Special::kDevice};
@@ -155,8 +161,8 @@ std::vector<std::string_view> SectionsOf(std::string_view rest) {
   return sections;
 }
 
-bool IsOneOfTheThree(std::string_view name) {
-  return name == kBatch || name == kBackup || name == kOptions;
+bool IsOneOfTheNames(std::string_view name) {
+  return name == kBatch || name == kBackup || name == kOptions || name == kUnfinished;
 }
 
 // The text of a batch file up to its byte 26.
@@ -168,23 +174,19 @@ bool IsWrittenBatchFile(std::string_view bytes) {
          text.starts_with("ECHO OFF\r\n") && text.ends_with("CLS\r\n");
 }
 
-void CheckCreatedBatchFile(const FakeHostFile& host) {
-  const std::string bytes = host.Bytes(kBatch);
-  Expect(bytes.size() % 128 == 0, "AE.BAT is not whole records");
-  using textfile::HostCall;
-  const bool struck =  // the fault fell on a write or the close of AE.BAT
-      std::any_of(host.log.begin(), host.log.end(), [](const LoggedCall& call) {
-        return call.err != 0 && call.name == kBatch &&
-               (call.call == HostCall::kWrite || call.call == HostCall::kSync ||
-                call.call == HostCall::kClose || call.call == HostCall::kDrop);
-      });
-  if (struck) return;
-  std::string_view text = TextOf(bytes);
-  Expect(text.size() < bytes.size(), "AE.BAT without the byte 26 after its text");
-  Expect(text.empty() || text.ends_with("\r\n"), "AE.BAT whose last line has no CR LF");
-  Expect(std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(text.size()) + 1, bytes.end(),
-                     [](char c) { return c == '\0'; }),
+// A new AE.BAT is whole, or it is not there at all.
+void CheckNewBatchFile(std::string_view bytes) {
+  Expect(IsWrittenBatchFile(bytes), "AE.BAT neither the old file nor a whole new one");
+  Expect(std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(TextOf(bytes).size()) + 1,
+                     bytes.end(), [](char c) { return c == '\0'; }),
          "AE.BAT with more than zero filler after the byte 26");
+}
+
+// A file that takes the no-data road and holds nothing behind its end either: only such a
+// file is deleted without a backup.
+bool IsDisposable(std::string_view bytes) {
+  return bytes.empty() || (bytes[0] == '\x1a' && bytes.find_first_not_of(std::string_view(
+                                                     "\0\x1a", 2)) == std::string_view::npos);
 }
 
 // What a run did, for a look at a finding: MORVANTIC_FUZZ_SHOW=1 in the environment.
@@ -219,7 +221,9 @@ int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
     old_batch = (flags & 3) == kBatchEmpty ? std::string() : std::string(sections[0]);
     host.Seed(kBatch, *old_batch, (flags & kBatchProtected) != 0);
   }
-  if ((flags & kBackupThere) != 0) {
+  if ((flags & kBackupLinked) != 0 && old_batch) {
+    host.Link(kBackup, kBatch);
+  } else if ((flags & kBackupThere) != 0) {
     host.Seed(kBackup, sections[1], (flags & kBackupProtected) != 0);
   }
   if ((flags & kOptionsThere) != 0) host.Seed(kOptions, sections[2]);
@@ -259,20 +263,26 @@ int WholeRunOneInput(const std::uint8_t* data, std::size_t size) {
   if (status == 0) {
     Expect(kept || IsWrittenBatchFile(batch), "exit status 0 with AE.BAT neither kept nor written");
   }
-  const bool created = std::any_of(host.log.begin(), host.log.end(), [](const LoggedCall& call) {
-    return call.call == textfile::HostCall::kCreate && call.name == kBatch && call.err == 0;
-  });
-  if (created && host.Exists(kBatch)) CheckCreatedBatchFile(host);
-  if (old_batch && !old_batch->empty() && (*old_batch)[0] != '\x1a') {
+  const bool special_batch = (data[3] & 3) == 1;
+  if (!special_batch && host.Exists(kBatch) && !kept) CheckNewBatchFile(batch);
+  if (old_batch && !IsDisposable(*old_batch)) {
     Expect(kept || (host.Exists(kBackup) && host.Bytes(kBackup) == *old_batch),
-           "an AE.BAT that held lines is lost");
+           "an AE.BAT that held data is lost");
   }
   for (const LoggedCall& call : host.log) {
-    Expect(IsOneOfTheThree(call.name) && (call.to.empty() || IsOneOfTheThree(call.to)),
-           "a name other than the three is touched");
+    Expect(IsOneOfTheNames(call.name) && (call.to.empty() || IsOneOfTheNames(call.to)),
+           "a name other than the four is touched");
   }
   for (const std::string& name : host.Names()) {
-    Expect(IsOneOfTheThree(name), "a file other than the three is left");
+    Expect(IsOneOfTheNames(name), "a file other than the four is left");
+  }
+  if (host.Exists(kUnfinished)) {
+    Expect(std::any_of(host.log.begin(), host.log.end(),
+                       [](const LoggedCall& call) {
+                         return call.err != 0 &&
+                                (call.name == kUnfinished || call.to == kUnfinished);
+                       }),
+           "the unfinished AE.BAT.new left behind");
   }
   Expect(host.OpenNames().empty(), "a file left open");
   Expect(host.misuse.empty(), "a handle closed twice or used after its close");

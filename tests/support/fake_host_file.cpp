@@ -11,8 +11,9 @@ namespace {
 
 using textfile::HostCall;
 
-constexpr std::string_view kCallNames[] = {"look", "open",  "create", "unlink", "rename",
-                                           "read", "write", "sync",   "close",  "drop"};
+constexpr std::string_view kCallNames[] = {"look",           "open",  "create", "unlink",
+                                           "rename",         "read",  "write",  "sync",
+                                           "sync directory", "close", "drop"};
 
 std::string_view NameOfCall(HostCall call) { return kCallNames[static_cast<std::size_t>(call)]; }
 
@@ -48,6 +49,11 @@ void FakeHostFile::SeedSpecial(std::string_view name, textfile::Special what) {
   files_[std::string(name)] = std::make_shared<File>(File{"", false, what});
 }
 
+void FakeHostFile::Link(std::string_view name, std::string_view existing) {
+  auto at = files_.find(existing);
+  if (at != files_.end()) files_[std::string(name)] = at->second;
+}
+
 void FakeHostFile::Protect(std::string_view name, bool protect) {
   auto at = files_.find(name);
   if (at != files_.end()) at->second->protect = protect;
@@ -67,12 +73,20 @@ std::vector<std::string> FakeHostFile::Names() const {
 }
 
 void FakeHostFile::FailCall(std::size_t number, int err) {
-  if (number != 0) faults_.push_back({number, {}, err});  // calls count from 1
+  if (number != 0) faults_.push_back({number, {}, err, false, nullptr});  // calls count from 1
 }
 
-void FakeHostFile::FailNext(HostCall call, int err) { faults_.push_back({0, call, err}); }
+void FakeHostFile::FailNext(HostCall call, int err) {
+  faults_.push_back({0, call, err, false, nullptr});
+}
 
-void FakeHostFile::FailEvery(HostCall call, int err) { faults_.push_back({0, call, err, true}); }
+void FakeHostFile::ThrowNext(HostCall call, std::exception_ptr what) {
+  faults_.push_back({0, call, 0, false, std::move(what)});
+}
+
+void FakeHostFile::FailEvery(HostCall call, int err) {
+  faults_.push_back({0, call, err, true, nullptr});
+}
 
 std::vector<std::string> FakeHostFile::OpenNames() const {
   std::vector<std::string> names;
@@ -92,8 +106,10 @@ int FakeHostFile::Begin(LoggedCall call) {
     bool fires = at->number != 0 ? at->number == calls_ : at->call == log.back().call;
     if (!fires) continue;
     int err = at->err;
+    std::exception_ptr thrown = at->thrown;
     if (!at->every) faults_.erase(at);
     ++faults_fired_;
+    if (thrown) std::rethrow_exception(thrown);
     return err;
   }
   return 0;
@@ -175,6 +191,18 @@ void FakeHostFile::Unlink(std::string_view name) {
   files_.erase(at);
 }
 
+bool FakeHostFile::SameFile(std::string_view name, std::string_view other) {
+  int err = Begin({HostCall::kLook, std::string(name), 0, {}, 0, std::string(other)});
+  if (Fails(HostCall::kLook, err)) return false;
+  auto first = files_.find(name);
+  auto second = files_.find(other);
+  return first != files_.end() && second != files_.end() && first->second == second->second;
+}
+
+void FakeHostFile::SyncDirectory(std::string_view name) {
+  Fails(HostCall::kSyncDirectory, Begin({HostCall::kSyncDirectory, std::string(name)}));
+}
+
 void FakeHostFile::Rename(std::string_view from, std::string_view to) {
   int err = Begin({HostCall::kRename, std::string(from), 0, {}, 0, std::string(to)});
   auto at = files_.find(from);
@@ -184,6 +212,8 @@ void FakeHostFile::Rename(std::string_view from, std::string_view to) {
     err = EISDIR;
   }
   if (Fails(HostCall::kRename, err)) return;
+  // Two names of one file stay as they are, as rename(2) leaves them.
+  if (onto != files_.end() && onto->second == at->second) return;
   std::shared_ptr<File> file = at->second;
   files_.erase(at);
   files_[std::string(to)] = file;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,10 +43,10 @@ std::ostream& operator<<(std::ostream& out, const LoggedCall& call);
 
 /// An in-memory host for the file operations: files seeded and read back byte for byte,
 /// write protection, a log of every call, and faults injected by call number or by kind. It
-/// behaves as the POSIX host run by root: a delete removes a protected file too, a create
-/// refuses any existing name, and an open file outlives the deletion of its name. A failing
-/// call (injected or not) does nothing and goes through the same errno rules and words as the
-/// POSIX host, on every platform;
+/// behaves as the POSIX host run by root: a delete or a rename removes a protected file too, a
+/// create refuses any existing name, and an open file outlives the deletion of its name. A
+/// failing call (injected or not) does nothing and goes through the same errno rules and words
+/// as the POSIX host, on every platform;
 /// a name seeded as a directory, FIFO, socket or device is refused as the real host refuses it.
 /// Misuse (a handle closed twice, used after its close, or never given out) is logged, never
 /// fatal.
@@ -55,6 +56,9 @@ class FakeHostFile : public textfile::HostFile {
   void Seed(std::string_view name, std::string_view bytes, bool protect = false);
   /// Puts a directory, FIFO, socket or device under `name`, replacing any file there.
   void SeedSpecial(std::string_view name, textfile::Special what);
+  /// Gives the existing file `existing` the further name `name`, as a hard link does: both
+  /// names lead to one file.
+  void Link(std::string_view name, std::string_view existing);
   /// Clears (or sets again) the owner write permission of an existing file.
   void Protect(std::string_view name, bool protect = true);
   bool Exists(std::string_view name) const;
@@ -67,6 +71,9 @@ class FakeHostFile : public textfile::HostFile {
   void FailCall(std::size_t number, int err);
   /// Fails the next call of this kind with `err`.
   void FailNext(textfile::HostCall call, int err);
+  /// Throws `what` from the next call of this kind instead of making it (no memory for the
+  /// host's own bookkeeping, say), before the call does anything.
+  void ThrowNext(textfile::HostCall call, std::exception_ptr what);
   /// Fails every call of this kind from now on with `err`: a drive that stays not ready.
   void FailEvery(textfile::HostCall call, int err);
 
@@ -96,7 +103,9 @@ class FakeHostFile : public textfile::HostFile {
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;
   void Unlink(std::string_view name) override;
+  bool SameFile(std::string_view name, std::string_view other) override;
   void Rename(std::string_view from, std::string_view to) override;
+  void SyncDirectory(std::string_view name) override;
   bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
                   textfile::Record& record) override;
   void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
@@ -122,6 +131,7 @@ class FakeHostFile : public textfile::HostFile {
     textfile::HostCall call = textfile::HostCall::kLook;
     int err = 0;
     bool every = false;
+    std::exception_ptr thrown;  // thrown instead of failing with err
   };
 
   // Counts the call, logs it, and answers the errno of a fault that fires on it, or 0.

@@ -15,7 +15,7 @@ using testing_support::Raised;
 using textfile::HostCall;
 using textfile::Slot;
 
-// Every call of one small run, in order: a look, a create, a write, a sync and a close.
+// Every call of one small run, in order: two looks, a create, a write, a sync and a close.
 void WriteOneLine() {
   textfile::OpenForOutput(Slot{1}, "AE.BAT");
   textfile::WriteLine(Slot{1}, "CLS");
@@ -27,8 +27,8 @@ TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
   textfile::ResetFiles(host);
   WriteOneLine();
   const std::size_t total = host.calls();
-  ASSERT_EQ(total, 5u);
-  const int kExpected[] = {72, 72, 72, 72, 72};  // look, create (EIO), write, sync, close
+  ASSERT_EQ(total, 6u);
+  const int kExpected[] = {72, 72, 72, 72, 72, 72};  // look, look, create (EIO), write, sync, close
   for (std::size_t k = 1; k <= total; ++k) {
     host.Reset();
     textfile::ResetFiles(host);
@@ -39,7 +39,7 @@ TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
     EXPECT_TRUE(host.OpenNames().empty()) << k;
     EXPECT_TRUE(host.misuse.empty()) << k;
   }
-  EXPECT_EQ(host.log.back(), (LoggedCall{HostCall::kClose, "AE.BAT", 3, {}, EIO}));  // released
+  EXPECT_EQ(host.log.back(), (LoggedCall{HostCall::kClose, "AE.BAT.new", 3, {}, EIO}));  // released
 }
 
 TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
@@ -49,9 +49,9 @@ TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
   host.FailNext(HostCall::kSync, ENOSPC);
   EXPECT_EQ(Raised(WriteOneLine), 61);
   EXPECT_EQ(Raised(WriteOneLine), 0);  // the fault fired once
-  EXPECT_EQ(host.log[3], (LoggedCall{HostCall::kSync, "AE.BAT", 3, {}, ENOSPC}));
-  EXPECT_EQ(host.log[4], (LoggedCall{HostCall::kDrop, "AE.BAT", 3}));
-  EXPECT_EQ(host.Names(), (std::vector<std::string>{"AE.BAT", "IN.TXT"}));
+  EXPECT_EQ(host.log[4], (LoggedCall{HostCall::kSync, "AE.BAT.new", 3, {}, ENOSPC}));
+  EXPECT_EQ(host.log[5], (LoggedCall{HostCall::kDrop, "AE.BAT.new", 3}));
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"AE.BAT.new", "IN.TXT"}));
   host.Reset();
   EXPECT_EQ(host.calls(), 0u);
   EXPECT_TRUE(host.log.empty());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <exception>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ using textfile::Slot;
 constexpr Slot kBatch{1};
 constexpr Slot kOptions{2};
 const std::string kEnd = "\x1A";
+const std::string kNew = "AE.BAT.new";  // where the new version is written until it is whole
 
 std::string Filler(std::size_t count) { return std::string(count, '\0'); }
 
@@ -40,12 +44,17 @@ TEST_F(Files, WritesWholeRecordsEndingInTheByte26) {
   textfile::WriteLine(kBatch, "ECHO OFF");
   textfile::WriteLine(kBatch, "CLS");
   textfile::CloseFile(kBatch);
+  textfile::PutInPlace("AE.BAT");
   EXPECT_EQ(host.Bytes("AE.BAT"), "ECHO OFF\r\nCLS\r\n" + kEnd + Filler(112));
   EXPECT_EQ(host.log, (std::vector<LoggedCall>{{HostCall::kLook, "AE.BAT"},
-                                               {HostCall::kCreate, "AE.BAT", 3},
-                                               {HostCall::kWrite, "AE.BAT", 3, 0},
-                                               {HostCall::kSync, "AE.BAT", 3},
-                                               {HostCall::kClose, "AE.BAT", 3}}));
+                                               {HostCall::kLook, kNew},
+                                               {HostCall::kCreate, kNew, 3},
+                                               {HostCall::kWrite, kNew, 3, 0},
+                                               {HostCall::kSync, kNew, 3},
+                                               {HostCall::kClose, kNew, 3},
+                                               {HostCall::kRename, kNew, 0, {}, 0, "AE.BAT"},
+                                               {HostCall::kSyncDirectory, "AE.BAT"}}));
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"AE.BAT"}));
 
   textfile::OpenForInput(kBatch, "AE.BAT");
   EXPECT_EQ(textfile::ReadLine(kBatch), "ECHO OFF");
@@ -56,8 +65,8 @@ TEST_F(Files, WritesWholeRecordsEndingInTheByte26) {
 TEST_F(Files, AFileClosedWithoutLinesIsOneRecordStartingWith26) {
   textfile::OpenForOutput(kBatch, "AE.BAT");
   textfile::CloseFile(kBatch);
-  EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
-  textfile::OpenForInput(kBatch, "AE.BAT");
+  EXPECT_EQ(host.Bytes(kNew), kEnd + Filler(127));
+  textfile::OpenForInput(kBatch, kNew);
   EXPECT_TRUE(textfile::AtEnd(kBatch));
 }
 
@@ -68,16 +77,16 @@ TEST_F(Files, AFullRecordIsWrittenOnlyWhenAFurtherByteFollows) {
   EXPECT_TRUE(host.CallsOf(HostCall::kWrite).empty());
   textfile::WriteLine(kBatch, "");
   EXPECT_EQ(host.CallsOf(HostCall::kWrite),
-            (std::vector<LoggedCall>{{HostCall::kWrite, "AE.BAT", 3, 0}}));
-  EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n");
+            (std::vector<LoggedCall>{{HostCall::kWrite, kNew, 3, 0}}));
+  EXPECT_EQ(host.Bytes(kNew), exact + "\r\n");
   textfile::CloseFile(kBatch);
-  EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n\r\n" + kEnd + Filler(125));
+  EXPECT_EQ(host.Bytes(kNew), exact + "\r\n\r\n" + kEnd + Filler(125));
 
   // The byte 26 alone may be the byte that follows: it then fills a record of its own.
   textfile::OpenForOutput(kBatch, "AE.BAT");
   textfile::WriteLine(kBatch, exact);
   textfile::CloseFile(kBatch);
-  EXPECT_EQ(host.Bytes("AE.BAT"), exact + "\r\n" + kEnd + Filler(127));
+  EXPECT_EQ(host.Bytes(kNew), exact + "\r\n" + kEnd + Filler(127));
 }
 
 TEST_F(Files, WriteLineKeepsEveryByte) {
@@ -85,7 +94,7 @@ TEST_F(Files, WriteLineKeepsEveryByte) {
   textfile::OpenForOutput(kBatch, "AE.BAT");
   textfile::WriteLine(kBatch, bytes);
   textfile::CloseFile(kBatch);
-  EXPECT_EQ(host.Bytes("AE.BAT"), bytes + "\r\n" + kEnd + Filler(118));
+  EXPECT_EQ(host.Bytes(kNew), bytes + "\r\n" + kEnd + Filler(118));
 }
 
 TEST_F(Files, AnEmptyFileOrALeading26IsAtItsEndAtOnce) {
@@ -138,7 +147,7 @@ TEST_F(Files, SlotErrorsLeaveEverythingAsItWas) {
   EXPECT_EQ(textfile::ReadLine(kOptions), "line");
   EXPECT_FALSE(host.Exists("NONE.TXT"));
   EXPECT_TRUE(host.Exists("IN.TXT"));
-  EXPECT_EQ(host.OpenNames(), (std::vector<std::string>{"IN.TXT", "AE.BAT"}));
+  EXPECT_EQ(host.OpenNames(), (std::vector<std::string>{"IN.TXT", kNew}));
 }
 
 TEST_F(Files, OneFileReadsOnTwoSlotsEachOnItsOwn) {
@@ -152,12 +161,19 @@ TEST_F(Files, OneFileReadsOnTwoSlotsEachOnItsOwn) {
   EXPECT_FALSE(textfile::AtEnd(kOptions));
 }
 
-TEST_F(Files, OpeningForOutputStartsAfresh) {
-  host.Seed("AE.BAT", std::string(300, 'o'));
+// The new version starts empty beside the old file, which keeps its name until the new one is
+// whole; an unfinished file left by a killed run is removed first.
+TEST_F(Files, OpeningForOutputStartsAfreshBesideTheOldFile) {
+  const std::string old(300, 'o');
+  host.Seed("AE.BAT", old);
+  host.Seed(kNew, "left by a killed run");
   textfile::OpenForOutput(kBatch, "AE.BAT");
-  EXPECT_EQ(host.Bytes("AE.BAT"), "");
+  EXPECT_EQ(host.Bytes(kNew), "");
   textfile::CloseFile(kBatch);
+  EXPECT_EQ(host.Bytes("AE.BAT"), old);
+  EXPECT_EQ(Raised([] { textfile::PutInPlace("AE.BAT"); }), 0);
   EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
+  EXPECT_FALSE(host.Exists(kNew));
 }
 
 TEST_F(Files, AProtectedFileStaysAndCannotBeCreatedAgain) {
@@ -184,10 +200,10 @@ TEST_F(Files, CloseAllFilesClosesTheMostRecentFirst) {
   textfile::CloseAllFiles();
   EXPECT_EQ(host.CallsOf(HostCall::kClose),
             (std::vector<LoggedCall>{{HostCall::kClose, "A.TXT", 5},
-                                     {HostCall::kClose, "B.TXT", 4},
+                                     {HostCall::kClose, "B.TXT.new", 4},
                                      {HostCall::kClose, "A.TXT", 3}}));
   EXPECT_TRUE(host.OpenNames().empty());
-  EXPECT_EQ(host.Bytes("B.TXT"), kEnd + Filler(127));
+  EXPECT_EQ(host.Bytes("B.TXT.new"), kEnd + Filler(127));
 }
 
 TEST_F(Files, BackUpFileKeepsTheOldFileUnderTheBackupName) {
@@ -231,6 +247,118 @@ TEST_F(Files, BackUpFileRefusesAnOpenFile) {
   EXPECT_EQ(host.Bytes("AE.BAK"), "old");
 }
 
+// Renamed over itself the file would end under no name of its own: a link either way or a
+// second name of the same file is refused, and both names stay.
+TEST_F(Files, BackUpFileRefusesTheSameFileUnderBothNames) {
+  host.Seed("AE.BAT", "mine");
+  host.Link("AE.BAK", "AE.BAT");
+  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 58);
+  EXPECT_EQ(host.Bytes("AE.BAT"), "mine");
+  EXPECT_EQ(host.Bytes("AE.BAK"), "mine");
+  EXPECT_TRUE(host.CallsOf(HostCall::kRename).empty());
+  EXPECT_TRUE(textfile::EndRebuilds().empty());  // nothing was set aside
+}
+
+TEST_F(Files, DataPastTheEndOfTheTextIsFound) {
+  const struct {
+    std::string_view what;
+    std::string bytes;
+    bool holds_data;
+  } kCases[] = {
+      {"no bytes", "", false},
+      {"the byte 26 alone", kEnd, false},
+      {"26 and filler over two records", kEnd + Filler(200) + kEnd + Filler(60), false},
+      {"text right behind the 26", kEnd + "PATH C:\\DOS\r\n", true},
+      {"a byte in the second record", kEnd + Filler(200) + "x", true},
+  };
+  for (const auto& c : kCases) {
+    host.Seed("AE.BAT", c.bytes);
+    textfile::OpenForInput(kBatch, "AE.BAT");
+    ASSERT_TRUE(textfile::AtEnd(kBatch)) << c.what;
+    EXPECT_EQ(textfile::HoldsDataPastEnd(kBatch), c.holds_data) << c.what;
+    EXPECT_TRUE(textfile::AtEnd(kBatch)) << c.what;
+    textfile::CloseFile(kBatch);
+  }
+}
+
+// Whatever the end finds of a rebuild not put in place: the new version goes, the old file
+// comes back under its name when the run set it aside, and a failure to do so is told.
+TEST_F(Files, TheEndUndoesEveryRebuildNotPutInPlace) {
+  using Kind = textfile::RebuildLeft::Kind;
+  const struct {
+    std::string_view what;
+    bool set_aside;
+    std::function<void(FakeHostFile&)> meanwhile;
+    Kind kind;
+    std::string_view after_file;  // "" when there is none
+  } kCases[] = {
+      {"set aside, then begun", true, nullptr, Kind::kAsBefore, "old"},
+      {"begun only", false, nullptr, Kind::kNoneWritten, ""},
+      {"the rename back refused", true, [](FakeHostFile& h) { h.FailNext(HostCall::kRename, EIO); },
+       Kind::kStillAside, ""},
+      {"a new file took the name meanwhile", true,
+       [](FakeHostFile& h) { h.Seed("AE.BAT", "theirs"); }, Kind::kStillAside, "theirs"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    host.Reset();
+    textfile::ResetFiles(host);
+    if (c.set_aside) {
+      host.Seed("AE.BAT", "old");
+      textfile::BackUpFile("AE.BAT", "AE.BAK");
+    }
+    textfile::OpenForOutput(kBatch, "AE.BAT");
+    textfile::WriteLine(kBatch, "ECHO OFF");
+    textfile::CloseAllFiles();
+    if (c.meanwhile) c.meanwhile(host);
+    std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].kind, c.kind);
+    EXPECT_EQ(left[0].why.has_value(), c.kind == Kind::kStillAside);
+    EXPECT_FALSE(host.Exists(kNew));
+    EXPECT_EQ(host.Bytes("AE.BAT"), c.after_file);
+    if (c.kind == Kind::kStillAside) {
+      EXPECT_EQ(host.Bytes("AE.BAK"), "old");
+    }
+    EXPECT_TRUE(textfile::EndRebuilds().empty());  // told once
+  }
+}
+
+TEST_F(Files, APutInPlaceWhoseDirectoryCannotBeSyncedStands) {
+  host.Seed("AE.BAT", "old");
+  textfile::OpenForOutput(kBatch, "AE.BAT");
+  EXPECT_EQ(Raised([] { textfile::PutInPlace("AE.BAT"); }), 55);  // not yet whole
+  textfile::CloseFile(kBatch);
+  host.FailNext(HostCall::kSyncDirectory, EIO);
+  EXPECT_EQ(Raised([] { textfile::PutInPlace("AE.BAT"); }), 0);
+  EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
+  std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].kind, textfile::RebuildLeft::Kind::kUnsynced);
+  ASSERT_TRUE(left[0].why);
+  EXPECT_EQ(left[0].why->doing, "cannot sync the directory entry of AE.BAT");
+  EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
+}
+
+// No memory while a file is opened is 7, and nothing is left open or half made.
+TEST_F(Files, NoMemoryWhileOpeningIsSevenAndLeavesTheSlotFree) {
+  host.Seed("IN.TXT", "x");
+  const struct {
+    std::string_view what;
+    HostCall call;
+    std::function<void()> open;
+  } kCases[] = {
+      {"input", HostCall::kOpen, [] { textfile::OpenForInput(kBatch, "IN.TXT"); }},
+      {"output", HostCall::kCreate, [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }},
+  };
+  for (const auto& c : kCases) {
+    host.ThrowNext(c.call, std::make_exception_ptr(std::bad_alloc()));
+    EXPECT_EQ(Raised(c.open), 7) << c.what;
+    EXPECT_TRUE(host.OpenNames().empty()) << c.what;
+    EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52) << c.what;
+  }
+}
+
 // A full disk closes the file at once: the records written before stay, the buffer is lost,
 // and the slot is free.
 TEST_F(Files, DiskFullAtWriteLineClosesTheFileAtOnce) {
@@ -239,11 +367,11 @@ TEST_F(Files, DiskFullAtWriteLineClosesTheFileAtOnce) {
   textfile::WriteLine(kBatch, std::string(126, 'b'));  // writes record 0
   host.FailNext(HostCall::kWrite, ENOSPC);
   EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "c"); }), 61);
-  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n");
+  EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n");
   EXPECT_TRUE(host.OpenNames().empty());
   EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);
   EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 0);
-  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n");
+  EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n");
 }
 
 // A full disk, or the host's own close, ends the file at once; a drive fault while the last
@@ -282,7 +410,7 @@ TEST_F(Files, FailuresAtTheCloseFreeTheSlotOrLeaveTheFileForAnotherTry) {
     EXPECT_TRUE(host.OpenNames().empty()) << c.what;
     EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52) << c.what;
     if (c.stays_open) {
-      EXPECT_EQ(host.Bytes("AE.BAT"), "ECHO OFF\r\n" + kEnd + Filler(117)) << c.what;
+      EXPECT_EQ(host.Bytes(kNew), "ECHO OFF\r\n" + kEnd + Filler(117)) << c.what;
       EXPECT_EQ(host.CallsOf(HostCall::kWrite).size(), c.call == HostCall::kWrite ? 2u : 1u)
           << c.what;
     }
@@ -298,7 +426,7 @@ TEST_F(Files, ACloseRetriedAfterAFullBufferFailedPutsOneEndOfText) {
   host.FailNext(HostCall::kWrite, EIO);
   EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 72);
   textfile::CloseFile(kBatch);
-  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
+  EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
 }
 
 TEST_F(Files, ADriveFaultAtWriteLineLeavesTheFileForTheClose) {
@@ -307,7 +435,7 @@ TEST_F(Files, ADriveFaultAtWriteLineLeavesTheFileForTheClose) {
   host.FailNext(HostCall::kWrite, EIO);
   EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "b"); }), 72);
   textfile::CloseFile(kBatch);  // writes the record that failed, then the end
-  EXPECT_EQ(host.Bytes("AE.BAT"), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
+  EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
 }
 
 TEST_F(Files, DriveFaultsMapToTheirNumbers) {

@@ -138,11 +138,12 @@ TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
 }
 
 // A window of 24 rows shows rows 1-24 as 25 rows do; one larger than the screen shows it at
-// the top left and the rest blank, whatever the window showed before.
+// the top left and the rest blank, whatever the window showed before. Below the screen, once
+// the console is given back, the word that no AE.BAT was written.
 TEST(WindowsConsole, TwentyFourRowsAndALargerWindowShowTheScreenTopLeft) {
-  const std::vector<std::string> rows =
-      testing_support::RowsOf(testing_support::kBanner + testing_support::kNoOldVersion +
-                              testing_support::kSetUp + testing_support::kFatal);
+  const std::vector<std::string> rows = testing_support::RowsOf(
+      testing_support::kBanner + testing_support::kNoOldVersion + testing_support::kSetUp +
+      testing_support::kFatal + "morvantic: no AE.BAT was written\n");
   const struct { int rows, cols; } kSizes[] = {{24, 80}, {30, 100}};
   for (const auto& size : kSizes) {
     ScratchDir dir;

@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
-DirectoryLock LockCurrentDirectory() {
+DirectoryLock LockCurrentDirectory(std::string& reason) {
   int fd = -1;
   do {
     fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DirectoryLock::kUnavailable;
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return DirectoryLock::kUnavailable;
+  }
   int taken = -1;
   do {
     taken = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -21,7 +25,9 @@ DirectoryLock LockCurrentDirectory() {
   if (taken == 0) return DirectoryLock::kTaken;  // the descriptor stays open: it holds the lock
   int err = errno;
   ::close(fd);
-  return err == EWOULDBLOCK ? DirectoryLock::kHeldByAnother : DirectoryLock::kUnavailable;
+  if (err == EWOULDBLOCK) return DirectoryLock::kHeldByAnother;
+  reason = std::strerror(err);
+  return DirectoryLock::kUnavailable;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 /// One run per directory. The lock is an advisory lock on the current directory itself, so
@@ -8,7 +10,9 @@ enum class DirectoryLock { kTaken, kHeldByAnother, kUnavailable };
 
 /// Takes the lock on the current directory without waiting and holds it for the rest of the
 /// process. A directory that cannot be locked at all (one that may not be read, a file system
-/// without locks) answers kUnavailable, and the run goes on without the lock.
-DirectoryLock LockCurrentDirectory();
+/// without locks) answers kUnavailable with the system's reason in `reason`: no run goes on
+/// without the lock. (A second kind of lock for such directories would not exclude the first:
+/// whether a directory may be read depends on the user.)
+DirectoryLock LockCurrentDirectory(std::string& reason);
 
 }  // namespace platform

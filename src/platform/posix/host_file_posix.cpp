@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/posix/host_errors_posix.h"
 
@@ -26,6 +27,26 @@ using textfile::kRecordSize;
 using textfile::Record;
 using textfile::Special;
 namespace {
+
+// Closes a descriptor just opened unless it was kept, so that a failure after the open
+// (a refused kind of file, or no memory for the file's bookkeeping) releases it.
+class DescriptorGuard {
+ public:
+  explicit DescriptorGuard(int fd) : fd_(fd) {}
+  DescriptorGuard(const DescriptorGuard&) = delete;
+  DescriptorGuard& operator=(const DescriptorGuard&) = delete;
+  ~DescriptorGuard() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Keep() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
 
 off_t OffsetOf(std::uint32_t number) {
   return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
@@ -75,7 +96,29 @@ Entry PosixHostFile::Look(std::string_view name) {
   if (std::optional<Special> special = SpecialOf(target.st_mode)) {
     RaiseNotRegular(HostCall::kLook, *special, path);
   }
-  return (info.st_mode & S_IWUSR) != 0 ? Entry::kWritable : Entry::kProtected;
+  if ((info.st_mode & S_IWUSR) == 0) return Entry::kProtected;
+  // A file the running user may not write is the user's to keep as well, whoever owns it. A
+  // link is replaced itself, so only its own bits count. A read-only file system refuses
+  // every file alike and is left to the call that changes the disk.
+  if (!S_ISLNK(info.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM)) {
+    return Entry::kProtected;
+  }
+  return Entry::kWritable;
+}
+
+bool PosixHostFile::SameFile(std::string_view name, std::string_view other) {
+  // What the name leads to, after its links; none when it leads nowhere.
+  auto file_of = [](std::string_view of) -> std::optional<std::pair<dev_t, ino_t>> {
+    const std::string path(of);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return std::pair{info.st_dev, info.st_ino};
+    int err = errno;
+    if (!IsHarmless(HostCall::kLook, err)) RaiseErrno(HostCall::kLook, err, path);
+    return std::nullopt;
+  };
+  auto first = file_of(name);
+  return first && first == file_of(other);
 }
 
 HostHandle PosixHostFile::OpenExisting(std::string_view name) {
@@ -89,18 +132,14 @@ HostHandle PosixHostFile::OpenExisting(std::string_view name) {
     }
   }
   int fd = OpenOrRaise(HostCall::kOpen, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (::fstat(fd, &info) != 0) {
-    int err = errno;
-    ::close(fd);
-    RaiseErrno(HostCall::kOpen, err, path);
-  }
+  DescriptorGuard opened(fd);
+  if (::fstat(fd, &info) != 0) RaiseErrno(HostCall::kOpen, errno, path);
   if (std::optional<Special> special = SpecialOf(info.st_mode)) {
-    ::close(fd);
     RaiseNotRegular(HostCall::kOpen, *special, path);
   }
   // A regular file takes no notice of O_NONBLOCK: reads of it are as they would be without.
   names_[fd] = path;
-  return HostHandle{fd};
+  return HostHandle{opened.Keep()};
 }
 
 HostHandle PosixHostFile::Create(std::string_view name) {
@@ -109,8 +148,9 @@ HostHandle PosixHostFile::Create(std::string_view name) {
   // so what is created is always a new regular file.
   int fd = OpenOrRaise(HostCall::kCreate, path,
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  DescriptorGuard created(fd);
   names_[fd] = path;
-  return HostHandle{fd};
+  return HostHandle{created.Keep()};
 }
 
 void PosixHostFile::Unlink(std::string_view name) {
@@ -126,6 +166,17 @@ void PosixHostFile::Rename(std::string_view from, std::string_view to) {
   const std::string new_path(to);
   if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
     RaiseErrno(HostCall::kRename, errno, old_path, new_path);
+  }
+}
+
+void PosixHostFile::SyncDirectory(std::string_view name) {
+  const std::string path(name);
+  int fd = OpenOrRaise(HostCall::kSyncDirectory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DescriptorGuard directory(fd);
+  while (::fsync(fd) != 0) {
+    // A file system that keeps no directory to sync has nothing left to bring to the disk.
+    if (errno == EINVAL || errno == EROFS) return;
+    if (errno != EINTR) RaiseErrno(HostCall::kSyncDirectory, errno, path);
   }
 }
 
@@ -186,7 +237,9 @@ void PosixHostFile::Sync(HostHandle handle) {
 }
 
 void PosixHostFile::Close(HostHandle handle) {
-  const std::string name = NameOf(handle);
+  // Moved out rather than copied: nothing is allocated before the descriptor is released.
+  auto named = names_.extract(handle.value);
+  const std::string name = named.empty() ? std::string() : std::move(named.mapped());
   Forget(handle);
   // Linux releases the descriptor whatever close reports, so it is never tried again.
   if (::close(handle.value) != 0) {

@@ -6,12 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "platform/win32/host_errors_win32.h"
+
 namespace platform {
 
-DirectoryLock LockCurrentDirectory() {
+DirectoryLock LockCurrentDirectory(std::string& reason) {
   wchar_t path[32768];
   DWORD length = GetFullPathNameW(L".", 32768, path, nullptr);
-  if (length == 0 || length >= 32768) return DirectoryLock::kUnavailable;
+  if (length == 0 || length >= 32768) {
+    reason = WindowsErrorText(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+    return DirectoryLock::kUnavailable;
+  }
   // Names of the file system are the same in any case; a mutex name may hold no backslash
   // and is at most MAX_PATH long, so a long path goes by its hash.
   std::wstring key(path, length);
@@ -20,7 +25,10 @@ DirectoryLock LockCurrentDirectory() {
   std::wstring name = L"Local\\morvantic " + key;
   // Kept open for the rest of the process: the handle is the lock.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (mutex == nullptr) return DirectoryLock::kUnavailable;
+  if (mutex == nullptr) {
+    reason = WindowsErrorText(GetLastError());
+    return DirectoryLock::kUnavailable;
+  }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
     return DirectoryLock::kHeldByAnother;

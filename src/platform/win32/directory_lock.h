@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 /// One run per directory. The lock is a named mutex whose name is the current directory's
@@ -8,8 +10,8 @@ namespace platform {
 enum class DirectoryLock { kTaken, kHeldByAnother, kUnavailable };
 
 /// Takes the lock on the current directory without waiting and holds it for the rest of the
-/// process. A directory whose path cannot be had answers kUnavailable, and the run goes on
-/// without the lock.
-DirectoryLock LockCurrentDirectory();
+/// process. A directory whose path cannot be had, or a mutex the system refuses, answers
+/// kUnavailable with the system's reason in `reason`: no run goes on without the lock.
+DirectoryLock LockCurrentDirectory(std::string& reason);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/win32/host_file_win32.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "errortrap/trap.h"
@@ -65,11 +66,18 @@ void Win32HostFile::RaiseNotRegular(HostCall call, textfile::Special what, std::
 }
 
 HostHandle Win32HostFile::Keep(HANDLE file, std::string_view name) {
-  auto free = std::find_if(open_.begin(), open_.end(),
-                           [](const OpenFile& open) { return open.file == INVALID_HANDLE_VALUE; });
-  if (free == open_.end()) free = open_.insert(open_.end(), OpenFile{});
-  *free = OpenFile{file, std::string(name), {}};
-  return HostHandle{static_cast<int>(free - open_.begin())};
+  // The file is released when there is no memory left to keep it by.
+  try {
+    auto free = std::find_if(open_.begin(), open_.end(), [](const OpenFile& open) {
+      return open.file == INVALID_HANDLE_VALUE;
+    });
+    if (free == open_.end()) free = open_.insert(open_.end(), OpenFile{});
+    *free = OpenFile{file, std::string(name), {}};
+    return HostHandle{static_cast<int>(free - open_.begin())};
+  } catch (...) {
+    CloseHandle(file);
+    throw;
+  }
 }
 
 const Win32HostFile::OpenFile* Win32HostFile::Find(HostHandle handle) const {
@@ -106,7 +114,50 @@ Entry Win32HostFile::Look(std::string_view name) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     RaiseNotRegular(HostCall::kLook, textfile::Special::kDirectory, name);
   }
-  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? Entry::kProtected : Entry::kWritable;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return Entry::kProtected;
+  // A file the running user may not write is the user's to keep as well, whoever owns it. A
+  // link is replaced itself, so only its own attribute counts.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !MayWrite(name)) {
+    return Entry::kProtected;
+  }
+  return Entry::kWritable;
+}
+
+bool Win32HostFile::SameFile(std::string_view name, std::string_view other) {
+  auto first = IdentityOf(name);
+  return first && first == IdentityOf(other);
+}
+
+// The volume and the file's number on it, after links; none when the name leads nowhere.
+std::optional<Win32HostFile::Identity> Win32HostFile::IdentityOf(std::string_view name) {
+  HANDLE file = CreateFileW(WideName(name).c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (!IsMissing(error)) Raise(HostCall::kLook, error, name);
+    return std::nullopt;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  BOOL known = GetFileInformationByHandle(file, &info);
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  if (known == 0) Raise(HostCall::kLook, error, name);
+  return Identity{info.dwVolumeSerialNumber,
+                  static_cast<ULONGLONG>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
+// Whether the system grants the running user the right to write the file, asked by opening
+// it for writing its data and closing it at once; only a refusal by permission says no.
+bool Win32HostFile::MayWrite(std::string_view name) {
+  HANDLE file = CreateFileW(WideName(name).c_str(), FILE_WRITE_DATA,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return true;
+  }
+  return GetLastError() != ERROR_ACCESS_DENIED;
 }
 
 HostHandle Win32HostFile::OpenExisting(std::string_view name) {
@@ -150,10 +201,15 @@ void Win32HostFile::Unlink(std::string_view name) {
 }
 
 void Win32HostFile::Rename(std::string_view from, std::string_view to) {
-  if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+  // Write-through: the call returns once the new name is on the disk.
+  if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     Raise(HostCall::kRename, GetLastError(), from, to);
   }
 }
+
+// Every rename is written through, so the directory holds nothing more to bring to the disk.
+void Win32HostFile::SyncDirectory(std::string_view) {}
 
 bool Win32HostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
   OpenFile* open = Find(handle);
@@ -199,7 +255,8 @@ void Win32HostFile::Sync(HostHandle handle) {
 void Win32HostFile::Close(HostHandle handle) {
   HANDLE file = Of(handle);
   if (file == INVALID_HANDLE_VALUE) return;
-  std::string name = NameOf(handle);
+  // Moved out rather than copied: nothing is allocated before the handle is released.
+  std::string name = std::move(open_[static_cast<std::size_t>(handle.value)].name);
   Forget(handle);
   // The handle is released whatever CloseHandle reports, so it is never tried again.
   if (CloseHandle(file) == 0) Raise(HostCall::kClose, GetLastError(), name);

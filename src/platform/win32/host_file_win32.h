@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,9 @@ namespace platform {
 
 /// The host's file services on the Windows calls, in the current directory, names exactly as
 /// given (code page 437 bytes turned into UTF-16 for the wide-character calls). A file is
-/// protected against writing when it has the read-only attribute. Only regular files are ever
-/// opened: a directory under the name raises 64, a device 68. A handle is an index into the
+/// protected against writing when it has the read-only attribute or the running user may not
+/// write it. Only regular files are ever opened: a directory under the name raises 64, a
+/// device 68. A handle is an index into the
 /// table of open files. Records are read from a read-ahead of 64 KiB per file. Every failure
 /// carries the system's own words for the line on standard error.
 class Win32HostFile : public textfile::HostFile {
@@ -24,7 +26,9 @@ class Win32HostFile : public textfile::HostFile {
   textfile::HostHandle OpenExisting(std::string_view name) override;
   textfile::HostHandle Create(std::string_view name) override;
   void Unlink(std::string_view name) override;
+  bool SameFile(std::string_view name, std::string_view other) override;
   void Rename(std::string_view from, std::string_view to) override;
+  void SyncDirectory(std::string_view name) override;
   bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
                   textfile::Record& record) override;
   void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
@@ -40,6 +44,14 @@ class Win32HostFile : public textfile::HostFile {
     ReadAhead ahead;
   };
 
+  struct Identity {
+    DWORD volume = 0;
+    ULONGLONG index = 0;
+    bool operator==(const Identity&) const = default;
+  };
+
+  std::optional<Identity> IdentityOf(std::string_view name);
+  static bool MayWrite(std::string_view name);
   /// Raises the program's number for `error` with the system's own words for it.
   [[noreturn]] void Raise(textfile::HostCall call, DWORD error, std::string_view name,
                           std::string_view to = {});

@@ -50,7 +50,10 @@ TEST_F(OnDisk, WritesAndReadsBackWholeRecords) {
   textfile::WriteLine(kBatch, "ECHO OFF");
   textfile::WriteLine(kBatch, "CLS");
   textfile::CloseFile(kBatch);
+  EXPECT_FALSE(fs::exists("AE.BAT"));  // not before it is whole and put in place
+  textfile::PutInPlace("AE.BAT");
   EXPECT_EQ(Read("AE.BAT"), "ECHO OFF\r\nCLS\r\n\x1A" + std::string(112, '\0'));
+  EXPECT_FALSE(fs::exists("AE.BAT.new"));
 
   textfile::OpenForInput(kBatch, "AE.BAT");
   EXPECT_EQ(textfile::ReadLine(kBatch), "ECHO OFF");
@@ -216,6 +219,31 @@ TEST_F(OnDisk, AProtectedFileStaysAndCreatingItIs67) {
   EXPECT_FALSE(fs::exists("AE.BAK"));
 }
 
+// Two names are one file when they lead to one inode, through links or as hard links.
+TEST_F(OnDisk, SameFileFollowsLinksBothWays) {
+  Write("AE.BAT", "mine");
+  Write("OTHER.BAT", "mine");
+  fs::create_symlink("AE.BAT", "TO.BAT");
+  fs::create_hard_link("AE.BAT", "HARD.BAT");
+  fs::create_symlink("NOWHERE.BAT", "DANGLING");
+  const struct {
+    const char* name;
+    const char* other;
+    bool same;
+  } kCases[] = {
+      {"AE.BAT", "TO.BAT", true},         {"TO.BAT", "AE.BAT", true},
+      {"AE.BAT", "HARD.BAT", true},       {"TO.BAT", "HARD.BAT", true},
+      {"AE.BAT", "OTHER.BAT", false},     {"AE.BAT", "NONE.BAT", false},
+      {"DANGLING", "NOWHERE.BAT", false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(host.SameFile(c.name, c.other), c.same) << c.name << " " << c.other;
+  }
+  EXPECT_EQ(Raised([] { textfile::BackUpFile("TO.BAT", "AE.BAT"); }), 58);
+  EXPECT_EQ(Read("AE.BAT"), "mine");
+  EXPECT_TRUE(fs::is_symlink("TO.BAT"));
+}
+
 TEST_F(OnDisk, BackUpFileReplacesAnOlderBackup) {
   Write("AE.BAT", "new");
   Write("AE.BAK", "old");
@@ -239,10 +267,12 @@ TEST_F(OnDisk, SymbolicLinksAreNeverFollowedForWriting) {
   EXPECT_EQ(Raised([&] { host.Create("DANGLING"); }), 58);
   EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
 
-  // The open for output deletes the link itself and creates a plain file in its place.
+  // The new file, put in place, replaces the link itself with a plain file.
   textfile::OpenForOutput(kBatch, "AE.BAT");
   textfile::WriteLine(kBatch, "CLS");
   textfile::CloseFile(kBatch);
+  EXPECT_TRUE(fs::is_symlink("AE.BAT"));
+  textfile::PutInPlace("AE.BAT");
   EXPECT_FALSE(fs::is_symlink("AE.BAT"));
   EXPECT_EQ(Read("TARGET.TXT"), "keep me");
   EXPECT_EQ(Read("AE.BAT").substr(0, 6), "CLS\r\n\x1A");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/win32/host_errors_win32.h"
 #include "support/raised.h"
@@ -150,6 +151,44 @@ TEST_F(OnWindowsDisk, ADeleteOfAMissingFileRaisesNothingAndOfAReadOnlyOneSeventy
   EXPECT_EQ(Raised([&] { host.Unlink("AE.BAK"); }), 0);
   EXPECT_EQ(Raised([&] { host.Unlink("AE.BAT"); }), 70);
   EXPECT_TRUE(fs::exists("AE.BAT"));
+}
+
+TEST_F(OnWindowsDisk, SameFileIsTheSameVolumeAndFileNumber) {
+  Write("AE.BAT", "mine");
+  Write("OTHER.BAT", "mine");
+  ASSERT_NE(CreateHardLinkW(L"AE.BAK", L"AE.BAT", nullptr), 0);
+  EXPECT_TRUE(host.SameFile("AE.BAT", "AE.BAK"));
+  EXPECT_FALSE(host.SameFile("AE.BAT", "OTHER.BAT"));
+  EXPECT_FALSE(host.SameFile("AE.BAT", "NONE.BAT"));
+  textfile::ResetFiles(host);
+  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 58);
+  EXPECT_EQ(Read("AE.BAT"), "mine");
+}
+
+// The new file takes the name only once it is whole; unfinished, it goes and the old file
+// comes back.
+TEST_F(OnWindowsDisk, ARebuildIsPutInPlaceWholeOrUndone) {
+  textfile::ResetFiles(host);
+  for (bool finished : {true, false}) {
+    Write("AE.BAT", "old");
+    textfile::BackUpFile("AE.BAT", "AE.BAK");
+    textfile::OpenForOutput(textfile::Slot{1}, "AE.BAT");
+    textfile::WriteLine(textfile::Slot{1}, "CLS");
+    textfile::CloseFile(textfile::Slot{1});
+    if (finished) textfile::PutInPlace("AE.BAT");
+    std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+    EXPECT_FALSE(fs::exists("AE.BAT.new")) << finished;
+    if (finished) {
+      EXPECT_TRUE(left.empty());
+      EXPECT_EQ(Read("AE.BAT"), "CLS\r\n\x1a" + std::string(122, '\0'));
+      EXPECT_EQ(Read("AE.BAK"), "old");
+    } else {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left[0].kind, textfile::RebuildLeft::Kind::kAsBefore);
+      EXPECT_EQ(Read("AE.BAT"), "old");
+      EXPECT_FALSE(fs::exists("AE.BAK"));
+    }
+  }
 }
 
 TEST(WindowsErrors, MapToTheProgramsNumbers) {
