@@ -23,6 +23,13 @@ mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine64" wineboot -i >/dev/null 2>&1
+# A second drive letter for the machine's root beside Z:, so that a test can reach a folder by
+# another spelling. Wine's mount manager takes both letters for one volume once it starts again.
+ln -s / "$WINEPREFIX/dosdevices/y:"
+"$wineserver" -k
+"$wineserver" -w
+"$wineserver" -p
+"$wine64" wineboot >/dev/null 2>&1
 
 "$wine64" "$dir/tests/morvantic_tests.exe" --gtest_shuffle --gtest_brief=1
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/dialogue_texts.h"
@@ -121,15 +122,29 @@ TEST(WindowsConsole, FortyToSeventyNineColumnsGiveTheFortyColumnScreenAndFewerAr
   EXPECT_TRUE(untouched.Names().empty());
 }
 
-// One run per directory: a second run started while the first waits at its question refuses
-// and touches nothing, and once the first has ended a third runs.
+// One run per directory, however the directory is spelt: a second run started while the first
+// waits at its question, through either of the two drive letters for the machine's root (one of
+// them not the first run's), refuses and touches nothing, and once the first has ended a third
+// runs.
 TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
   std::unique_ptr<AtTheQuestion> run = StartAndTypeAWrongKey();
   ASSERT_NE(run, nullptr);
-  testing_support::RunResult second = testing_support::RunMorvantic(run->dir, "y");
-  EXPECT_EQ(second.exit_status, 4);
-  EXPECT_EQ(second.errors, "morvantic: another run is using AE.BAT in this directory\n");
-  EXPECT_EQ(second.transcript, "");
+  const struct {
+    std::string_view spelling;
+    std::vector<std::string> command;
+  } kSpellings[] = {
+      {"as Wine names it", {testing_support::MorvanticPath()}},
+      {"through drive Y:", {"MORVANTIC_WINE_DRIVE=y", testing_support::MorvanticPath()}},
+      {"through drive Z:", {"MORVANTIC_WINE_DRIVE=z", testing_support::MorvanticPath()}},
+  };
+  for (const auto& c : kSpellings) {
+    testing_support::RunResult second =
+        testing_support::RunIn(run->dir, "/usr/bin/env", {"y", c.command});
+    EXPECT_EQ(second.exit_status, 4) << c.spelling;
+    EXPECT_EQ(second.errors, "morvantic: another run is using AE.BAT in this directory\n")
+        << c.spelling;
+    EXPECT_EQ(second.transcript, "") << c.spelling;
+  }
   run->program->Type("y");
   EXPECT_EQ(run->program->WaitForExit(), 0);
   testing_support::RunResult third = testing_support::RunMorvantic(run->dir, "Y");
