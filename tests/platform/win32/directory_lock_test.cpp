@@ -11,6 +11,13 @@ namespace {
 namespace fs = std::filesystem;
 using platform::DirectoryLock;
 
+DirectoryLock Lock() {
+  std::string reason;
+  DirectoryLock lock = platform::LockCurrentDirectory(reason);
+  EXPECT_EQ(lock == DirectoryLock::kUnavailable, !reason.empty()) << reason;
+  return lock;
+}
+
 // Two fresh folders; the current directory is given back at the end. Each lock taken here stays
 // for the rest of the process, so the folders stay until it ends, and no later folder can take
 // their identity.
@@ -33,8 +40,8 @@ TEST_F(TwoFolders, OneLockPerFolderHoweverItIsSpelt) {
   fs::current_path(first_);
   std::wstring name = platform::DirectoryLockName();
   ASSERT_FALSE(name.empty());
-  EXPECT_EQ(platform::LockCurrentDirectory(), DirectoryLock::kTaken);
-  EXPECT_EQ(platform::LockCurrentDirectory(), DirectoryLock::kHeldByAnother);
+  EXPECT_EQ(Lock(), DirectoryLock::kTaken);
+  EXPECT_EQ(Lock(), DirectoryLock::kHeldByAnother);
 
   // The short name of the folder's long one, and another case: the same folder. (Another drive
   // letter for it is tried on the program itself.)
@@ -45,8 +52,7 @@ TEST_F(TwoFolders, OneLockPerFolderHoweverItIsSpelt) {
     if (spelling == first_.wstring()) CharLowerW(spelling.data());
     ASSERT_TRUE(SetCurrentDirectoryW(spelling.c_str())) << fs::path(spelling);
     EXPECT_EQ(platform::DirectoryLockName(), name) << fs::path(spelling);
-    EXPECT_EQ(platform::LockCurrentDirectory(), DirectoryLock::kHeldByAnother)
-        << fs::path(spelling);
+    EXPECT_EQ(Lock(), DirectoryLock::kHeldByAnother) << fs::path(spelling);
   }
 }
 
@@ -68,7 +74,7 @@ TEST_F(TwoFolders, ALockThatMayNotBeOpenedIsHeld) {
     CloseHandle(held);
     GTEST_SKIP() << "the system lets the owner open a mutex that grants no one anything";
   }
-  EXPECT_EQ(platform::LockCurrentDirectory(), DirectoryLock::kHeldByAnother);
+  EXPECT_EQ(Lock(), DirectoryLock::kHeldByAnother);
   CloseHandle(held);
 }
 
