@@ -1,9 +1,10 @@
 #include "platform/win32/byte_keys.h"
 
-#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/win32/control_handler.h"
 
@@ -15,7 +16,7 @@ struct ByteKeys::Shared {
   HANDLE arrived =
       CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set while a byte or the end waits
   std::mutex lock;
-  std::deque<unsigned char> bytes;
+  std::optional<unsigned char> byte;  // one a request: the thread allocates nothing
   bool ended = false;
 
   ~Shared() {
@@ -37,7 +38,7 @@ void ReadOnDemand(std::shared_ptr<ByteKeys::Shared> shared) {
     bool read = ReadFile(shared->input, &byte, 1, &got, nullptr) != 0 && got == 1;
     std::lock_guard<std::mutex> hold(shared->lock);
     if (read) {
-      shared->bytes.push_back(byte);
+      shared->byte = byte;
     } else {
       shared->ended = true;
     }
@@ -48,20 +49,25 @@ void ReadOnDemand(std::shared_ptr<ByteKeys::Shared> shared) {
 
 }  // namespace
 
-ByteKeys::ByteKeys(HANDLE input) : shared_(std::make_shared<Shared>()) {
-  shared_->input = input;
-  std::thread(ReadOnDemand, shared_).detach();
+ByteKeys::ByteKeys(HANDLE input) : input_(input) {}
+
+void ByteKeys::StartReader() {
+  auto shared = std::make_shared<Shared>();
+  shared->input = input_;
+  std::thread(ReadOnDemand, shared).detach();
+  shared_ = std::move(shared);  // only once the thread runs: a refused one is tried again
 }
 
 ByteKeys::~ByteKeys() = default;
 
 bool ByteKeys::ReadByte(bool block, unsigned char& byte) {
+  if (!shared_) StartReader();
   for (;;) {
     {
       std::lock_guard<std::mutex> hold(shared_->lock);
-      if (!shared_->bytes.empty()) {
-        byte = shared_->bytes.front();
-        shared_->bytes.pop_front();
+      if (shared_->byte) {
+        byte = *shared_->byte;
+        shared_->byte.reset();
         asked_ = false;
         return true;
       }
