@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
@@ -71,8 +72,10 @@ TEST_F(BatchReview, FileVanishedBeforeTheAnswerContinuesAsMissing) {
   EXPECT_FALSE(host.Exists("AE.BAK"));
 }
 
-// When the declined file cannot be kept as AE.BAK it stays as it is, and step 2520 reports why.
-TEST_F(BatchReview, NoBackupPossibleKeepsTheDeclinedFile) {
+// When the file cannot be kept as AE.BAK it stays as it is, and the step that tried reports
+// why: 2520 for a file declined with N, 2180 for one whose text ends at once but that holds
+// data behind that end.
+TEST_F(BatchReview, NoBackupPossibleKeepsTheFile) {
   const struct {
     std::string_view what;
     std::function<void(testing_support::FakeHostFile&)> arrange;
@@ -85,18 +88,34 @@ TEST_F(BatchReview, NoBackupPossibleKeepsTheDeclinedFile) {
        [](auto& h) { h.SeedSpecial("AE.BAK", textfile::Special::kDirectory); }, 64},
       {"a FIFO of that name", [](auto& h) { h.SeedSpecial("AE.BAK", textfile::Special::kFifo); },
        68},
+      // Renamed over itself, the file would be under no name of its own.
+      {"AE.BAK a second name of AE.BAT", [](auto& h) { h.Link("AE.BAK", "AE.BAT"); }, 58},
   };
-  for (const auto& c : kCases) {
-    host.Reset();
-    host.Seed("AE.BAT", kOld);
-    host.Seed("DIVURAZ.OPT", DosLines({"0"}));
-    c.arrange(host);
-    EXPECT_EQ(Run({"n"}), 1) << c.what;
-    EXPECT_EQ(host.Bytes("AE.BAT"), kOld) << c.what;
-    EXPECT_NE(front_end.transcript.find(testing_support::ErrorReport(c.code, 2520)),
-              std::string::npos)
-        << c.what << front_end.transcript;
-    EXPECT_TRUE(host.OpenNames().empty()) << c.what;
+  const struct {
+    std::string_view what;
+    std::string file;
+    std::vector<std::string> keys;
+    int step;
+  } kRoads[] = {
+      {"declined", kOld, {"n"}, 2520},
+      {"data behind a leading 26", "\x1a" + DosLines({"PATH C:\\DOS"}), {}, 2180},
+  };
+  for (const auto& road : kRoads) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(road.what) + ", " + std::string(c.what));
+      host.Reset();
+      front_end.transcript.clear();
+      host.Seed("AE.BAT", road.file);
+      host.Seed("DIVURAZ.OPT", DosLines({"0"}));
+      c.arrange(host);
+      EXPECT_EQ(Run(road.keys), 1);
+      EXPECT_EQ(host.Bytes("AE.BAT"), road.file);
+      EXPECT_NE(front_end.transcript.find(testing_support::ErrorReport(c.code, road.step)),
+                std::string::npos)
+          << front_end.transcript;
+      EXPECT_TRUE(host.OpenNames().empty());
+      EXPECT_EQ(ended.unfinished_rebuild, "");  // nothing was set aside or begun
+    }
   }
 }
 

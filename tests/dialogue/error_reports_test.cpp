@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <exception>
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "run/program.h"
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
+#include "support/project_files.h"
 
 namespace {
 
@@ -74,6 +79,58 @@ TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
     // A new file that failed to be written whole never takes the name, and is removed.
     EXPECT_EQ(host.Names(), (std::vector<std::string>{"DIVURAZ.OPT"})) << c.what;
     EXPECT_TRUE(host.OpenNames().empty()) << c.what;
+  }
+}
+
+// An exception that is not the trap's own is routed as every failure, from the step it came
+// in: no memory is 7 where a file is opened and 14 elsewhere, anything else 51; the files are
+// closed and the unfinished one removed as after any report.
+TEST_F(ErrorReports, ExceptionsOfTheMachineAreReportedAtTheirStep) {
+  const struct {
+    const char* what;
+    std::function<void(testing_support::FakeHostFile&, testing_support::HookedKeys&)> arrange;
+    int code;
+    int line;
+  } kCases[] = {
+      {"no memory to open the batch file",
+       [](auto& h, auto&) {
+         h.Seed("AE.BAT", "x\r\n");
+         h.ThrowNext(HostCall::kOpen, std::make_exception_ptr(std::bad_alloc()));
+       },
+       7, 2140},
+      {"no memory to read the options file",
+       [](auto& h, auto&) {
+         h.ThrowNext(HostCall::kRead, std::make_exception_ptr(std::bad_alloc()));
+       },
+       14, 2580},
+      {"a host that fails otherwise",
+       [](auto& h, auto&) {
+         h.ThrowNext(HostCall::kCreate, std::make_exception_ptr(std::runtime_error("broken")));
+       },
+       51, 2300},
+      {"no thread to read the keys with",
+       [](auto&, auto& k) {
+         k.hook_at = 1;
+         k.hook = [] {
+           throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         };
+       },
+       51, 2960},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    host.Reset();
+    front_end.transcript.clear();
+    keys = testing_support::HookedKeys();
+    keys.ends = true;
+    host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());
+    c.arrange(host, keys);
+    EXPECT_EQ(Run({"y"}), 1);
+    // The report's rows from the error number on: the heading may follow a question's text.
+    EXPECT_NE(front_end.transcript.find(ErrorReport(c.code, c.line).substr(18)), std::string::npos)
+        << front_end.transcript;
+    EXPECT_TRUE(host.OpenNames().empty());
+    EXPECT_FALSE(host.Exists("AE.BAT.new"));
   }
 }
 

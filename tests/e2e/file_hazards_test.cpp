@@ -172,6 +172,9 @@ TEST(DirectoryLock, ASecondRunRefusesAndTouchesNothing) {
 
 // "N" when the declined file cannot become AE.BAK: it stays byte for byte, and 2520 reports.
 TEST(NoBackupPossible, TheDeclinedFileIsKept) {
+  const std::string kSameFile =
+      "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: AE.BAT and AE.BAK are the same file "
+      "(error 58 at step 2520)\n";
   const struct {
     std::string_view what;
     std::function<void(const ScratchDir&)> make;
@@ -190,6 +193,21 @@ TEST(NoBackupPossible, TheDeclinedFileIsKept) {
        [](const ScratchDir& dir) { fs::create_directory(dir.path() / "AE.BAK"); }, 64,
        "morvantic: AE.BAK: cannot look up AE.BAK: " +
            SystemReason("Is a directory", "Access denied") + " (error 64 at step 2520)\n"},
+      // Renamed over itself the file would end under no name of its own.
+      {"AE.BAT a link to AE.BAK",
+       [](const ScratchDir& dir) {
+         fs::rename(dir.path() / "AE.BAT", dir.path() / "AE.BAK");
+         fs::create_symlink("AE.BAK", dir.path() / "AE.BAT");
+       },
+       58, kSameFile},
+      {"AE.BAK a link to AE.BAT",
+       [](const ScratchDir& dir) { fs::create_symlink("AE.BAT", dir.path() / "AE.BAK"); }, 58,
+       kSameFile},
+      {"AE.BAK a second name of AE.BAT",
+       [](const ScratchDir& dir) {
+         fs::create_hard_link(dir.path() / "AE.BAT", dir.path() / "AE.BAK");
+       },
+       58, kSameFile},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -203,6 +221,11 @@ TEST(NoBackupPossible, TheDeclinedFileIsKept) {
               kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(c.code, 2520));
     EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
     EXPECT_EQ(run.errors, c.reason);
+    if (c.code == 58) {
+      EXPECT_EQ(dir.Read("AE.BAK"), kOldBatch);
+      EXPECT_TRUE(fs::is_symlink(dir.path() / "AE.BAT") || fs::is_symlink(dir.path() / "AE.BAK") ||
+                  fs::hard_link_count(dir.path() / "AE.BAT") == 2);
+    }
   }
 }
 
