@@ -83,7 +83,8 @@ TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
   int question = RowWith(screen, "Do you want a mouse?");
 
   // A wrong key, an extended key (Up: code 0 and 72) and Ctrl-C are echoed and rejected; the
-  // rejection is red, steady where the console cannot blink.
+  // rejection is red, and steady: Wine's console takes the virtual-terminal mode but prints
+  // the sequences instead of processing them, so the program draws the console's cells.
   EXPECT_EQ(screen.Row(question), "Do you want a mouse? x");
   EXPECT_EQ(ColourAt(screen, question, 22), 14);
   int rejection = RowWith(screen, "You must enter either");
@@ -153,17 +154,23 @@ TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
 }
 
 // A window of 24 rows shows rows 1-24 as 25 rows do; one larger than the screen shows it at
-// the top left and the rest blank, whatever the window showed before. Below the screen, once
-// the console is given back, the word that no AE.BAT was written.
-TEST(WindowsConsole, TwentyFourRowsAndALargerWindowShowTheScreenTopLeft) {
+// the top left and the rest blank, whatever the window showed before; NO_COLOR leaves every
+// cell in the console's own colours. Below the screen, once the console is given back, the
+// word that no AE.BAT was written.
+TEST(WindowsConsole, TwentyFourRowsALargerWindowAndNoColour) {
   const std::vector<std::string> rows = testing_support::RowsOf(
       testing_support::kBanner + testing_support::kNoOldVersion + testing_support::kSetUp +
       testing_support::kFatal + "morvantic: no AE.BAT was written\n");
-  const struct { int rows, cols; } kSizes[] = {{24, 80}, {30, 100}};
+  const struct {
+    int rows, cols;
+    bool colour;
+  } kSizes[] = {{24, 80, true}, {30, 100, true}, {25, 80, false}};
   for (const auto& size : kSizes) {
     ScratchDir dir;
-    PtyProgram program(testing_support::MorvanticOnTerminal(dir, "xterm-256color", "C.UTF-8",
-                                                            size.rows, size.cols));
+    PtyProgram::Options options = testing_support::MorvanticOnTerminal(
+        dir, "xterm-256color", "C.UTF-8", size.rows, size.cols);
+    if (!size.colour) options.environment.emplace_back("NO_COLOR=1");
+    PtyProgram program(options);
     for (int row = 1; row <= size.rows; ++row) {
       program.screen().Feed("\x1b[" + std::to_string(row) + ";1H" +
                             std::string(static_cast<std::size_t>(size.cols), '#'));
@@ -176,6 +183,8 @@ TEST(WindowsConsole, TwentyFourRowsAndALargerWindowShowTheScreenTopLeft) {
           << size.rows << "x" << size.cols << "\n"
           << screen.Dump();
     }
+    // The first version line is cyan, or in the console's own colours without colours.
+    EXPECT_EQ(ColourAt(screen, 3, 1), size.colour ? 3 : 7);
   }
 }
 
