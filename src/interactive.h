@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/run_end.h"
 #include "textfile/host_file.h"
@@ -18,6 +19,9 @@ extern const char kKeysHelp[];
 
 /// Makes the standard streams fit for the run, before anything else opens a descriptor.
 void PrepareStandardStreams();
+/// The words of the command line after the program's name, as UTF-8: on Windows read from
+/// the wide command line, so that a name outside the ANSI code page arrives whole.
+std::vector<std::string> CommandLineWords(int argc, char** argv);
 /// How taking the lock of one run per directory went: taken, held by another run, or not to
 /// be had at all, with the host's reason.
 struct DirectoryLockOutcome {
@@ -29,8 +33,10 @@ struct DirectoryLockOutcome {
 DirectoryLockOutcome LockCurrentDirectory();
 /// The host's file services.
 std::unique_ptr<textfile::HostFile> MakeHostFile();
-/// Writes to standard error as the screen is written, so that a standard error nobody reads
-/// cannot hold the end.
+/// Writes UTF-8 text to standard output: to a console as its characters, elsewhere its bytes.
+void WriteStandardOutput(std::string_view text);
+/// Writes UTF-8 text to standard error as `WriteStandardOutput` does, and as the screen is
+/// written, so that a standard error nobody reads cannot hold the end.
 void WriteStandardError(std::string_view text);
 /// The run on the display and keys at hand, the console given back at its end; returns what
 /// it ended with, or that it could not start (with the reason).

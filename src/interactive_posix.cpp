@@ -2,6 +2,7 @@
 // transcript when the output goes elsewhere; keys from the terminal or as bytes on a pipe.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/tone.h"
 #include "dialogue/steps.h"
@@ -134,9 +136,13 @@ std::unique_ptr<textfile::HostFile> MakeHostFile() {
   return std::make_unique<platform::PosixHostFile>();
 }
 
-void WriteStandardError(std::string_view text) {
-  platform::WriteOutput(STDERR_FILENO, text.data(), text.size());
+std::vector<std::string> CommandLineWords(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
+
+void WriteStandardOutput(std::string_view text) { platform::WriteText(STDOUT_FILENO, text); }
+
+void WriteStandardError(std::string_view text) { platform::WriteText(STDERR_FILENO, text); }
 
 void EndAsRequested(int host_signal) {
   std::fflush(nullptr);

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, whose types it takes.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/tone.h"
 #include "dialogue/steps.h"
@@ -24,6 +27,7 @@
 #include "platform/win32/control_handler.h"
 #include "platform/win32/directory_lock.h"
 #include "platform/win32/host_file_win32.h"
+#include "platform/win32/wide_text.h"
 #include "run/program.h"
 
 namespace interactive {
@@ -121,9 +125,19 @@ std::unique_ptr<textfile::HostFile> MakeHostFile() {
   return std::make_unique<platform::Win32HostFile>();
 }
 
-void WriteStandardError(std::string_view text) {
-  platform::WriteOutput(_fileno(stderr), text.data(), text.size());
+std::vector<std::string> CommandLineWords(int, char**) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> words;
+  if (wide == nullptr) return words;
+  for (int at = 1; at < count; ++at) words.push_back(platform::Utf8FromWide(wide[at]));
+  LocalFree(wide);
+  return words;
 }
+
+void WriteStandardOutput(std::string_view text) { platform::WriteText(_fileno(stdout), text); }
+
+void WriteStandardError(std::string_view text) { platform::WriteText(_fileno(stderr), text); }
 
 void EndAsRequested(int) {
   std::fflush(nullptr);

@@ -65,13 +65,12 @@ struct CommandLine {
 
 // Options may come in any order; the words that are not options are the file of --check,
 // of which there is at most one. The first word that does not fit is the one blamed.
-CommandLine ReadCommandLine(int argc, char** argv) {
+CommandLine ReadCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
   std::optional<std::string_view> action_word;
   std::vector<std::string_view> operands;
   bool options_ended = false;
-  for (int at = 1; at < argc; ++at) {
-    std::string_view word = argv[at];
+  for (std::string_view word : words) {
     if (options_ended || word == "-" || !word.starts_with("-")) {
       operands.push_back(word);
       continue;
@@ -125,7 +124,7 @@ int RunCheck(const std::string& file) {
   if (file == "-") {
     std::optional<std::string> bytes = ReadStandardInput();
     if (!bytes) {
-      std::fputs("morvantic: standard input cannot be read\n", stderr);
+      interactive::WriteStandardError("morvantic: standard input cannot be read\n");
       return run::kExitFailed;
     }
     name = kStandardInputName;
@@ -134,9 +133,8 @@ int RunCheck(const std::string& file) {
     host = interactive::MakeHostFile();
   }
   check::CheckReport report = check::CheckOptionsFile(name, *host);
-  std::fputs(report.listing.c_str(), stdout);
-  std::fflush(stdout);
-  std::fputs(report.diagnostics.c_str(), stderr);
+  interactive::WriteStandardOutput(report.listing);
+  interactive::WriteStandardError(report.diagnostics);
   return report.ExitStatus();
 }
 
@@ -169,19 +167,18 @@ run::StandardErrorLines LinesAfter(const run::RunEnd& end) {
 
 int main(int argc, char** argv) {
   interactive::PrepareStandardStreams();
-  CommandLine line = ReadCommandLine(argc, argv);
+  CommandLine line = ReadCommandLine(interactive::CommandLineWords(argc, argv));
   if (!line.wrong.empty()) {
-    std::fprintf(stderr, "morvantic: %s (try --help)\n", line.wrong.c_str());
+    interactive::WriteStandardError("morvantic: " + line.wrong + " (try --help)\n");
     return run::kExitWrongCommandLine;
   }
   switch (line.action) {
     case Action::kHelp:
-      std::fputs(kUsageHead, stdout);
-      std::fputs(interactive::kKeysHelp, stdout);
-      std::fputs(kUsageTail, stdout);
+      interactive::WriteStandardOutput(std::string(kUsageHead) + interactive::kKeysHelp +
+                                       kUsageTail);
       return run::kExitSucceeded;
     case Action::kVersion:
-      std::printf("MORVANTIC %s\n", kMorvanticVersion);
+      interactive::WriteStandardOutput(std::string("MORVANTIC ") + kMorvanticVersion + "\n");
       return run::kExitSucceeded;
     case Action::kCheck:
       return RunCheck(line.file);

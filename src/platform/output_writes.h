@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace platform {
 
@@ -9,5 +10,9 @@ namespace platform {
 /// blocked) it gives the output up as soon as the output takes nothing for a slice. False
 /// when it gave up or the output is gone. Safe in a signal handler.
 bool WriteOutput(int fd, const char* bytes, std::size_t length);
+
+/// Writes UTF-8 text to the output `fd` as `WriteOutput` writes bytes; a Windows console takes
+/// it as its characters, each line end as the console's own.
+bool WriteText(int fd, std::string_view text);
 
 }  // namespace platform

@@ -153,6 +153,22 @@ TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
   EXPECT_EQ(run->dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
 }
 
+// The check on the console: a file named outside the console's code page is found, and the
+// listing and the warnings show their characters, the glyphs of the file's text among them.
+TEST(WindowsConsole, TheCheckShowsItsCharactersOnTheConsole) {
+  ScratchDir dir;
+  dir.Write("ωμέγα.opt", DosLines({"1", "a m\x81use", "1", "MOUSE \xdb", ""}) + "X");
+  PtyProgram::Options options = testing_support::MorvanticOnTerminal(dir);
+  options.args = {"--check", "ωμέγα.opt"};
+  PtyProgram check(options);
+  EXPECT_EQ(check.WaitForExit(), 0) << check.screen().Dump();
+  const VtermScreen& screen = check.screen();
+  EXPECT_EQ(screen.Row(1), "ωμέγα.opt: 1 option") << screen.Dump();
+  EXPECT_EQ(screen.Row(2), "option 1: Do you want a m\u00fcuse?") << screen.Dump();
+  EXPECT_EQ(screen.Row(3), "  ωμέγα.opt:4: MOUSE \u2588") << screen.Dump();
+  EXPECT_TRUE(screen.Shows("ωμέγα.opt:6:1: warning:")) << screen.Dump();
+}
+
 // A window of 24 rows shows rows 1-24 as 25 rows do; one larger than the screen shows it at
 // the top left and the rest blank, whatever the window showed before; NO_COLOR leaves every
 // cell in the console's own colours. Below the screen, once the console is given back, the

@@ -107,4 +107,27 @@ TEST(SameBytes, ThePosixAndTheWindowsProgramsLeaveTheSameTranscriptsFilesAndStat
   }
 }
 
+// The check of a file named outside any one code page: the name reaches the system whole, and
+// the listing and the diagnostics name it as the POSIX program does. A name that is not there
+// is said to be missing in the same words.
+TEST(SameBytes, TheCheckOfAFileWhoseNameIsNotAscii) {
+  for (const char* name : {"café.opt", "ωμέγα.opt", "日本.opt"}) {
+    Left both[2];
+    const std::string programs[2] = {MORVANTIC_POSIX_EXE, testing_support::MorvanticPath()};
+    for (int at = 0; at < 2; ++at) {
+      ScratchDir dir;
+      dir.Write(name, DosLines({"1", "a mouse", "1", "MOUSE", ""}));
+      both[at].run = RunIn(dir, programs[at], RunOptions{.keys = "", .args = {"--check", name}});
+      RunResult missing =
+          RunIn(dir, programs[at], RunOptions{.keys = "", .args = {"--check", "nö.opt"}});
+      both[at].run.errors += missing.errors;
+    }
+    EXPECT_EQ(both[1].run.transcript, both[0].run.transcript) << name;
+    EXPECT_EQ(both[1].run.errors, both[0].run.errors) << name;
+    EXPECT_EQ(both[1].run.exit_status, 0) << name;
+    EXPECT_TRUE(both[1].run.transcript.starts_with(std::string(name) + ": 1 option"))
+        << both[1].run.transcript;
+  }
+}
+
 }  // namespace

@@ -77,4 +77,6 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
   return true;
 }
 
+bool WriteText(int fd, std::string_view text) { return WriteOutput(fd, text.data(), text.size()); }
+
 }  // namespace platform

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "errortrap/trap.h"
-#include "platform/code_page.h"
 #include "platform/win32/host_errors_win32.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform {
 
@@ -24,16 +24,9 @@ bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// The names are code page 437 bytes; the wide-character calls take them as their glyphs, and
-// nothing but the current directory is searched.
-std::wstring WideName(std::string_view name) {
-  std::wstring wide;
-  for (char byte : name) {
-    auto code = static_cast<std::uint8_t>(byte);
-    wide += code < 128 ? static_cast<wchar_t>(code) : static_cast<wchar_t>(GlyphCodePoint(code));
-  }
-  return wide;
-}
+// The names are UTF-8, as the command line gives a name; nothing but the current directory is
+// searched.
+std::wstring WideName(std::string_view name) { return WideFromUtf8(name); }
 
 // What a name that is no file on a disk leads to: a pipe, or a device such as NUL or COM1.
 textfile::Special SpecialOf(DWORD file_type) {

@@ -13,7 +13,7 @@
 namespace platform {
 
 /// The host's file services on the Windows calls, in the current directory, names exactly as
-/// given (code page 437 bytes turned into UTF-16 for the wide-character calls). A file is
+/// given (UTF-8, turned into UTF-16 for the wide-character calls). A file is
 /// protected against writing when it has the read-only attribute or the running user may not
 /// write it. Only regular files are ever opened: a directory under the name raises 64, a
 /// device 68. A handle is an index into the
