@@ -14,6 +14,7 @@
 #include "check/held_file.h"
 #include "check/options_check.h"
 #include "interactive.h"
+#include "run/escaped_text.h"
 #include "run/run_end.h"
 #include "version.h"
 
@@ -87,13 +88,13 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
     } else if (word == "--check") {
       action = Action::kCheck;
     } else {
-      line.wrong = "unknown option '" + std::string(word) + "'";
+      line.wrong = "unknown option '" + run::EscapeControls(word) + "'";
       return line;
     }
     if (!action) continue;
     if (action_word) {
-      line.wrong =
-          "'" + std::string(word) + "' cannot be given with '" + std::string(*action_word) + "'";
+      line.wrong = "'" + run::EscapeControls(word) + "' cannot be given with '" +
+                   run::EscapeControls(*action_word) + "'";
       return line;
     }
     action_word = word;
@@ -101,7 +102,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
   }
   std::size_t operands_taken = line.action == Action::kCheck ? 1 : 0;
   if (operands.size() > operands_taken) {
-    line.wrong = "unexpected argument '" + std::string(operands[operands_taken]) + "'";
+    line.wrong = "unexpected argument '" + run::EscapeControls(operands[operands_taken]) + "'";
   } else if (!operands.empty()) {
     line.file = operands.front();
   }

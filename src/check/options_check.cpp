@@ -15,6 +15,7 @@
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
 #include "platform/code_page.h"
+#include "run/escaped_text.h"
 #include "textfile/item_value.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
@@ -68,19 +69,8 @@ std::string Glyphs(std::string_view bytes) {
 
 std::string Quoted(std::string_view bytes) { return "'" + Glyphs(bytes) + "'"; }
 
-// A file name as given, with any control byte in it shown as its glyph.
-std::string ShownName(std::string_view name) {
-  std::string shown;
-  for (char byte : name) {
-    auto code = static_cast<std::uint8_t>(byte);
-    if (code < 32 || code == 127) {
-      shown += platform::GlyphUtf8(code);
-    } else {
-      shown += byte;
-    }
-  }
-  return shown;
-}
+// A file name as given, with any control byte in it escaped.
+std::string ShownName(std::string_view name) { return run::EscapeControls(name); }
 
 std::string RoleName(Role role, int option, int line) {
   const std::string of = "option " + std::to_string(option) + "'s ";

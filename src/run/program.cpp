@@ -10,6 +10,7 @@
 #include "errortrap/end_request.h"
 #include "errortrap/process_state.h"
 #include "errortrap/trap.h"
+#include "run/escaped_text.h"
 #include "textfile/slots.h"
 
 namespace run {
@@ -117,8 +118,8 @@ std::string HostReasonLine() {
   if (!kept.said.name.empty()) line += kept.said.name + ": ";
   line += kept.said.doing + ": " + kept.said.reason;
   line += " (error " + std::to_string(kept.code.value) + " at step " +
-          std::to_string(kept.line.value) + ")\n";
-  return line;
+          std::to_string(kept.line.value) + ")";
+  return EscapeControls(line) + "\n";
 }
 
 void PrintStopMessage() { PrintWithLine("STOP"); }

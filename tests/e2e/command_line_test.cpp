@@ -88,6 +88,7 @@ TEST(CommandLine, TheTableOfArguments) {
       {{"AE.BAT"}, "", 2, "", "morvantic: unexpected argument 'AE.BAT' (try --help)\n"},
       {{"--", "--help"}, "", 2, "", "morvantic: unexpected argument '--help' (try --help)\n"},
       {{"-x"}, "", 2, "", "morvantic: unknown option '-x' (try --help)\n"},
+      {{"\x1b[2J\n"}, "", 2, "", "morvantic: unexpected argument '\\e[2J\\n' (try --help)\n"},
       {{"-qh"}, "", 2, "", "morvantic: unknown option '-qh' (try --help)\n"},
       {{"--help", "--version"},
        "",

@@ -230,6 +230,10 @@ TEST(TerminalScreen, RefusesATerminalTypeItCannotDrawOn) {
       {"dumb",
        "morvantic: the terminal type 'dumb' cannot place the cursor; redirect the output for a "
        "plain transcript\r\n"},
+      // A type that would clear the user's screen if it were echoed as it is.
+      {"\x1b[2Jx",
+       "morvantic: unknown terminal type '\\e[2Jx'; set TERM to the terminal in use, or "
+       "redirect the output for a plain transcript\r\n"},
   };
   for (const auto& type : kTypes) {
     ScratchDir dir;

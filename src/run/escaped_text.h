@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace run {
+
+/// Text from outside (a terminal type, a file name, the host's words) as a line on standard
+/// error may carry it: every byte a terminal would act on, or could not show, becomes an
+/// escape that the shell's $'...' reads back (`\e`, `\t`, `\n`, `\r`, else `\xHH`), so that
+/// nothing in it acts on the user's terminal. UTF-8 letters stay as they are; the C1 controls,
+/// which some terminals act on also in UTF-8, and bytes that are no UTF-8 are escaped.
+std::string EscapeControls(std::string_view text);
+
+}  // namespace run
