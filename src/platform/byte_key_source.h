@@ -16,6 +16,11 @@ class ByteKeySource : public console::KeySource {
   virtual bool ReadByte(bool block, unsigned char& byte) = 0;
 
   bool ended_ = false;
+
+ private:
+  // A 0 byte was taken and its scan code is still to come: a wake-up while it is awaited goes
+  // back to the caller, who looks at its flags, and the next call waits on for the scan code.
+  bool zero_pending_ = false;
 };
 
 }  // namespace platform

@@ -87,4 +87,19 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
   }
 }
 
+// A 0 byte on the pipe starts an extended key whose scan code has not come: a terminate
+// signal while the program waits for it still ends the run.
+TEST(Signals, EndTheRunWhileAnExtendedKeyWaitsForItsScanCode) {
+  ScratchDir dir;
+  dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
+  testing_support::RunOptions options;
+  options.keys = std::string(1, '\0');
+  options.signal_once_keys_taken = SIGTERM;
+  options.deadline = std::chrono::seconds(10);
+  testing_support::RunResult run = testing_support::RunMorvantic(dir, options);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.transcript.ends_with("*Break*\n")) << run.transcript;
+}
+
 }  // namespace

@@ -5,12 +5,15 @@
 // gets its own directory, so tests run in parallel.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -35,6 +38,9 @@ struct RunOptions {
   std::vector<std::string> args;   // arguments after the program's name
   int signal_at_first_output = 0;  // sent once the first transcript bytes arrive
   std::chrono::seconds deadline{60};
+  // Sent once the program has read every key; standard input then stays open, without its
+  // end, until the program ends.
+  int signal_once_keys_taken = 0;
 };
 
 namespace program_run_detail {
@@ -96,6 +102,7 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
     close(keys_fd);
     keys_fd = -1;
   }
+  int held_keys_fd = -1;  // every key written, the input kept open
   bool out_open = true, err_open = true, signalled = false;
   auto deadline = std::chrono::steady_clock::now() + options.deadline;
   while (out_open || err_open) {
@@ -109,7 +116,10 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
                      {err_open ? err[0] : -1, POLLIN, 0},
                      {keys_fd, POLLOUT, 0}};
-    if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    // While the keys are still to be taken nothing else may wake the wait: look again soon.
+    auto wait = held_keys_fd >= 0 && !signalled ? std::min<std::int64_t>(left.count(), 5)
+                                                : static_cast<std::int64_t>(left.count());
+    if (poll(fds, 3, static_cast<int>(wait)) < 0 && errno != EINTR) break;
     if (out_open && fds[0].revents != 0) out_open = Drain(out[0], result.transcript);
     if (err_open && fds[1].revents != 0) err_open = Drain(err[0], result.errors);
     if (keys_fd >= 0 && fds[2].revents != 0) {
@@ -117,9 +127,16 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
       if (n > 0) keys_sent += static_cast<std::size_t>(n);
       if (n < 0 && errno != EAGAIN && errno != EINTR) keys_sent = options.keys.size();
       if (keys_sent == options.keys.size()) {
-        close(keys_fd);
+        if (options.signal_once_keys_taken == 0) close(keys_fd);
+        held_keys_fd = options.signal_once_keys_taken == 0 ? -1 : keys_fd;
         keys_fd = -1;
       }
+    }
+    int unread = 0;
+    if (held_keys_fd >= 0 && !signalled && ioctl(held_keys_fd, FIONREAD, &unread) == 0 &&
+        unread == 0) {
+      kill(pid, options.signal_once_keys_taken);
+      signalled = true;
     }
     if (options.signal_at_first_output != 0 && !signalled && !result.transcript.empty()) {
       kill(pid, options.signal_at_first_output);
@@ -127,6 +144,7 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
     }
   }
   if (keys_fd >= 0) close(keys_fd);
+  if (held_keys_fd >= 0) close(held_keys_fd);
   close(out[0]);
   close(err[0]);
   int status = 0;
