@@ -5,6 +5,11 @@
 
 namespace platform {
 
+/// Makes the output `fd` ready for `WriteOutput`, before the run writes to it and outside any
+/// signal handler: what lets a write be given up is set up here (on POSIX a file description
+/// of the program's own for a terminal, on Windows the output's writer thread).
+void PrepareOutput(int fd);
+
 /// Writes `length` bytes to the output `fd` without ever blocking for good: it waits for room
 /// a slice at a time, and once an end is requested (or a signal that asks for one waits,
 /// blocked) it gives the output up as soon as the output takes nothing for a slice. False

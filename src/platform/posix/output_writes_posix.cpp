@@ -1,16 +1,20 @@
 // An output that nobody reads (a transcript pipe whose reader stopped, a terminal whose
 // emulator hangs) fills and would block a write for ever. So a write is made only when a poll
-// finds room, and to a pipe or terminal at most PIPE_BUF bytes at once, which a pipe that
-// polls as writable takes without blocking. The poll's slice bounds how long an end request
-// waits for the output. Once the end is requested no signal will interrupt a write that
-// blocks, so from then on each write is made without blocking: a terminal may take fewer bytes
-// than a poll promised.
+// finds room, and the poll's slice bounds how long an end request waits for the output. No
+// flag of a descriptor the program shares with its shell and pipeline is ever changed (a
+// SIGKILL between setting and clearing one would leave it set for them):
+// - a pipe takes a write of at most PIPE_BUF bytes whole once a poll finds room, so it is
+//   written in such pieces;
+// - a terminal is written through a file description of the program's own, opened on the
+//   terminal's name without blocking, which takes what it has room for and never waits.
+// A regular file never blocks.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -18,12 +22,12 @@
 
 #include "errortrap/end_request.h"
 #include "platform/output_writes.h"
+#include "platform/posix/signal_handlers.h"
 
 namespace platform {
 namespace {
 
 constexpr int kSliceMs = 50;
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 // The end request, or a signal that will make one once it is no longer blocked: the terminal
 // guard writes with every signal blocked.
@@ -31,42 +35,89 @@ bool EndAsked() {
   if (errortrap::EndRequested()) return true;
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
-  return std::any_of(std::begin(kEndSignals), std::end(kEndSignals), [&pending](int signal_number) {
-    return sigismember(&pending, signal_number) == 1;
-  });
+  auto waits = [&pending](int signal_number) { return sigismember(&pending, signal_number) == 1; };
+  return waits(SIGQUIT) ||
+         std::any_of(std::begin(kEndRequestSignals), std::end(kEndRequestSignals), waits);
 }
 
-// A write that does not block, on a descriptor whose file description others may share: the
-// flag is set for this one call only.
-ssize_t WriteWithoutBlocking(int fd, const char* bytes, std::size_t length) {
-  int flags = fcntl(fd, F_GETFL);
-  bool set = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-  ssize_t n = write(fd, bytes, length);
-  int err = errno;
-  if (set) fcntl(fd, F_SETFL, flags);
-  errno = err;
-  return n;
+// A terminal's own file description, read in signal handlers: `own` and `device` are set
+// before `fd` names the terminal they belong to.
+struct OwnDescription {
+  std::atomic<int> fd{-1};
+  std::atomic<int> own{-1};
+  std::atomic<dev_t> device{0};
+};
+OwnDescription own_descriptions[4];  // standard output and error, and a test's terminals
+
+int OwnDescriptionOf(int fd, const struct stat& info) {
+  if (!S_ISCHR(info.st_mode)) return -1;
+  for (const OwnDescription& entry : own_descriptions) {
+    // The number may have been closed and given to another file since: it must still be the
+    // same terminal.
+    if (entry.fd.load() == fd && entry.device.load() == info.st_rdev) return entry.own.load();
+  }
+  return -1;
 }
 
-std::size_t LargestWrite(int fd, std::size_t length) {
+struct Target {
+  int fd;
+  std::size_t largest;  // the most one write may ask to move
+};
+
+Target TargetOf(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return length;  // a file never blocks
-  return std::min<std::size_t>(length, PIPE_BUF);
+  if (fstat(fd, &info) != 0) return {fd, PIPE_BUF};
+  if (S_ISREG(info.st_mode)) return {fd, SIZE_MAX};
+  int own = OwnDescriptionOf(fd, info);
+  if (own >= 0) return {own, SIZE_MAX};
+  return {fd, PIPE_BUF};
 }
 
 }  // namespace
 
+void PrepareOutput(int fd) {
+  struct stat info {};
+  if (isatty(fd) != 1 || fstat(fd, &info) != 0 || OwnDescriptionOf(fd, info) >= 0) return;
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) != 0) return;  // written as a pipe is
+  int own = -1;
+  do {
+    own = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (own < 0 && errno == EINTR);
+  if (own < 0) return;
+  struct stat own_info {};
+  // The name may lead elsewhere (another mount of /dev/pts): only the same terminal will do.
+  if (fstat(own, &own_info) != 0 || own_info.st_rdev != info.st_rdev) {
+    close(own);
+    return;
+  }
+  // A number used before for another terminal, since closed, gives its entry up.
+  for (OwnDescription& entry : own_descriptions) {
+    if (entry.fd.load() != fd) continue;
+    entry.fd.store(-1);
+    close(entry.own.exchange(-1));
+  }
+  for (OwnDescription& entry : own_descriptions) {
+    if (entry.fd.load() != -1) continue;
+    entry.own.store(own);
+    entry.device.store(info.st_rdev);
+    entry.fd.store(fd);
+    return;
+  }
+  close(own);  // no room: written as a pipe is
+}
+
 bool WriteOutput(int fd, const char* bytes, std::size_t length) {
+  const Target target = TargetOf(fd);
   while (length > 0) {
-    pollfd output{fd, POLLOUT, 0};
+    pollfd output{target.fd, POLLOUT, 0};
     int ready = poll(&output, 1, kSliceMs);
     if (ready < 0 && errno != EINTR) return false;
     if (ready <= 0) {
       if (EndAsked()) return false;
       continue;
     }
-    std::size_t chunk = LargestWrite(fd, length);
-    ssize_t n = EndAsked() ? WriteWithoutBlocking(fd, bytes, chunk) : write(fd, bytes, chunk);
+    ssize_t n = write(target.fd, bytes, std::min(length, target.largest));
     if (n > 0) {
       bytes += n;
       length -= static_cast<std::size_t>(n);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -20,8 +21,8 @@ struct ByteKeys::Shared {
   bool ended = false;
 
   ~Shared() {
-    CloseHandle(wanted);
-    CloseHandle(arrived);
+    if (wanted != nullptr) CloseHandle(wanted);
+    if (arrived != nullptr) CloseHandle(arrived);
   }
 };
 
@@ -32,10 +33,10 @@ namespace {
 // ReadFile while nothing comes; the program may end meanwhile, and the thread with it.
 void ReadOnDemand(std::shared_ptr<ByteKeys::Shared> shared) {
   for (;;) {
-    WaitForSingleObject(shared->wanted, INFINITE);
     unsigned char byte = 0;
     DWORD got = 0;
-    bool read = ReadFile(shared->input, &byte, 1, &got, nullptr) != 0 && got == 1;
+    bool read = WaitForSingleObject(shared->wanted, INFINITE) == WAIT_OBJECT_0 &&
+                ReadFile(shared->input, &byte, 1, &got, nullptr) != 0 && got == 1;
     std::lock_guard<std::mutex> hold(shared->lock);
     if (read) {
       shared->byte = byte;
@@ -54,6 +55,10 @@ ByteKeys::ByteKeys(HANDLE input) : input_(input) {}
 void ByteKeys::StartReader() {
   auto shared = std::make_shared<Shared>();
   shared->input = input_;
+  // Without its events no byte can be asked for or awaited: refused as a thread would be.
+  if (shared->wanted == nullptr || shared->arrived == nullptr) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+  }
   std::thread(ReadOnDemand, shared).detach();
   shared_ = std::move(shared);  // only once the thread runs: a refused one is tried again
 }
@@ -82,7 +87,16 @@ bool ByteKeys::ReadByte(bool block, unsigned char& byte) {
       }
     }
     if (!block) return false;
-    if (WaitForInput(shared_->arrived, INFINITE) != Wait::kInput) return false;
+    switch (WaitForInput(shared_->arrived, INFINITE)) {
+      case Wait::kInput:
+        continue;
+      case Wait::kWoken:
+        return false;  // the caller looks at its flags first
+      case Wait::kTimedOut:
+      case Wait::kFailed:
+        ended_ = true;  // a wait that fails would fail for ever
+        return false;
+    }
   }
 }
 

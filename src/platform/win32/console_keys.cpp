@@ -88,6 +88,7 @@ KeyEvent ConsoleKeys::Next(bool block) {
       case Wait::kWoken:
         return {KeyEvent::Kind::kNone, {}};  // the caller looks at its flags first
       case Wait::kTimedOut:
+      case Wait::kFailed:
         ended_ = true;  // the wait failed: the console is gone
         continue;
     }

@@ -2,7 +2,8 @@
 // touches only atomics and an event. An end by closing the window is special: the system ends
 // the process as soon as the handler returns, so the handler holds on until the program has
 // closed its files, given the console back and written its last lines (or the system's own
-// limit of a few seconds).
+// limit of a few seconds). Where the system gave no event, waits look at the flags now and
+// then instead, so nothing spins and nothing is missed for long.
 #include "platform/win32/control_handler.h"
 
 #include <atomic>
@@ -24,12 +25,23 @@ HANDLE RunOverEvent() {
   return event;
 }
 std::atomic<int> control_c_events{0};
+std::atomic<bool> run_over{false};
 bool installed = false;
 
-void Wake() { SetEvent(WakeEvent()); }
+constexpr DWORD kLookAgainMs = 50;  // how often a wait without its event looks at the flags
+
+void Wake() {
+  if (WakeEvent() != nullptr) SetEvent(WakeEvent());
+}
 void ClearWakeUps() {
-  ResetEvent(WakeEvent());
+  if (WakeEvent() != nullptr) ResetEvent(WakeEvent());
   control_c_events.store(0);
+}
+
+void WaitForRunOver() {
+  HANDLE over = RunOverEvent();
+  if (over != nullptr && WaitForSingleObject(over, INFINITE) == WAIT_OBJECT_0) return;
+  while (!run_over.load()) Sleep(kLookAgainMs);
 }
 
 BOOL WINAPI OnControlEvent(DWORD type) {
@@ -45,7 +57,7 @@ BOOL WINAPI OnControlEvent(DWORD type) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       errortrap::RequestEnd(static_cast<int>(type));  // each of the three is above 0
-      WaitForSingleObject(RunOverEvent(), INFINITE);
+      WaitForRunOver();
       return TRUE;
     default:
       return FALSE;
@@ -56,7 +68,8 @@ BOOL WINAPI OnControlEvent(DWORD type) {
 
 void InstallControlHandler() {
   ClearWakeUps();  // wake-ups from before the run are not the run's
-  ResetEvent(RunOverEvent());
+  run_over.store(false);
+  if (RunOverEvent() != nullptr) ResetEvent(RunOverEvent());
   errortrap::SetWakeUp({Wake, ClearWakeUps});
   if (installed) return;
   installed = SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
@@ -66,7 +79,10 @@ void RestoreControlHandler() {
   // A handler that holds back the end of a closed window holds it on: were it to return, the
   // system would end the process before its lines on standard error are out. The program
   // ends itself after them, with the status the console gives a program it ends.
-  if (!errortrap::EndRequested()) SetEvent(RunOverEvent());
+  if (!errortrap::EndRequested()) {
+    run_over.store(true);
+    if (RunOverEvent() != nullptr) SetEvent(RunOverEvent());
+  }
   if (!installed) return;
   installed = false;
   SetConsoleCtrlHandler(OnControlEvent, FALSE);
@@ -80,14 +96,33 @@ bool TakeControlC() {
 }
 
 Wait WaitForInput(HANDLE input, DWORD timeout_ms) {
-  HANDLE waits[2] = {WakeEvent(), input};
-  DWORD result = input == nullptr ? WaitForSingleObject(WakeEvent(), timeout_ms)
-                                  : WaitForMultipleObjects(2, waits, FALSE, timeout_ms);
-  if (result == WAIT_OBJECT_0) {
-    ResetEvent(WakeEvent());
-    return Wait::kWoken;
+  HANDLE wake = WakeEvent();
+  if (wake == nullptr) {
+    // Without the event a control event cannot wake the wait: it waits a slice at a time, and
+    // the caller looks at its flags after each.
+    DWORD slice = timeout_ms < kLookAgainMs ? timeout_ms : kLookAgainMs;
+    if (input == nullptr) {
+      Sleep(slice);
+      return Wait::kWoken;
+    }
+    DWORD result = WaitForSingleObject(input, slice);
+    if (result == WAIT_OBJECT_0) return Wait::kInput;
+    return result == WAIT_TIMEOUT ? Wait::kWoken : Wait::kFailed;
   }
-  return result == WAIT_OBJECT_0 + 1 ? Wait::kInput : Wait::kTimedOut;
+  HANDLE waits[2] = {wake, input};
+  DWORD result = input == nullptr ? WaitForSingleObject(wake, timeout_ms)
+                                  : WaitForMultipleObjects(2, waits, FALSE, timeout_ms);
+  switch (result) {
+    case WAIT_OBJECT_0:
+      ResetEvent(wake);
+      return Wait::kWoken;
+    case WAIT_OBJECT_0 + 1:
+      return Wait::kInput;
+    case WAIT_TIMEOUT:
+      return Wait::kTimedOut;
+    default:
+      return Wait::kFailed;
+  }
 }
 
 }  // namespace platform

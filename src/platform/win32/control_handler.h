@@ -20,10 +20,10 @@ void RestoreControlHandler();
 /// Whether a Ctrl-C came as an event and is still to be taken as the key with code 3.
 bool TakeControlC();
 
-enum class Wait { kInput, kWoken, kTimedOut };
+enum class Wait { kInput, kWoken, kTimedOut, kFailed };
 /// Waits up to `timeout_ms` (INFINITE: no limit) for `input` to be signalled, or for a control
 /// event, also one that came just before the wait began. A null `input` waits for the event
-/// alone.
+/// alone. `kFailed` when the system cannot wait on `input` (it would fail again at once).
 Wait WaitForInput(HANDLE input, DWORD timeout_ms);
 
 }  // namespace platform

@@ -1,11 +1,21 @@
-// Windows has no signals to interrupt a write and no poll for room in a pipe, so the output is
-// written a slice at a time and given up at the first slice after an end was requested (the
-// window closed): a pipe nobody reads then holds the end for one slice at most.
+// Windows has no signals to interrupt a write and no poll for room in a pipe: a write to a pipe
+// nobody reads blocks in WriteFile for good. So each output is written by a thread of its own,
+// and the program waits for it a slice at a time: once an end is requested (the window
+// closed), a write that has not finished within a slice is given up, and so is the output
+// from then on. The thread stays blocked in its write until the process ends. Where no thread
+// or event can be had, the output is written directly, a slice at a time, and given up between
+// two slices, as a console is written.
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "errortrap/end_request.h"
 #include "platform/output_writes.h"
@@ -15,6 +25,19 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kSlice = 4096;
+constexpr DWORD kSliceMs = 50;
+
+// Writes what it is given until all is written or the output fails.
+bool WriteDirectly(HANDLE output, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    DWORD put = 0;
+    auto slice = static_cast<DWORD>(std::min(length, kSlice));
+    if (WriteFile(output, bytes, slice, &put, nullptr) == 0 || put == 0) return false;
+    bytes += put;
+    length -= put;
+  }
+  return true;
+}
 
 // Text for a console: its characters, each line ending in CR LF, in slices that never part a
 // surrogate pair.
@@ -39,18 +62,118 @@ bool WriteToConsole(HANDLE console, std::string_view text) {
   return true;
 }
 
+// One output's writer thread and the one write it is given at a time. The bytes are its own
+// copy: a write given up still holds them while its thread stays blocked.
+struct Writer {
+  HANDLE output = nullptr;
+  HANDLE asked = nullptr;  // a write is waiting for the thread
+  HANDLE done = nullptr;   // the thread finished the write it was given
+  std::mutex lock;
+  std::string bytes;
+  bool succeeded = false;
+
+  ~Writer() {
+    if (asked != nullptr) CloseHandle(asked);
+    if (done != nullptr) CloseHandle(done);
+  }
+};
+
+void WriteOnRequest(std::shared_ptr<Writer> writer) {
+  while (WaitForSingleObject(writer->asked, INFINITE) == WAIT_OBJECT_0) {
+    std::string bytes;
+    {
+      std::lock_guard<std::mutex> hold(writer->lock);
+      bytes.swap(writer->bytes);
+    }
+    bool succeeded = WriteDirectly(writer->output, bytes.data(), bytes.size());
+    {
+      std::lock_guard<std::mutex> hold(writer->lock);
+      writer->succeeded = succeeded;
+    }
+    SetEvent(writer->done);
+  }
+}
+
+// The writers of the outputs written so far, with the outputs given up; only the program's
+// thread asks for them.
+struct Outputs {
+  struct Entry {
+    HANDLE output;
+    std::shared_ptr<Writer> writer;  // none: written directly
+    bool given_up = false;
+  };
+  std::vector<Entry> entries;
+
+  Entry& Of(HANDLE output) {
+    for (Entry& entry : entries) {
+      if (entry.output == output) return entry;
+    }
+    entries.push_back({output, StartWriter(output)});
+    return entries.back();
+  }
+
+  static std::shared_ptr<Writer> StartWriter(HANDLE output) {
+    auto writer = std::make_shared<Writer>();
+    writer->output = output;
+    writer->asked = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    writer->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (writer->asked == nullptr || writer->done == nullptr) return nullptr;
+    try {
+      std::thread(WriteOnRequest, writer).detach();
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+    return writer;
+  }
+};
+
+Outputs& TheOutputs() {
+  static Outputs outputs;
+  return outputs;
+}
+
+// Hands the bytes to the writer and waits for it; false once it failed, or when an end is
+// requested and the write does not finish within a slice.
+bool WriteThrough(Writer& writer, const char* bytes, std::size_t length, bool& given_up) {
+  {
+    std::lock_guard<std::mutex> hold(writer.lock);
+    writer.bytes.assign(bytes, length);
+  }
+  ResetEvent(writer.done);
+  SetEvent(writer.asked);
+  for (;;) {
+    DWORD waited = WaitForSingleObject(writer.done, kSliceMs);
+    if (waited == WAIT_OBJECT_0) {
+      std::lock_guard<std::mutex> hold(writer.lock);
+      given_up = !writer.succeeded;
+      return writer.succeeded;
+    }
+    if (waited != WAIT_TIMEOUT || errortrap::EndRequested()) {
+      given_up = true;
+      return false;
+    }
+  }
+}
+
 }  // namespace
+
+// An output's writer is started by its first write, which waits for it: a thread started
+// here and still starting when a short run (--version) ends would be cut off half made.
+void PrepareOutput(int) {}
 
 bool WriteOutput(int fd, const char* bytes, std::size_t length) {
   auto output = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (output == INVALID_HANDLE_VALUE) return false;
+  Outputs::Entry& entry = TheOutputs().Of(output);
+  if (entry.given_up) return false;
+  if (length == 0) return true;
+  if (entry.writer) return WriteThrough(*entry.writer, bytes, length, entry.given_up);
   while (length > 0) {
     if (errortrap::EndRequested()) return false;
-    DWORD put = 0;
-    auto slice = static_cast<DWORD>(std::min(length, kSlice));
-    if (WriteFile(output, bytes, slice, &put, nullptr) == 0 || put == 0) return false;
-    bytes += put;
-    length -= put;
+    std::size_t slice = std::min(length, kSlice);
+    if (!WriteDirectly(output, bytes, slice)) return false;
+    bytes += slice;
+    length -= slice;
   }
   return true;
 }
