@@ -28,6 +28,7 @@
 #include "platform/posix/terminal_front_end.h"
 #include "platform/posix/terminal_guard.h"
 #include "platform/posix/terminal_keys.h"
+#include "run/escaped_text.h"
 #include "run/program.h"
 
 namespace interactive {
@@ -40,7 +41,7 @@ constexpr int kMinRows = platform::kMinDisplayRows;
 std::string TerminalRefusal(const platform::TerminalDescription* description) {
   const char* type = std::getenv("TERM");
   std::string named =
-      type == nullptr ? std::string("(TERM is not set)") : "'" + std::string(type) + "'";
+      type == nullptr ? std::string("(TERM is not set)") : "'" + run::EscapeControls(type) + "'";
   if (description == nullptr) {
     return "morvantic: unknown terminal type " + named +
            "; set TERM to the terminal in use, or redirect the output for a plain transcript\n";
@@ -117,11 +118,16 @@ const char kKeysHelp[] =
     "when standard output is not a terminal.\n";
 
 // A closed standard stream must not become the wake-up pipe or a file, and a closed standard
-// input then reads as at its end. A transcript reader that goes away must not kill the
-// program before its files are closed.
+// input then reads as at its end. The outputs are made ready for writes that can be given up.
+// Neither a transcript reader that goes away nor a file-size
+// limit (`ulimit -f`) may kill the program before its files are closed: the write fails
+// instead, and the failure is reported.
 void PrepareStandardStreams() {
   platform::OpenClosedStandardStreams();
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  platform::PrepareOutput(STDOUT_FILENO);
+  platform::PrepareOutput(STDERR_FILENO);
 }
 
 DirectoryLockOutcome LockCurrentDirectory() {

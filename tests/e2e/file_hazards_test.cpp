@@ -410,3 +410,17 @@ TEST(FullDisk, TheReportAndTheHostsReasonOnStandardError) {
 }
 
 }  // namespace
+
+// A file-size limit (`ulimit -f`) that the new AE.BAT meets is a full disk, never a signal that
+// kills the run: the report, the host's reason, the files as the end leaves them.
+TEST(FileSizeLimit, IsAFullDiskAtTheStep) {
+  ScratchDir dir;
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
+  RunOptions options = Keys("yny");
+  options.args = {"--fsize=100", testing_support::MorvanticPath()};
+  RunResult run = RunIn(dir, "/usr/bin/prlimit", options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.transcript.find(ErrorReport(61, 2840)), std::string::npos) << run.transcript;
+  EXPECT_EQ(run.errors,
+            "morvantic: AE.BAT: cannot write AE.BAT: File too large (error 61 at step 2840)\n");
+}

@@ -57,6 +57,46 @@ TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
   }
 }
 
+// What each signal that ends a run, or might, does on a terminal while a question waits. The
+// end requests run the end sequence; the crash signals end the program at once, by the same
+// signal; the signals kept ignored let the run go on, their writes failing instead. Each gives
+// the terminal back as the shell had it.
+TEST(Signals, EachEndsTheRunAsItsKindSaysAndGivesTheTerminalBack) {
+  enum class Kind { kEndRequest, kCrash, kIgnored };
+  const struct {
+    int signal_number;
+    Kind kind;
+  } kCases[] = {
+      {SIGALRM, Kind::kEndRequest}, {SIGUSR1, Kind::kEndRequest},   {SIGUSR2, Kind::kEndRequest},
+      {SIGPROF, Kind::kEndRequest}, {SIGVTALRM, Kind::kEndRequest}, {SIGXCPU, Kind::kEndRequest},
+      {SIGPWR, Kind::kEndRequest},  {SIGTRAP, Kind::kCrash},        {SIGSYS, Kind::kCrash},
+      {SIGXFSZ, Kind::kIgnored},    {SIGPIPE, Kind::kIgnored},
+  };
+  for (const auto& c : kCases) {
+    const char* name = sigabbrev_np(c.signal_number);
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
+    PtyProgram program(testing_support::MorvanticOnTerminal(dir));
+    program.Type("y");
+    ASSERT_TRUE(program.WaitForText(kSecondQuestion)) << name << program.screen().Dump();
+    program.Signal(c.signal_number);
+    switch (c.kind) {
+      case Kind::kEndRequest:
+        EXPECT_EQ(program.WaitForExit(), 1) << name;
+        EXPECT_TRUE(program.screen().Shows("*Break*")) << name << program.screen().Dump();
+        break;
+      case Kind::kCrash:
+        EXPECT_EQ(program.WaitForExit(), 128 + c.signal_number) << name;
+        break;
+      case Kind::kIgnored:
+        program.Type("ny");  // the run goes on to its normal end
+        EXPECT_EQ(program.WaitForExit(), 0) << name << program.screen().Dump();
+        break;
+    }
+    testing_support::ExpectTerminalGivenBack(program);
+  }
+}
+
 // Keys on a FIFO that the program holds open for reading and writing, so the input never
 // ends by itself; the transcript into a file. The terminal around it is only the place the
 // signals come from.

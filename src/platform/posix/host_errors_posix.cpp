@@ -23,6 +23,7 @@ struct ErrnoNumber {
 // directory, a loop of symbolic links, a name too long.
 constexpr ErrnoNumber kErrnoNumbers[] = {
     {ENOENT, errortrap::kFileNotFound},    {ENOSPC, errortrap::kDiskFull},
+    {EFBIG, errortrap::kDiskFull},  // beyond the file-size limit: as full as DOS knew a disk
 #ifdef EDQUOT
     {EDQUOT, errortrap::kDiskFull},
 #endif

@@ -14,10 +14,6 @@
 namespace platform {
 namespace {
 
-// The user's quit (Ctrl-\\) ends the run as the break end; the others are the host's requests,
-// which the program ends by once its end sequence is done.
-constexpr int kEndSignals[] = {SIGQUIT, SIGTERM, SIGHUP};
-
 // A signal that arrives between a wait's look at the flags and the start of its poll would
 // otherwise go unseen until a key came: each handled signal also puts a byte into this pipe,
 // which the wait polls beside its input.
@@ -47,7 +43,9 @@ extern "C" void OnEndSignal(int signal_number) {
 // What each signal did before the console took it; given back when the console closes, so a
 // terminal guard's handlers (which restore the terminal) come back into force.
 struct sigaction before_break;
-struct sigaction before_end[std::size(kEndSignals)];
+struct sigaction before_quit;
+struct sigaction before_end[std::size(kEndRequestSignals)];
+bool taken_end[std::size(kEndRequestSignals)] = {};
 bool installed = false;
 
 void Install(int signal_number, void (*handler)(int), struct sigaction* before) {
@@ -67,8 +65,10 @@ void InstallSignalHandlers() {
   if (installed) return;
   installed = true;
   Install(SIGINT, OnBreakSignal, &before_break);
-  for (std::size_t at = 0; at < std::size(kEndSignals); ++at) {
-    Install(kEndSignals[at], OnEndSignal, &before_end[at]);
+  Install(SIGQUIT, OnEndSignal, &before_quit);
+  for (std::size_t at = 0; at < std::size(kEndRequestSignals); ++at) {
+    taken_end[at] = !IsIgnored(kEndRequestSignals[at]);
+    if (taken_end[at]) Install(kEndRequestSignals[at], OnEndSignal, &before_end[at]);
   }
 }
 
@@ -76,9 +76,15 @@ void RestoreSignalHandlers() {
   if (!installed) return;
   installed = false;
   sigaction(SIGINT, &before_break, nullptr);
-  for (std::size_t at = 0; at < std::size(kEndSignals); ++at) {
-    sigaction(kEndSignals[at], &before_end[at], nullptr);
+  sigaction(SIGQUIT, &before_quit, nullptr);
+  for (std::size_t at = 0; at < std::size(kEndRequestSignals); ++at) {
+    if (taken_end[at]) sigaction(kEndRequestSignals[at], &before_end[at], nullptr);
   }
+}
+
+bool IsIgnored(int signal_number) {
+  struct sigaction current {};
+  return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 void WakeInputWait() {

@@ -1,9 +1,25 @@
 #pragma once
 
-/// The POSIX signals of a run: SIGINT is the break key; SIGQUIT is the user's request to end,
-/// SIGTERM and SIGHUP the host's. Handlers only set the console's flags and wake a wait for input
-/// through a pipe that the wait polls beside its input.
+#include <csignal>
+
+/// The POSIX signals of a run: SIGINT is the break key; SIGQUIT (Ctrl-\) is the user's request
+/// to end, the end-request signals the host's. Handlers only set the console's flags and wake
+/// a wait for input through a pipe that the wait polls beside its input.
 namespace platform {
+
+/// The signals that ask the program to end from outside: a kill, a hang-up, a timer or CPU
+/// limit that ran out (`timeout -s ALRM`, `ulimit -t`), a user's signal, a power failure. The
+/// end sequence runs, and the program then ends by the same signal. One that the program's
+/// caller ignores (`nohup`) stays ignored.
+inline constexpr int kEndRequestSignals[] = {
+    SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+/// Whether `signal_number` is ignored now: an end signal ignored so is never taken over.
+bool IsIgnored(int signal_number);
 
 /// Takes the signals over, and makes the wake-up pipe the console's way to wake a wait.
 void InstallSignalHandlers();

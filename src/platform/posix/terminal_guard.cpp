@@ -8,10 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "platform/output_writes.h"
 #include "platform/posix/signal_handlers.h"
@@ -35,10 +38,14 @@ std::atomic<bool> resumed{false};
 std::atomic<bool> resized{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flags are set from signal handlers");
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 // Until the console installs its own handlers (and after it gives them back) these end the
 // program at once, which must not leave the terminal in the program's modes either.
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr auto kEndingSignals = [] {
+  std::array<int, 2 + std::size(kEndRequestSignals)> all{SIGINT, SIGQUIT};
+  std::copy(std::begin(kEndRequestSignals), std::end(kEndRequestSignals), all.begin() + 2);
+  return all;
+}();
 constexpr int kSessionSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 struct sigaction previous[NSIG];
@@ -129,7 +136,7 @@ void TerminalGuard::InstallHandlers() {
     Install(signal_number, OnFatalSignal, &previous[signal_number]);
   }
   for (int signal_number : kEndingSignals) {
-    Install(signal_number, OnFatalSignal, &previous[signal_number]);
+    if (!IsIgnored(signal_number)) Install(signal_number, OnFatalSignal, &previous[signal_number]);
   }
   for (int signal_number : kSessionSignals) {
     Install(signal_number, OnSessionSignal, &previous[signal_number]);

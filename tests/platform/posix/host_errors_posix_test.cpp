@@ -24,6 +24,7 @@ TEST(FromErrno, MapsHostErrorsToTheProgramsNumbers) {
       {HostCall::kOpen, ENOENT, 53},
       {HostCall::kRename, ENOENT, 53},
       {HostCall::kWrite, ENOSPC, 61},
+      {HostCall::kWrite, EFBIG, 61},
 #ifdef EDQUOT
       {HostCall::kSync, EDQUOT, 61},
 #endif
