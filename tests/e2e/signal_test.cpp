@@ -1,9 +1,11 @@
-// A quit, terminate or hang-up signal while a question of the questionnaire waits: the break
-// end, the batch file being written closed and removed (it never takes the name, as it is not
-// whole), and the terminal's modes as before the run; a quit gives the break end's exit status
-// 3, and the program ends by a terminate or hang-up signal itself, so that its caller sees the
-// signal. Both with the full screen on a terminal and with the keys and the transcript on
-// pipes.
+// A quit, or a signal by which the host asks the program to end (terminate, hang-up, a timer,
+// a CPU limit, a user's signal, a power failure), while a question of the questionnaire
+// waits: the break end, the batch file being written closed and removed (it never takes the
+// name, as it is not whole), and the terminal's modes as before the run; a quit gives the
+// break end's exit status 3, and the program ends by the host's signal itself, so that its
+// caller sees the signal. Both with the full screen on a terminal and with the keys and the
+// transcript on pipes. Then the signals that are no such request, and a request while a piped
+// extended key waits for its scan code.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,6 +42,14 @@ const Way kWays[] = {
     {"SIGQUIT", [](PtyProgram& p) { p.Signal(SIGQUIT); }, 3},
     {"SIGTERM", [](PtyProgram& p) { p.Signal(SIGTERM); }, 128 + SIGTERM},
     {"SIGHUP", [](PtyProgram& p) { p.Signal(SIGHUP); }, 128 + SIGHUP},
+    // The host's other requests to end: a timer, a CPU limit, a user's signal, a power failure.
+    {"SIGALRM", [](PtyProgram& p) { p.Signal(SIGALRM); }, 128 + SIGALRM},
+    {"SIGUSR1", [](PtyProgram& p) { p.Signal(SIGUSR1); }, 128 + SIGUSR1},
+    {"SIGUSR2", [](PtyProgram& p) { p.Signal(SIGUSR2); }, 128 + SIGUSR2},
+    {"SIGPROF", [](PtyProgram& p) { p.Signal(SIGPROF); }, 128 + SIGPROF},
+    {"SIGVTALRM", [](PtyProgram& p) { p.Signal(SIGVTALRM); }, 128 + SIGVTALRM},
+    {"SIGXCPU", [](PtyProgram& p) { p.Signal(SIGXCPU); }, 128 + SIGXCPU},
+    {"SIGPWR", [](PtyProgram& p) { p.Signal(SIGPWR); }, 128 + SIGPWR},
 };
 
 TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
@@ -57,21 +67,14 @@ TEST(Signals, OnTheTerminalWhileAQuestionWaits) {
   }
 }
 
-// What each signal that ends a run, or might, does on a terminal while a question waits. The
-// end requests run the end sequence; the crash signals end the program at once, by the same
-// signal; the signals kept ignored let the run go on, their writes failing instead. Each gives
-// the terminal back as the shell had it.
-TEST(Signals, EachEndsTheRunAsItsKindSaysAndGivesTheTerminalBack) {
-  enum class Kind { kEndRequest, kCrash, kIgnored };
+// The signals that are no request to end: a crash signal ends the program at once, by the
+// same signal, and the ones kept ignored let the run go on, their writes failing instead.
+// Either way the terminal comes back as the shell had it.
+TEST(Signals, ACrashOrAnIgnoredSignalGivesTheTerminalBack) {
   const struct {
     int signal_number;
-    Kind kind;
-  } kCases[] = {
-      {SIGALRM, Kind::kEndRequest}, {SIGUSR1, Kind::kEndRequest},   {SIGUSR2, Kind::kEndRequest},
-      {SIGPROF, Kind::kEndRequest}, {SIGVTALRM, Kind::kEndRequest}, {SIGXCPU, Kind::kEndRequest},
-      {SIGPWR, Kind::kEndRequest},  {SIGTRAP, Kind::kCrash},        {SIGSYS, Kind::kCrash},
-      {SIGXFSZ, Kind::kIgnored},    {SIGPIPE, Kind::kIgnored},
-  };
+    bool crash;
+  } kCases[] = {{SIGTRAP, true}, {SIGSYS, true}, {SIGXFSZ, false}, {SIGPIPE, false}};
   for (const auto& c : kCases) {
     const char* name = sigabbrev_np(c.signal_number);
     ScratchDir dir;
@@ -80,18 +83,11 @@ TEST(Signals, EachEndsTheRunAsItsKindSaysAndGivesTheTerminalBack) {
     program.Type("y");
     ASSERT_TRUE(program.WaitForText(kSecondQuestion)) << name << program.screen().Dump();
     program.Signal(c.signal_number);
-    switch (c.kind) {
-      case Kind::kEndRequest:
-        EXPECT_EQ(program.WaitForExit(), 1) << name;
-        EXPECT_TRUE(program.screen().Shows("*Break*")) << name << program.screen().Dump();
-        break;
-      case Kind::kCrash:
-        EXPECT_EQ(program.WaitForExit(), 128 + c.signal_number) << name;
-        break;
-      case Kind::kIgnored:
-        program.Type("ny");  // the run goes on to its normal end
-        EXPECT_EQ(program.WaitForExit(), 0) << name << program.screen().Dump();
-        break;
+    if (c.crash) {
+      EXPECT_EQ(program.WaitForExit(), 128 + c.signal_number) << name;
+    } else {
+      program.Type("ny");  // the run goes on to its normal end
+      EXPECT_EQ(program.WaitForExit(), 0) << name << program.screen().Dump();
     }
     testing_support::ExpectTerminalGivenBack(program);
   }
@@ -138,7 +134,7 @@ TEST(Signals, EndTheRunWhileAnExtendedKeyWaitsForItsScanCode) {
   options.deadline = std::chrono::seconds(10);
   testing_support::RunResult run = testing_support::RunMorvantic(dir, options);
   EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, 128 + SIGTERM);
   EXPECT_TRUE(run.transcript.ends_with("*Break*\n")) << run.transcript;
 }
 

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
                  // same, as the comparison with the POSIX program shows).
                  ":SpecialFiles.EndAtOnceWithTheReportOfWhereTheyStand"
                  ":FullDisk.*"  // a full disk made with a POSIX device
+                 // A file-size limit is POSIX's, and its signal ends Wine itself.
+                 ":FileSizeLimit.*"
                  // Wine's console redraws on the terminal what the program writes on it: the
                  // bytes there are its own, not the program's.
                  ":Check.OnATerminalThePointerComesAfterTheScreenIsGivenBack"
