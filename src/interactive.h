@@ -39,8 +39,13 @@ void WriteStandardOutput(std::string_view text);
 /// written, so that a standard error nobody reads cannot hold the end.
 void WriteStandardError(std::string_view text);
 /// The run on the display and keys at hand, the console given back at its end; returns what
-/// it ended with, or that it could not start (with the reason).
+/// it ended with, or that it could not start (with the reason). The signals (on Windows the
+/// control events) stay taken until `GiveBackEndRequests`.
 run::RunEnd RunInteractive();
+/// Gives back the signals or control events that the run took, once its last line on
+/// standard error is written: an end asked for while the lines are written only bounds their
+/// writes, and closing the window then loses none of them.
+void GiveBackEndRequests();
 /// Ends the process by the host's request `host_signal` once all else is done, as the host
 /// ends a program that does not handle it: on POSIX by that signal with its default action,
 /// on Windows with the status of a program the console ended. Never returns.

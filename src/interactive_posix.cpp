@@ -103,10 +103,10 @@ run::RunEnd RunInteractive() {
 
   platform::PosixHostFile host;
   platform::InstallSignalHandlers();
-  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
-  platform::RestoreSignalHandlers();
-  return end;
+  return dialogue::RunProgram({front_end, keys, &clock, &host});
 }
+
+void GiveBackEndRequests() { platform::RestoreSignalHandlers(); }
 
 const char kKeysHelp[] =
     "Keys: Y or N answers a question; Ctrl-C is a key as on the PC, answered like any other,\n"

@@ -94,9 +94,10 @@ run::RunEnd RunInteractive() {
   platform::InstallControlHandler();
   run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
   guard.Release();
-  platform::RestoreControlHandler();
   return end;
 }
+
+void GiveBackEndRequests() { platform::RestoreControlHandler(); }
 
 const char kKeysHelp[] =
     "Keys: Y or N answers a question; Ctrl-C is answered like any other key; Ctrl-Break is\n"

@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
   run::RunEnd end = RunHere();
   std::string lines = LinesAfter(end).Text(line.quiet);
   if (!lines.empty()) interactive::WriteStandardError(lines);
+  interactive::GiveBackEndRequests();
   if (end.outcome == run::Outcome::kEndRequested) interactive::EndAsRequested(end.end_signal);
   return run::ExitStatusOf(end);
 }
