@@ -108,13 +108,10 @@ const char kKeysHelp[] =
     "when standard output is not a console.\n";
 
 // The transcript and the keys are bytes: no CR is added before a line feed, none taken away.
-// The outputs get their writers, so that a write nobody takes can be given up.
 void PrepareStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  platform::PrepareOutput(_fileno(stdout));
-  platform::PrepareOutput(_fileno(stderr));
 }
 
 DirectoryLockOutcome LockCurrentDirectory() {

@@ -6,8 +6,9 @@
 namespace platform {
 
 /// Makes the output `fd` ready for `WriteOutput`, before the run writes to it and outside any
-/// signal handler: what lets a write be given up is set up here (on POSIX a file description
-/// of the program's own for a terminal, on Windows the output's writer thread).
+/// signal handler: on POSIX a terminal gets a file description of the program's own, through
+/// which a write can be given up. (A Windows output's writer thread starts with its first
+/// write.)
 void PrepareOutput(int fd);
 
 /// Writes `length` bytes to the output `fd` without ever blocking for good: it waits for room
