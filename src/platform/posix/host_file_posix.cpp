@@ -1,6 +1,8 @@
 // Each call maps errno at the spot where the system call reported it, with the names it was
-// given. Interrupted calls are repeated, and a read or write that moves fewer bytes than asked
-// goes on where it stopped, so a record is always moved whole. Only regular files are read or
+// given. Interrupted calls are repeated, but not once an end was asked for: a file system that
+// interrupts every try must not hold off the end; within the end sequence, whose own file work
+// runs to its end, they are repeated all the same. A read or write that moves fewer bytes than
+// asked goes on where it stopped, so a record is always moved whole. Only regular files are read or
 // replaced: a name is looked at before it is opened, opened without waiting (a FIFO with no
 // writer, a device), and what was opened is looked at again, since the name may have changed
 // in between.
@@ -16,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "errortrap/end_request.h"
 #include "platform/posix/host_errors_posix.h"
 
 namespace platform {
@@ -52,13 +55,22 @@ off_t OffsetOf(std::uint32_t number) {
   return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
 }
 
-int OpenOrRaise(HostCall call, const std::string& path, int flags) {
+// Before an interrupted call is made again: the end, when one was asked for meanwhile.
+void BeforeRetry() { errortrap::CheckEndRequest(); }
+
+int OpenOrRaise(const PosixCalls& calls, HostCall call, const std::string& path, int flags) {
   for (;;) {
-    int fd = ::open(path.c_str(), flags, 0666);
+    int fd = calls.open(path.c_str(), flags, 0666);
     if (fd >= 0) return fd;
     if (errno != EINTR) break;
+    BeforeRetry();
   }
   RaiseErrno(call, errno, path);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
 // What a mode that `stat` gave (never a link) shows when it is not a regular file.
@@ -71,6 +83,15 @@ std::optional<Special> SpecialOf(mode_t mode) {
 }
 
 }  // namespace
+
+PosixCalls SystemCalls() {
+  return {[](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+          ::pread,
+          ::pwrite,
+          ::fsync,
+          ::unlink,
+          std::rename};
+}
 
 std::string PosixHostFile::ReasonFor(textfile::Refusal refusal) const {
   return ErrnoReasonFor(refusal);
@@ -131,7 +152,7 @@ HostHandle PosixHostFile::OpenExisting(std::string_view name) {
       RaiseNotRegular(HostCall::kOpen, *special, path);
     }
   }
-  int fd = OpenOrRaise(HostCall::kOpen, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = OpenOrRaise(calls_, HostCall::kOpen, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   DescriptorGuard opened(fd);
   if (::fstat(fd, &info) != 0) RaiseErrno(HostCall::kOpen, errno, path);
   if (std::optional<Special> special = SpecialOf(info.st_mode)) {
@@ -146,7 +167,7 @@ HostHandle PosixHostFile::Create(std::string_view name) {
   const std::string path(name);
   // O_EXCL refuses any existing name, a symbolic link (even one that leads nowhere) included,
   // so what is created is always a new regular file.
-  int fd = OpenOrRaise(HostCall::kCreate, path,
+  int fd = OpenOrRaise(calls_, HostCall::kCreate, path,
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   DescriptorGuard created(fd);
   names_[fd] = path;
@@ -155,28 +176,44 @@ HostHandle PosixHostFile::Create(std::string_view name) {
 
 void PosixHostFile::Unlink(std::string_view name) {
   const std::string path(name);
-  if (::unlink(path.c_str()) != 0) {
+  // An interrupted delete that was made all the same finds the name gone when it is tried
+  // again, which is harmless too.
+  while (calls_.unlink(path.c_str()) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kUnlink, err)) RaiseErrno(HostCall::kUnlink, err, path);
+    if (err != EINTR) {
+      if (!IsHarmless(HostCall::kUnlink, err)) RaiseErrno(HostCall::kUnlink, err, path);
+      return;
+    }
+    BeforeRetry();
   }
 }
 
 void PosixHostFile::Rename(std::string_view from, std::string_view to) {
   const std::string old_path(from);
   const std::string new_path(to);
-  if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {
-    RaiseErrno(HostCall::kRename, errno, old_path, new_path);
+  bool interrupted = false;
+  while (calls_.rename(old_path.c_str(), new_path.c_str()) != 0) {
+    int err = errno;
+    if (err != EINTR) {
+      // An interrupted rename that was made all the same finds its old name gone when it is
+      // tried again: it is done.
+      if (interrupted && err == ENOENT && !Exists(old_path) && Exists(new_path)) return;
+      RaiseErrno(HostCall::kRename, err, old_path, new_path);
+    }
+    interrupted = true;
+    BeforeRetry();
   }
 }
 
 void PosixHostFile::SyncDirectory(std::string_view name) {
   const std::string path(name);
-  int fd = OpenOrRaise(HostCall::kSyncDirectory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenOrRaise(calls_, HostCall::kSyncDirectory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DescriptorGuard directory(fd);
-  while (::fsync(fd) != 0) {
+  while (calls_.fsync(fd) != 0) {
     // A file system that keeps no directory to sync has nothing left to bring to the disk.
     if (errno == EINVAL || errno == EROFS) return;
     if (errno != EINTR) RaiseErrno(HostCall::kSyncDirectory, errno, path);
+    BeforeRetry();
   }
 }
 
@@ -185,11 +222,12 @@ bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
     std::size_t held = 0;
     while (held < count) {
       ssize_t n =
-          ::pread(handle.value, into + held, count - held, static_cast<off_t>(offset + held));
+          calls_.pread(handle.value, into + held, count - held, static_cast<off_t>(offset + held));
       if (n == 0) break;
       if (n < 0) {
-        if (errno == EINTR) continue;
-        RaiseErrno(HostCall::kRead, errno, NameOf(handle));
+        if (errno != EINTR) RaiseErrno(HostCall::kRead, errno, NameOf(handle));
+        BeforeRetry();
+        continue;
       }
       held += static_cast<std::size_t>(n);
     }
@@ -221,9 +259,12 @@ void PosixHostFile::Forget(HostHandle handle) noexcept {
 void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
   std::size_t put = 0;
   while (put < kRecordSize) {
-    ssize_t n = ::pwrite(handle.value, record.data() + put, kRecordSize - put,
-                         OffsetOf(number) + static_cast<off_t>(put));
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = calls_.pwrite(handle.value, record.data() + put, kRecordSize - put,
+                              OffsetOf(number) + static_cast<off_t>(put));
+    if (n < 0 && errno == EINTR) {
+      BeforeRetry();
+      continue;
+    }
     // A write that takes nothing and reports nothing has met the end of the space.
     if (n <= 0) RaiseErrno(HostCall::kWrite, n < 0 ? errno : ENOSPC, NameOf(handle));
     put += static_cast<std::size_t>(n);
@@ -231,8 +272,9 @@ void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const R
 }
 
 void PosixHostFile::Sync(HostHandle handle) {
-  while (::fsync(handle.value) != 0) {
+  while (calls_.fsync(handle.value) != 0) {
     if (errno != EINTR) RaiseErrno(HostCall::kSync, errno, NameOf(handle));
+    BeforeRetry();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,11 +12,26 @@
 
 namespace platform {
 
+/// The system calls of the host that a signal can interrupt (on a file system mounted to be
+/// interruptible, or a FUSE one), where a test can put calls of its own that fail so.
+struct PosixCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*pread)(int fd, void* into, std::size_t count, off_t offset);
+  ssize_t (*pwrite)(int fd, const void* from, std::size_t count, off_t offset);
+  int (*fsync)(int fd);
+  int (*unlink)(const char* path);
+  int (*rename)(const char* from, const char* to);
+};
+/// The system's own calls.
+PosixCalls SystemCalls();
+
 /// The host's file services on POSIX calls, in the current directory, names exactly as given;
 /// only regular files are read or replaced.
 /// A handle is the file descriptor. Records are read from a read-ahead of 64 KiB per file.
 class PosixHostFile : public textfile::HostFile {
  public:
+  explicit PosixHostFile(PosixCalls calls = SystemCalls()) : calls_(calls) {}
+
   std::string ReasonFor(textfile::Refusal refusal) const override;
   textfile::Entry Look(std::string_view name) override;
   textfile::HostHandle OpenExisting(std::string_view name) override;
@@ -39,6 +55,7 @@ class PosixHostFile : public textfile::HostFile {
   // The file's read-ahead is gone with its descriptor, which the system may hand out again.
   void Forget(textfile::HostHandle handle) noexcept;
 
+  PosixCalls calls_;
   std::map<int, ReadAhead> read_ahead_;
   std::map<int, std::string> names_;
   ReadAhead* last_read_ = nullptr;  // the read-ahead of descriptor `last_read_fd_`

@@ -8,15 +8,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "dialogue/steps.h"
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
+#include "platform/posix/signal_handlers.h"
+#include "run/run_end.h"
+#include "support/console_fixture.h"
+#include "support/project_files.h"
 #include "support/raised.h"
 #include "support/scratch_dir.h"
+#include "support/screen_rows.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
 
@@ -294,6 +303,176 @@ TEST_F(OnDisk, AFileThatCannotBeCreatedIs67) {
   EXPECT_EQ(Raised([&] { host.Create("NODIR/AE.BAT"); }), 67);
   EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "NODIR/AE.BAT"); }), 67);
   EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);
+}
+
+// Calls that a signal interrupts, as a file system mounted to be interruptible does: the
+// first `interrupted` tries of the call `which` fail with EINTR (when -1, the first thousand:
+// for ever, as far as a test that fails need wait), and at try `signal_at` the end is asked
+// for, as a terminate signal that came meanwhile would.
+struct Interruptions {
+  textfile::HostCall which = textfile::HostCall::kRead;
+  int interrupted = 0;
+  int signal_at = 0;
+  void (*signal)() = [] { errortrap::RequestEnd(SIGTERM); };
+  int tries = 0;
+  int failed = 0;  // the tries that failed with EINTR
+};
+Interruptions interruptions;
+
+bool Interrupts(textfile::HostCall call) {
+  if (call != interruptions.which) return false;
+  if (++interruptions.tries == interruptions.signal_at) interruptions.signal();
+  constexpr int kForEver = 1000;
+  int interrupted = interruptions.interrupted < 0 ? kForEver : interruptions.interrupted;
+  if (interruptions.tries > interrupted) return false;
+  ++interruptions.failed;
+  errno = EINTR;
+  return true;
+}
+
+platform::PosixCalls InterruptedCalls() {
+  using textfile::HostCall;
+  platform::PosixCalls calls = platform::SystemCalls();
+  calls.open = [](const char* path, int flags, mode_t mode) {
+    return Interrupts(HostCall::kOpen) ? -1 : ::open(path, flags, mode);
+  };
+  calls.pread = [](int fd, void* into, std::size_t count, off_t offset) -> ssize_t {
+    return Interrupts(HostCall::kRead) ? -1 : ::pread(fd, into, count, offset);
+  };
+  calls.pwrite = [](int fd, const void* from, std::size_t count, off_t offset) -> ssize_t {
+    return Interrupts(HostCall::kWrite) ? -1 : ::pwrite(fd, from, count, offset);
+  };
+  calls.fsync = [](int fd) { return Interrupts(HostCall::kSync) ? -1 : ::fsync(fd); };
+  calls.unlink = [](const char* path) {
+    return Interrupts(HostCall::kUnlink) ? -1 : ::unlink(path);
+  };
+  calls.rename = [](const char* from, const char* to) {
+    return Interrupts(HostCall::kRename) ? -1 : std::rename(from, to);
+  };
+  return calls;
+}
+
+class Interrupted : public OnDisk {
+ protected:
+  void SetUp() override {
+    interruptions = Interruptions{};
+    OnDisk::SetUp();
+  }
+
+  // Whether the call `which`, interrupted as `interruptions` says, ended the run.
+  bool EndsTheRun(textfile::HostCall which) {
+    fs::remove("AE.BAK");
+    fs::remove("NEW.BAT");
+    Write("AE.BAT", "ECHO OFF\r\n\x1a");
+    textfile::HostHandle input = host.OpenExisting("AE.BAT");
+    textfile::HostHandle output = host.Create("NEW.BAT");
+    interruptions.which = which;
+    textfile::Record record{};
+    try {
+      switch (which) {
+        case textfile::HostCall::kOpen:
+          host.Close(host.OpenExisting("AE.BAT"));
+          break;
+        case textfile::HostCall::kRead:
+          host.ReadRecord(input, 0, record);
+          break;
+        case textfile::HostCall::kWrite:
+          host.WriteRecord(output, 0, record);
+          break;
+        case textfile::HostCall::kSync:
+          host.Sync(output);
+          break;
+        case textfile::HostCall::kUnlink:
+          host.Unlink("NEW.BAT");
+          break;
+        case textfile::HostCall::kRename:
+          host.Rename("AE.BAT", "AE.BAK");
+          break;
+        default:
+          ADD_FAILURE() << "no such call here";
+      }
+    } catch (const errortrap::BreakRequest&) {
+      host.Close(input);
+      host.Close(output);
+      return true;
+    }
+    host.Close(input);
+    host.Close(output);
+    return false;
+  }
+
+  platform::PosixHostFile host{InterruptedCalls()};
+};
+
+using textfile::HostCall;
+constexpr HostCall kInterruptible[] = {HostCall::kOpen, HostCall::kRead,   HostCall::kWrite,
+                                       HostCall::kSync, HostCall::kUnlink, HostCall::kRename};
+
+TEST_F(Interrupted, ACallIsMadeAgainUntilItGoesThrough) {
+  for (HostCall call : kInterruptible) {
+    interruptions = Interruptions{.interrupted = 2};
+    EXPECT_FALSE(EndsTheRun(call)) << static_cast<int>(call);
+    EXPECT_EQ(interruptions.failed, 2) << static_cast<int>(call);
+  }
+  EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a") << "the last call renamed it";
+}
+
+// A file system that interrupts every try: the end asked for meanwhile ends the run at the
+// next try, whatever the call.
+TEST_F(Interrupted, AnEndAskedForMeanwhileEndsTheRunAtTheNextTry) {
+  for (HostCall call : kInterruptible) {
+    interruptions = Interruptions{.interrupted = -1, .signal_at = 3};
+    EXPECT_TRUE(EndsTheRun(call)) << static_cast<int>(call);
+    EXPECT_EQ(interruptions.tries, 3) << static_cast<int>(call);
+    errortrap::ResetEndRequest();
+  }
+}
+
+// The end sequence's own file work (closing, removing, putting back) runs to its end.
+TEST_F(Interrupted, WithinTheEndSequenceACallIsMadeAgainAllTheSame) {
+  for (HostCall call : kInterruptible) {
+    errortrap::RequestEnd(SIGTERM);
+    errortrap::BeginEnd();
+    interruptions = Interruptions{.interrupted = 2};
+    EXPECT_FALSE(EndsTheRun(call)) << static_cast<int>(call);
+    EXPECT_EQ(interruptions.failed, 2) << static_cast<int>(call);
+    errortrap::ResetEndRequest();
+  }
+  EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a") << "the last call renamed it";
+}
+
+// An interrupted rename may have been made before it reported the interruption: tried again,
+// it finds its old name gone, and it is done.
+TEST_F(OnDisk, ARenameInterruptedAfterItWasMadeIsDone) {
+  platform::PosixCalls calls = platform::SystemCalls();
+  calls.rename = [](const char* from, const char* to) {
+    if (std::rename(from, to) == 0) errno = EINTR;  // made, and reported as interrupted
+    return -1;
+  };
+  platform::PosixHostFile made_anyway(calls);
+  Write("AE.BAT", "ECHO OFF\r\n\x1a");
+  EXPECT_EQ(Raised([&] { made_anyway.Rename("AE.BAT", "AE.BAK"); }), 0);
+  EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a");
+  EXPECT_EQ(Raised([&] { made_anyway.Rename("AE.BAT", "AE.BAK"); }), 53);
+}
+
+// The whole run on a file system whose reads of the options file are interrupted for ever: a
+// terminate signal ends it, through the end sequence, as the signal asked.
+TEST_F(Interrupted, ATerminateSignalEndsARunWhoseReadsAreInterruptedForEver) {
+  Write("DIVURAZ.OPT", testing_support::ExampleOptions());
+  interruptions =
+      Interruptions{.which = HostCall::kRead, .interrupted = -1, .signal_at = 3, .signal = [] {
+                      raise(SIGTERM);
+                    }};
+  testing_support::RowsFrontEnd front_end;
+  testing_support::ScriptedKeys keys;
+  testing_support::FakeClock clock;
+  platform::InstallSignalHandlers();
+  run::RunEnd end = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+  platform::RestoreSignalHandlers();
+  EXPECT_EQ(end.outcome, run::Outcome::kEndRequested);
+  EXPECT_EQ(end.end_signal, SIGTERM);
+  EXPECT_EQ(interruptions.tries, 3);
 }
 
 }  // namespace
