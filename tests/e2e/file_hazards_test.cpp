@@ -412,15 +412,19 @@ TEST(FullDisk, TheReportAndTheHostsReasonOnStandardError) {
 }  // namespace
 
 // A file-size limit (`ulimit -f`) that the new AE.BAT meets is a full disk, never a signal that
-// kills the run: the report, the host's reason, the files as the end leaves them.
+// kills the run: the report, the host's reason, and the declined AE.BAT put back by the end.
 TEST(FileSizeLimit, IsAFullDiskAtTheStep) {
   ScratchDir dir;
   dir.Write("DIVURAZ.OPT", ExampleOptions());
-  RunOptions options = Keys("yny");
+  dir.Write("AE.BAT", kOldBatch);
+  RunOptions options = Keys("nyny");
   options.args = {"--fsize=100", testing_support::MorvanticPath()};
   RunResult run = RunIn(dir, "/usr/bin/prlimit", options);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.transcript.find(ErrorReport(61, 2840)), std::string::npos) << run.transcript;
   EXPECT_EQ(run.errors,
-            "morvantic: AE.BAT: cannot write AE.BAT: File too large (error 61 at step 2840)\n");
+            "morvantic: AE.BAT.new: cannot write AE.BAT.new: File too large (error 61 at step "
+            "2840)\nmorvantic: AE.BAT is as it was before this run\n");
+  EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
 }
