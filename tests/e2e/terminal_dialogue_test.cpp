@@ -106,6 +106,38 @@ TEST_F(TerminalDialogue, QuestionsRejectionsAndAnswersInTheirColours) {
   ExpectTerminalGivenBack(program);
 }
 
+// Keys with Shift, Ctrl and Alt as xterm sends them echo the PC's codes: 0 (a blank) and the
+// extended code's glyph. An Esc with a key behind it within the Esc wait is Alt with that key;
+// an Esc alone is the Esc key, and a y typed after it answers.
+TEST_F(TerminalDialogue, ModifiedKeysAndAltGiveThePcCodes) {
+  WriteBatchFile({"ECHO OFF"});
+  PtyProgram program(OnTerminal());
+  ASSERT_TRUE(program.WaitForText(kReviewQuestionRow)) << program.screen().Dump();
+  const struct {
+    const char* bytes;
+    const char* echo;
+  } kKeys[] = {
+      {"\x1b[1;2P", "  T"},        // Shift-F1: 84
+      {"\x1b[23;5~", "  \u00eb"},  // Ctrl-F11: 137
+      {"\x1b[1;5D", "  s"},        // Ctrl-Left: 115
+      {"\x1b[6;5~", "  v"},        // Ctrl-PgDn: 118
+      {"\x1b[1;3A", "  \u00ff"},   // Alt-Up: 152
+      {"\x1b[Z", "  \u263c"},      // Shift-Tab: 15
+      {"\0331", "  x"},            // Alt-1 (Esc, 1): 120
+      {"\x1by", "  \u00a7"},       // Alt-Y: 21, no answer
+  };
+  for (const auto& key : kKeys) {
+    program.Type(key.bytes);
+    ASSERT_TRUE(program.WaitForText(kReviewQuestionRow + key.echo))
+        << testing::PrintToString(std::string(key.bytes)) << program.screen().Dump();
+  }
+  program.Type("\x1b");
+  ASSERT_TRUE(program.WaitForText(kReviewQuestionRow + " \u2190")) << program.screen().Dump();
+  program.Type("y");
+  EXPECT_EQ(program.WaitForExit(), 0) << program.screen().Dump();
+  ExpectTerminalGivenBack(program);
+}
+
 TEST_F(TerminalDialogue, ALongBatchFileScrollsWithRowTwentyFiveIntact) {
   std::vector<std::string> lines;
   for (int n = 1; n <= 100; ++n) lines.push_back("LINE " + std::to_string(1000 + n).substr(1));

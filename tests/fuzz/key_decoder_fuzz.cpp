@@ -2,29 +2,39 @@
 // source does, with the time modelled here instead of read from a clock.
 //
 // Input: the first byte picks the character set (bit 0: UTF-8, else Latin-1) and the terminal
-// description (bits 1-2). The rest are the bytes the terminal sends, in order, all at once;
-// the byte 255 introduces a pause: 255 0 is the byte 255 itself, 255 n lets n ms pass before
-// the next byte, so a pause of 50 ms or more cuts an escape sequence.
+// description (the other bits, modulo the number of descriptions). The rest are the bytes the
+// terminal sends, in order, all at once; the byte 255 introduces a pause: 255 0 is the byte 255
+// itself, 255 n lets n ms pass before the next byte, so a pause of 50 ms or more cuts an escape
+// sequence. A byte comes within the wait when less than 50 ms passed since the byte before.
 //
 // What is checked, for every input:
 // - The decoder never holds bytes past its Esc wait: whenever the model would wait for input
 //   with bytes held, it waits no longer than the last byte's time plus the wait, and then
 //   expires them; every expiry must give up at least one held byte (else the key source would
 //   spin), and at the end of input nothing stays held.
-// - Every key is one character code (0-255) or 0 and the scan code of a PC extended key.
-// - No input is lost or duplicated but the bytes of recognised escape sequences. The input is
-//   split at each Esc (no recognised sequence holds a second Esc, so no key spans two pieces).
-//   The text before the first Esc, and after each Esc the bytes up to the next, must come out
-//   as their keys one for one (NUL as Ctrl-@, DEL as Backspace, every other byte below 128 as
-//   itself), except that after an Esc either the Esc itself comes first as the key 27, or a
-//   recognised sequence (the Esc and the bytes after it) gives at most one key in its place.
+// - Every key is one character code (0-255) or 0 and an extended code of the PC's table.
+// - No input is lost or duplicated but the bytes of recognised escape sequences and of Alt
+//   keys. The input is split at each Esc. The text before the first Esc, and after each Esc
+//   the bytes up to the next, must come out as their keys one for one (NUL as Ctrl-@, DEL as
+//   Backspace, every other byte below 128 as itself), except at the Esc:
+//   - when the next byte does not come within the wait (or none comes), the Esc comes out
+//     alone as the key 27: an Esc and a key typed later are two keys;
+//   - when it does, either a recognised sequence whose every byte came within the wait (the
+//     Esc and the bytes after it) gives at most one key in its place, or the Esc holds Alt for
+//     the next byte: a byte of a key with an Alt code (a letter, digit or punctuation mark of
+//     the US layout, shifted or not, Backspace as DEL or ^H, Enter, Tab) gives exactly that
+//     code in place of both; a byte of no such key comes after the Esc alone, as before;
+//   - an Esc whose next byte is another Esc within the wait holds Alt for what that Esc
+//     begins: a recognised sequence whose bytes came within the wait gives at most one key in
+//     place of both, else both give Alt-Esc's code.
 //   Recognised means a sequence of the description, or one of the shapes terminals send:
-//   Esc O and a graphic character (33-126), Esc [ [ and a graphic character, Esc [ with up
-//   to 16 parameter bytes (32-63) and a final byte (64-126), or Esc [ and 17 parameter bytes
-//   (a run the decoder gives up on). Bytes of 128 and above are characters the code page may
-//   lack, so a run of them gives any number of one-byte keys up to one per character (one
-//   per byte in Latin-1, one per two bytes in UTF-8). For input below 128 without Esc this
-//   is exact equality of the keys with the bytes.
+//   Esc O, up to 16 parameter bytes (48-63) and a final graphic character (33-126) that is no
+//   parameter byte; Esc [ [ and a graphic character; Esc [ with up to 16 parameter bytes
+//   (32-63) and a final byte (64-126); or Esc O or Esc [ and 17 parameter bytes (a run the
+//   decoder gives up on). Bytes of 128 and above are characters the code page may lack, so a
+//   run of them gives any number of one-byte keys up to one per character (one per byte in
+//   Latin-1, one per two bytes in UTF-8). For input below 128 without Esc this is exact
+//   equality of the keys with the bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +48,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminal_keys.h"
+#include "support/pc_key_presses.h"
 
 namespace {
 
@@ -46,6 +57,7 @@ using Description = std::map<std::string, std::string, std::less<>>;
 constexpr char kEsc = '\x1b';
 constexpr std::uint8_t kPause = 255;
 constexpr std::size_t kMaxParameterBytes = 16;
+constexpr long long kWaitMs = platform::TerminalKeys::kEscapeWait.count();
 
 // None of these sequences holds a second Esc.
 const Description kDescriptions[] = {
@@ -58,14 +70,16 @@ const Description kDescriptions[] = {
      {"khome", "\x1bOH"},
      {"kend", "\x1bOF"},
      {"kbs", "\x7f"},
-     {"kent", "\x1bOM"}},
+     {"kent", "\x1bOM"},
+     {"kLFT5", "\x1b[1;5D"}},
     // The Linux console.
     {{"kf1", "\x1b[[A"},
      {"kf5", "\x1b[[E"},
      {"kcuu1", "\x1b[A"},
      {"khome", "\x1b[1~"},
      {"kend", "\x1b[4~"},
-     {"kdch1", "\x1b[3~"}},
+     {"kdch1", "\x1b[3~"},
+     {"kcbt", "\x1b\t"}},
     // None at all: only the common forms.
     {},
     // A VT52-like terminal, whose sequences are prefixes of the common forms or cut them short.
@@ -81,6 +95,13 @@ const Description kDescriptions[] = {
      {"kf3", "\x1b[1;2"},
      {"kich1", "\x1b[2~"},
      {"kbs", "\b"}},
+    // An rxvt, whose modified cursor keys have shapes of their own.
+    {{"kcuu1", "\x1b[A"},
+     {"kUP5", "\x1bOa"},
+     {"kLFT5", "\x1bOd"},
+     {"kLFT", "\x1b[d"},
+     {"kDC", "\x1b[3$"},
+     {"kIC5", "\x1b[2^"}},
 };
 
 void Expect(bool holds, const char* what) {
@@ -89,118 +110,205 @@ void Expect(bool holds, const char* what) {
   std::abort();
 }
 
-bool IsExtendedScan(std::uint8_t scan) {
-  // Ctrl-@, Shift-Tab, F1-F10, the editing and cursor keys, F11 and F12.
-  static constexpr std::uint8_t kScans[] = {3,  15, 59, 60, 61, 62, 63, 64, 65, 66, 67,  68,
-                                            71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
-  return std::find(std::begin(kScans), std::end(kScans), scan) != std::end(kScans);
+bool IsExtendedCode(std::uint8_t code) {
+  // Alt-Esc, Ctrl-@, Alt-Backspace, Shift-Tab, Alt with the letters and punctuation, Alt-Enter,
+  // F1-F10 alone and with Shift, Ctrl and Alt, the cursor and editing keys alone and with Ctrl
+  // and Alt, Alt with the top row's 1 to =, F11 and F12, Ctrl-Tab and Alt-Tab.
+  static constexpr struct {
+    std::uint8_t first, last;
+  } kRanges[] = {{1, 1},     {3, 3},     {14, 28},   {30, 41},   {43, 53},   {59, 68},
+                 {71, 73},   {75, 75},   {77, 77},   {79, 113},  {115, 141}, {145, 148},
+                 {151, 153}, {155, 155}, {157, 157}, {159, 163}, {165, 165}};
+  return std::any_of(std::begin(kRanges), std::end(kRanges), [code](const auto& range) {
+    return code >= range.first && code <= range.last;
+  });
 }
 
 bool IsValidKey(const std::string& key) {
   if (key.size() == 1) return true;
-  return key.size() == 2 && key[0] == '\0' && IsExtendedScan(static_cast<std::uint8_t>(key[1]));
+  return key.size() == 2 && key[0] == '\0' && IsExtendedCode(static_cast<std::uint8_t>(key[1]));
 }
+
+std::string Extended(std::uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
 
 // The key of a byte below 128 that is not Esc.
 std::string KeyOfByte(char byte) {
-  if (byte == '\0') return std::string("\0\x03", 2);
+  if (byte == '\0') return Extended(3);
   if (byte == '\x7f') return "\b";
   return std::string(1, byte);
 }
 
-bool IsParameter(char c) { return c >= 0x20 && c <= 0x3F; }
+// The PC's code for Alt with the key of this byte.
+std::optional<std::uint8_t> AltCode(char byte) {
+  switch (byte) {
+    case '\b':
+    case '\x7f':
+      return 14;  // Backspace
+    case '\r':
+      return 28;  // Enter
+    case '\t':
+      return 165;  // Tab
+    case kEsc:
+      return 1;
+    default:
+      return testing_support::AltCodeOfCharacter(byte);
+  }
+}
+
+bool IsCsiParameter(char c) { return c >= 0x20 && c <= 0x3F; }
+bool IsSs3Parameter(char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsFinal(char c) { return c >= 0x40 && c <= 0x7E; }
 bool IsGraphic(char c) { return c >= 0x21 && c <= 0x7E; }
 
-bool IsRecognised(std::string_view sequence, const Description& description) {
+bool IsRecognisedShape(std::string_view sequence, const Description& description) {
   for (const auto& [name, bytes] : description) {
     if (bytes.size() >= 2 && bytes[0] == kEsc && bytes == sequence) return true;
   }
   std::string_view after = sequence.substr(1);
-  if (after.size() == 2 && after[0] == 'O') return IsGraphic(after[1]);
   if (after.size() == 3 && after[0] == '[' && after[1] == '[') return IsGraphic(after[2]);
-  if (after.size() < 2 || after[0] != '[') return false;
-  std::string_view body = after.substr(1);
-  auto parameters = [](std::string_view run) {
-    return std::all_of(run.begin(), run.end(), IsParameter);
+  if (after.size() < 2 || (after[0] != '[' && after[0] != 'O')) return false;
+  auto is_parameter = after[0] == '[' ? IsCsiParameter : IsSs3Parameter;
+  auto parameters = [is_parameter](std::string_view run) {
+    return std::all_of(run.begin(), run.end(), is_parameter);
   };
+  std::string_view body = after.substr(1);
   if (body.size() == kMaxParameterBytes + 1 && parameters(body)) return true;  // given up on
-  return body.size() <= kMaxParameterBytes + 1 && IsFinal(body.back()) &&
-         parameters(body.substr(0, body.size() - 1));
+  if (body.size() > kMaxParameterBytes + 1 || !parameters(body.substr(0, body.size() - 1))) {
+    return false;
+  }
+  char final = body.back();
+  return after[0] == '[' ? IsFinal(final) : IsGraphic(final) && !IsSs3Parameter(final);
 }
 
 // Which positions of the key list can be reached: reach[p] means the keys before p are
 // accounted for.
 using Reach = std::vector<char>;
 
-// The positions reached after one more key that passes `fits`.
-template <typename Fits>
-Reach Step(const Reach& reach, const std::vector<std::string>& keys, Fits fits) {
-  Reach next(reach.size(), 0);
-  for (std::size_t p = 0; p + 1 < reach.size(); ++p) {
-    if (reach[p] && fits(keys[p])) next[p + 1] = 1;
-  }
-  return next;
+void Join(Reach& into, const Reach& other) {
+  for (std::size_t p = 0; p < into.size(); ++p) into[p] = static_cast<char>(into[p] | other[p]);
 }
 
-// The positions reached after the keys of `text`, which holds no Esc.
-Reach AfterText(std::string_view text, const std::vector<std::string>& keys, Reach reach,
-                bool utf8) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (static_cast<std::uint8_t>(text[at]) < 0x80) {
-      const std::string expected = KeyOfByte(text[at]);
-      reach = Step(reach, keys, [&](const std::string& key) { return key == expected; });
-      ++at;
-      continue;
-    }
-    std::size_t run = 0;
-    while (at + run < text.size() && static_cast<std::uint8_t>(text[at + run]) >= 0x80) ++run;
-    std::size_t most = utf8 ? run / 2 : run;
-    Reach any = reach;
-    for (std::size_t taken = 0; taken < most; ++taken) {
-      reach = Step(reach, keys, [](const std::string& key) { return key.size() == 1; });
-      for (std::size_t p = 0; p < any.size(); ++p) any[p] = static_cast<char>(any[p] | reach[p]);
-    }
-    reach = any;
-    at += run;
-  }
-  return reach;
-}
+// The keys of one input against its bytes and the times they came at.
+class Accounting {
+ public:
+  Accounting(std::string_view bytes, std::vector<char> within_wait,
+             const std::vector<std::string>& keys, const Description& description, bool utf8)
+      : bytes_(bytes),
+        within_wait_(std::move(within_wait)),
+        keys_(keys),
+        description_(description),
+        utf8_(utf8) {}
 
-// The positions reached after an Esc and the bytes up to the next Esc.
-Reach AfterEscPiece(std::string_view piece, const std::vector<std::string>& keys,
-                    const Reach& reach, const Description& description, bool utf8) {
-  std::string_view text = piece.substr(1);
-  Reach out = AfterText(
-      text, keys, Step(reach, keys, [](const std::string& key) { return key == "\x1b"; }), utf8);
-  Reach one_key = Step(reach, keys, IsValidKey);
-  for (std::size_t length = 2; length <= piece.size(); ++length) {
-    if (!IsRecognised(piece.substr(0, length), description)) continue;
-    std::string_view rest = piece.substr(length);
-    Reach dropped = AfterText(rest, keys, reach, utf8);
-    Reach replaced = AfterText(rest, keys, one_key, utf8);
-    for (std::size_t p = 0; p < out.size(); ++p) {
-      out[p] = static_cast<char>(out[p] | dropped[p] | replaced[p]);
+  bool Holds() const {
+    Reach start(keys_.size() + 1, 0);
+    start[0] = 1;
+    std::vector<std::size_t> escs;
+    for (std::size_t at = 0; at < bytes_.size(); ++at) {
+      if (bytes_[at] == kEsc) escs.push_back(at);
+    }
+    escs.push_back(bytes_.size());
+    // after[k]: the reach once the k-th Esc's piece (from it to the next Esc) is accounted for.
+    std::vector<Reach> after{AfterText(0, escs[0], start)};
+    for (std::size_t k = 0; k + 1 < escs.size(); ++k) {
+      std::size_t esc = escs[k];
+      std::size_t end = escs[k + 1];
+      Reach reach = AfterEscPiece(esc, end, after.back());
+      if (end == esc + 1 && end < bytes_.size() && within_wait_[end]) {
+        reach.assign(reach.size(), 0);  // this Esc holds Alt for the next one
+      }
+      if (k > 0 && escs[k - 1] + 1 == esc && within_wait_[esc]) {
+        Join(reach, AfterAltEsc(esc, end, after[after.size() - 2]));
+      }
+      after.push_back(std::move(reach));
+    }
+    return after.back().back() != 0;
+  }
+
+ private:
+  // The positions reached after one more key that passes `fits`.
+  template <typename Fits>
+  Reach Step(const Reach& reach, Fits fits) const {
+    Reach next(reach.size(), 0);
+    for (std::size_t p = 0; p + 1 < reach.size(); ++p) {
+      if (reach[p] && fits(keys_[p])) next[p + 1] = 1;
+    }
+    return next;
+  }
+  Reach StepKey(const Reach& reach, const std::string& expected) const {
+    return Step(reach, [&](const std::string& key) { return key == expected; });
+  }
+
+  // The positions reached after the keys of bytes [from, to), which hold no Esc.
+  Reach AfterText(std::size_t from, std::size_t to, Reach reach) const {
+    std::size_t at = from;
+    while (at < to) {
+      if (static_cast<std::uint8_t>(bytes_[at]) < 0x80) {
+        reach = StepKey(reach, KeyOfByte(bytes_[at]));
+        ++at;
+        continue;
+      }
+      std::size_t run = 0;
+      while (at + run < to && static_cast<std::uint8_t>(bytes_[at + run]) >= 0x80) ++run;
+      std::size_t most = utf8_ ? run / 2 : run;
+      Reach any = reach;
+      for (std::size_t taken = 0; taken < most; ++taken) {
+        reach = Step(reach, [](const std::string& key) { return key.size() == 1; });
+        Join(any, reach);
+      }
+      reach = any;
+      at += run;
+    }
+    return reach;
+  }
+
+  // Whether bytes [from, from + length) are a recognised sequence whose every byte after the
+  // first came within the wait.
+  bool Recognised(std::size_t from, std::size_t length) const {
+    for (std::size_t at = from + 1; at < from + length; ++at) {
+      if (!within_wait_[at]) return false;
+    }
+    return IsRecognisedShape(bytes_.substr(from, length), description_);
+  }
+
+  // Recognised sequences from the Esc at `esc` within [esc, end), each giving at most one key
+  // in place of its bytes (and of an Esc before it that holds Alt).
+  void AddSequences(std::size_t esc, std::size_t end, const Reach& reach, Reach& out) const {
+    Reach one_key = Step(reach, IsValidKey);
+    for (std::size_t length = 2; esc + length <= end; ++length) {
+      if (!Recognised(esc, length)) continue;
+      Join(out, AfterText(esc + length, end, reach));
+      Join(out, AfterText(esc + length, end, one_key));
     }
   }
-  return out;
-}
 
-bool Accounts(std::string_view bytes, const std::vector<std::string>& keys,
-              const Description& description, bool utf8) {
-  Reach reach(keys.size() + 1, 0);
-  reach[0] = 1;
-  std::size_t esc = bytes.find(kEsc);
-  reach = AfterText(bytes.substr(0, esc), keys, reach, utf8);
-  while (esc != std::string_view::npos) {
-    std::size_t next = bytes.find(kEsc, esc + 1);
-    std::string_view piece = bytes.substr(esc, next == std::string_view::npos ? next : next - esc);
-    reach = AfterEscPiece(piece, keys, reach, description, utf8);
-    esc = next;
+  // The positions reached after the Esc at `esc` and the bytes up to `end`.
+  Reach AfterEscPiece(std::size_t esc, std::size_t end, const Reach& reach) const {
+    Reach esc_alone = StepKey(reach, "\x1b");
+    if (esc + 1 == end || !within_wait_[esc + 1]) return AfterText(esc + 1, end, esc_alone);
+    Reach out(reach.size(), 0);
+    if (std::optional<std::uint8_t> alt = AltCode(bytes_[esc + 1])) {
+      Join(out, AfterText(esc + 2, end, StepKey(reach, Extended(*alt))));
+    } else {
+      Join(out, AfterText(esc + 1, end, esc_alone));
+    }
+    AddSequences(esc, end, reach, out);
+    return out;
   }
-  return reach.back() != 0;
-}
+
+  // The positions reached after an Esc right before the Esc at `esc`, holding Alt for what it
+  // begins, and the bytes up to `end`.
+  Reach AfterAltEsc(std::size_t esc, std::size_t end, const Reach& reach) const {
+    Reach out = AfterText(esc + 1, end, StepKey(reach, Extended(*AltCode(kEsc))));
+    AddSequences(esc, end, reach, out);
+    return out;
+  }
+
+  std::string_view bytes_;
+  std::vector<char> within_wait_;  // per byte: it came less than the wait after the one before
+  const std::vector<std::string>& keys_;
+  const Description& description_;
+  bool utf8_;
+};
 
 struct Arrival {
   long long at_ms;
@@ -216,7 +324,6 @@ class ModelledTerminal {
 
   /// The next key, or none at the end of input.
   std::optional<std::string> Next() {
-    static constexpr long long kWaitMs = platform::TerminalKeys::kEscapeWait.count();
     for (;;) {
       if (std::optional<std::string> key = decoder_.Take()) return key;
       if (next_ == arrivals_.size()) {
@@ -230,7 +337,7 @@ class ModelledTerminal {
           Expire();
           continue;
         }
-        if (arrivals_[next_].at_ms > deadline) {
+        if (arrivals_[next_].at_ms >= deadline) {
           now_ms_ = deadline;  // the wait for the rest of the key runs out
           continue;
         }
@@ -267,6 +374,7 @@ int KeyDecoderOneInput(const std::uint8_t* data, std::size_t size) {
   const Description& description = kDescriptions[(data[0] >> 1) % std::size(kDescriptions)];
   std::vector<Arrival> arrivals;
   std::string bytes;
+  std::vector<char> within_wait;
   long long at_ms = 0;
   for (std::size_t at = 1; at < size; ++at) {
     if (data[at] == kPause) {
@@ -276,6 +384,8 @@ int KeyDecoderOneInput(const std::uint8_t* data, std::size_t size) {
         continue;
       }
     }
+    within_wait.push_back(
+        static_cast<char>(!arrivals.empty() && at_ms - arrivals.back().at_ms < kWaitMs));
     arrivals.push_back({at_ms, static_cast<char>(data[at])});
     bytes += static_cast<char>(data[at]);
   }
@@ -294,7 +404,8 @@ int KeyDecoderOneInput(const std::uint8_t* data, std::size_t size) {
     Expect(keys.size() <= bytes.size(), "more keys than bytes");
   }
   Expect(!decoder.Holding(), "bytes held after the end of input");
-  Expect(Accounts(bytes, keys, description, utf8), "input lost or duplicated");
+  Expect(Accounting(bytes, std::move(within_wait), keys, description, utf8).Holds(),
+         "input lost or duplicated");
   return 0;
 }
 

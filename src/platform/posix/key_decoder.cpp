@@ -1,8 +1,14 @@
 // Keys arrive as bytes: a plain character is one byte (or a UTF-8 sequence), a function or
 // cursor key an escape sequence that depends on the terminal and on its keypad mode. The
-// description's own sequences are tried first; then the forms xterm and its kin send (CSI with
-// optional parameters and modifiers, SS3, the Linux console's F1-F5), whose modifiers are
-// ignored: the PC key is the same. An escape sequence that matches nothing is dropped whole.
+// description's own sequences are tried first; then the forms xterm and its kin send (CSI or
+// SS3 with optional parameters, the last of which carries Shift, Alt and Ctrl; the Linux
+// console's F1-F5). The PC's table turns the key and its modifiers into the PC key. An escape
+// sequence that matches nothing is dropped whole.
+//
+// Alt is sent as an Esc in front of the key. An Esc that is followed within the Esc wait by a
+// key of the PC's table is that key with Alt; one followed by anything else, or by nothing
+// within the wait, is the Esc key itself. The terminal's key source says when the wait is over
+// (Expire), so an Esc typed alone and a letter typed after it stay two keys.
 #include "platform/posix/key_decoder.h"
 
 #include <cstdint>
@@ -13,129 +19,195 @@ namespace platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// Longest run of parameter bytes accepted in one CSI sequence before it counts as junk.
+// Longest run of parameter bytes accepted in one CSI or SS3 sequence before it counts as junk.
 constexpr std::size_t kMaxParameterBytes = 16;
 
-// The one character after SS3, or after the Linux console's ESC [ [, is a graphic character;
-// a control byte there (Enter, another Esc) is a key of its own typed after the Esc.
 bool IsGraphic(char c) { return c >= 0x21 && c <= 0x7E; }
+bool IsCsiParameter(char c) { return c >= 0x20 && c <= 0x3F; }
+bool IsSs3Parameter(char c) { return c >= 0x30 && c <= 0x3F; }
 
-std::string Extended(std::uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+// What a sequence stands for: a key of the PC's table with its modifiers, a character of the
+// numeric keypad, or nothing the PC has.
+struct SequenceKey {
+  enum class Kind { kNone, kNamed, kCharacter };
+  Kind kind = Kind::kNone;
+  PcKey key = PcKey::kEsc;
+  KeyModifiers modifiers;
+  char character = 0;
+};
 
-constexpr std::uint8_t kF1 = 59, kF11 = 133, kF12 = 134, kHome = 71, kUp = 72, kPgUp = 73,
-                       kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82,
-                       kDel = 83, kBackTab = 15;
+SequenceKey Named(PcKey key, KeyModifiers modifiers = {}) {
+  return {SequenceKey::Kind::kNamed, key, modifiers, 0};
+}
+SequenceKey Character(char character) {
+  return {SequenceKey::Kind::kCharacter, PcKey::kEsc, {}, character};
+}
+
+// The PC key, "" for none. Alt held with a keypad character is left out: with Alt the PC's
+// keypad composes a character code instead.
+std::string KeyOf(const SequenceKey& key, bool alt) {
+  switch (key.kind) {
+    case SequenceKey::Kind::kNone:
+      return "";
+    case SequenceKey::Kind::kCharacter:
+      return std::string(1, key.character);
+    case SequenceKey::Kind::kNamed: {
+      KeyModifiers modifiers = key.modifiers;
+      modifiers.alt = modifiers.alt || alt;
+      return PcKeyFor(key.key, modifiers);
+    }
+  }
+  return "";
+}
+
+// xterm's modifier parameter: 1 plus Shift 1, Alt 2, Ctrl 4 and Meta 8, which is Alt here.
+KeyModifiers XtermModifiers(int parameter) {
+  int bits = parameter >= 2 ? parameter - 1 : 0;
+  return {(bits & 1) != 0, (bits & 4) != 0, (bits & 10) != 0};
+}
 
 const struct {
   const char* capability;
-  std::uint8_t scan;  // 0: the key is Enter, code 13
+  PcKey key;
 } kKeyCapabilities[] = {
-    {"kf1", kF1},      {"kf2", kF1 + 1}, {"kf3", kF1 + 2},   {"kf4", kF1 + 3}, {"kf5", kF1 + 4},
-    {"kf6", kF1 + 5},  {"kf7", kF1 + 6}, {"kf8", kF1 + 7},   {"kf9", kF1 + 8}, {"kf10", kF1 + 9},
-    {"kf11", kF11},    {"kf12", kF12},   {"kcuu1", kUp},     {"kcud1", kDown}, {"kcub1", kLeft},
-    {"kcuf1", kRight}, {"khome", kHome}, {"kend", kEnd},     {"kpp", kPgUp},   {"knp", kPgDn},
-    {"kich1", kIns},   {"kdch1", kDel},  {"kcbt", kBackTab}, {"kent", 0},
+    {"kf1", PcKey::kF1},      {"kf2", PcKey::kF2},     {"kf3", PcKey::kF3},
+    {"kf4", PcKey::kF4},      {"kf5", PcKey::kF5},     {"kf6", PcKey::kF6},
+    {"kf7", PcKey::kF7},      {"kf8", PcKey::kF8},     {"kf9", PcKey::kF9},
+    {"kf10", PcKey::kF10},    {"kf11", PcKey::kF11},   {"kf12", PcKey::kF12},
+    {"kcuu1", PcKey::kUp},    {"kcud1", PcKey::kDown}, {"kcub1", PcKey::kLeft},
+    {"kcuf1", PcKey::kRight}, {"khome", PcKey::kHome}, {"kend", PcKey::kEnd},
+    {"kpp", PcKey::kPgUp},    {"knp", PcKey::kPgDn},   {"kich1", PcKey::kIns},
+    {"kdch1", PcKey::kDel},   {"kent", PcKey::kEnter},
+};
+
+// The cursor and editing keys with modifiers, by the names the descriptions give them: the
+// name alone is the key with Shift, the name and a digit the key with xterm's modifier
+// parameter of that digit (kLFT5: Ctrl-Left).
+const struct {
+  const char* name;
+  PcKey key;
+} kModifiedKeyNames[] = {
+    {"kUP", PcKey::kUp},    {"kDN", PcKey::kDown}, {"kLFT", PcKey::kLeft}, {"kRIT", PcKey::kRight},
+    {"kHOM", PcKey::kHome}, {"kEND", PcKey::kEnd}, {"kPRV", PcKey::kPgUp}, {"kNXT", PcKey::kPgDn},
+    {"kIC", PcKey::kIns},   {"kDC", PcKey::kDel},
 };
 
 // The key of a cursor-block or function-key final byte, shared by CSI and SS3.
-std::string FinalKey(char final) {
+SequenceKey FinalKey(char final, KeyModifiers modifiers) {
   switch (final) {
     case 'A':
-      return Extended(kUp);
+      return Named(PcKey::kUp, modifiers);
     case 'B':
-      return Extended(kDown);
+      return Named(PcKey::kDown, modifiers);
     case 'C':
-      return Extended(kRight);
+      return Named(PcKey::kRight, modifiers);
     case 'D':
-      return Extended(kLeft);
+      return Named(PcKey::kLeft, modifiers);
     case 'H':
-      return Extended(kHome);
+      return Named(PcKey::kHome, modifiers);
     case 'F':
-      return Extended(kEnd);
+      return Named(PcKey::kEnd, modifiers);
     case 'P':
-      return Extended(kF1);
+      return Named(PcKey::kF1, modifiers);
     case 'Q':
-      return Extended(kF1 + 1);
+      return Named(PcKey::kF2, modifiers);
     case 'R':
-      return Extended(kF1 + 2);
+      return Named(PcKey::kF3, modifiers);
     case 'S':
-      return Extended(kF1 + 3);
-    case 'Z':
-      return Extended(kBackTab);
+      return Named(PcKey::kF4, modifiers);
+    case 'Z':  // back tab: Tab with Shift
+      modifiers.shift = true;
+      return Named(PcKey::kTab, modifiers);
     default:
-      return "";
+      return {};
   }
 }
 
 // CSI n ~ : the editing keys and the function keys by their number.
-std::string TildeKey(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return Extended(kHome);
-    case 2:
-      return Extended(kIns);
-    case 3:
-      return Extended(kDel);
-    case 4:
-    case 8:
-      return Extended(kEnd);
-    case 5:
-      return Extended(kPgUp);
-    case 6:
-      return Extended(kPgDn);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return Extended(static_cast<std::uint8_t>(kF1 + number - 11));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return Extended(static_cast<std::uint8_t>(kF1 + 5 + number - 17));
-    case 23:
-      return Extended(kF11);
-    case 24:
-      return Extended(kF12);
-    default:
-      return "";
+SequenceKey TildeKey(int number, KeyModifiers modifiers) {
+  static constexpr struct {
+    int number;
+    PcKey key;
+  } kNumbers[] = {
+      {1, PcKey::kHome}, {2, PcKey::kIns},  {3, PcKey::kDel},  {4, PcKey::kEnd},  {5, PcKey::kPgUp},
+      {6, PcKey::kPgDn}, {7, PcKey::kHome}, {8, PcKey::kEnd},  {11, PcKey::kF1},  {12, PcKey::kF2},
+      {13, PcKey::kF3},  {14, PcKey::kF4},  {15, PcKey::kF5},  {17, PcKey::kF6},  {18, PcKey::kF7},
+      {19, PcKey::kF8},  {20, PcKey::kF9},  {21, PcKey::kF10}, {23, PcKey::kF11}, {24, PcKey::kF12},
+  };
+  for (const auto& entry : kNumbers) {
+    if (entry.number == number) return Named(entry.key, modifiers);
   }
+  return {};
 }
 
-std::string CsiKey(std::string_view parameters, char final) {
-  if (final != '~') return FinalKey(final);
-  int number = 0;
-  for (char c : parameters) {
-    if (c < '0' || c > '9') break;
-    number = number * 10 + (c - '0');
-    if (number > 1000) return "";
+// The numbers of a sequence's parameters, separated by ';' (a sub-parameter after ':' and a
+// private marker in front are passed over): the first, and the modifier parameter, which is
+// the second, or for a key without a number of its own (CSI 5 A) the only one.
+struct Parameters {
+  int first = 0;
+  int modifier = 1;
+};
+
+Parameters ReadParameters(std::string_view text, bool numbered) {
+  std::vector<int> numbers{0};
+  bool in_sub_parameter = false;
+  for (char c : text) {
+    if (c == ';') {
+      numbers.push_back(0);
+      in_sub_parameter = false;
+    } else if (c == ':') {
+      in_sub_parameter = true;
+    } else if (c >= '0' && c <= '9' && !in_sub_parameter && numbers.back() <= 1000) {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    }
   }
-  return TildeKey(number);
+  Parameters parameters;
+  parameters.first = numbers[0];
+  if (numbers.size() >= 2) {
+    parameters.modifier = numbers[1];
+  } else if (!numbered) {
+    parameters.modifier = numbers[0];
+  }
+  return parameters;
 }
 
-// SS3: the cursor and function keys in application mode, and the numeric keypad's keys.
-std::string Ss3Key(char final) {
-  if (final == 'M') return "\r";
-  if (final == 'X') return "=";
+SequenceKey CsiKey(std::string_view parameters, char final) {
+  if (final == '~') {
+    Parameters read = ReadParameters(parameters, true);
+    return TildeKey(read.first, XtermModifiers(read.modifier));
+  }
+  return FinalKey(final, XtermModifiers(ReadParameters(parameters, false).modifier));
+}
+
+// SS3: the cursor and function keys in application mode (older xterms put the modifier
+// parameter here: SS3 2 P), and the numeric keypad's keys.
+SequenceKey Ss3Key(std::string_view parameters, char final) {
+  if (final == 'M') return Named(PcKey::kEnter);
+  if (final == 'X') return Character('=');
   if (final >= 'j' && final <= 'y') {
     static constexpr char kKeypad[] = "*+,-./0123456789";
-    return std::string(1, kKeypad[final - 'j']);
+    return Character(kKeypad[final - 'j']);
   }
-  return FinalKey(final);
+  return FinalKey(final, XtermModifiers(ReadParameters(parameters, false).modifier));
 }
 
 }  // namespace
 
 KeyDecoder::KeyDecoder(const std::function<std::string(const char*)>& capability, bool utf8)
     : utf8_(utf8) {
-  for (const auto& entry : kKeyCapabilities) {
-    std::string bytes = capability(entry.capability);
+  auto add = [&](const std::string& name, PcKey key, KeyModifiers modifiers) {
+    std::string bytes = capability(name.c_str());
     // Only escape sequences: a single control byte (a Backspace of ^H) is decoded as itself.
-    if (bytes.size() < 2 || bytes[0] != kEsc) continue;
-    sequences_.push_back({bytes, entry.scan == 0 ? std::string("\r") : Extended(entry.scan)});
+    if (bytes.size() < 2 || bytes[0] != kEsc) return;
+    sequences_.push_back({bytes, key, modifiers});
+  };
+  for (const auto& entry : kKeyCapabilities) add(entry.capability, entry.key, {});
+  add("kcbt", PcKey::kTab, {.shift = true});  // back tab
+  for (const auto& entry : kModifiedKeyNames) {
+    add(entry.name, entry.key, {.shift = true});
+    for (char digit = '2'; digit <= '8'; ++digit) {
+      add(std::string(entry.name) + digit, entry.key, XtermModifiers(digit - '0'));
+    }
   }
 }
 
@@ -148,56 +220,81 @@ std::string KeyDecoder::Consume(std::size_t length) {
   return taken;
 }
 
-KeyDecoder::Match KeyDecoder::MatchDescription(std::size_t& length, std::string& key) const {
-  Match match = Match::kNone;
-  length = 0;
+KeyDecoder::Found KeyDecoder::MatchDescription(std::string_view bytes, bool alt) const {
+  Found found;
   for (const Sequence& sequence : sequences_) {
-    if (held_.starts_with(sequence.bytes)) {
-      if (sequence.bytes.size() > length) {
-        length = sequence.bytes.size();
-        key = sequence.key;
-        match = Match::kWhole;
+    if (bytes.starts_with(sequence.bytes)) {
+      if (sequence.bytes.size() > found.length) {
+        found = {Match::kWhole, sequence.bytes.size(),
+                 KeyOf(Named(sequence.key, sequence.modifiers), alt)};
       }
-    } else if (match == Match::kNone && sequence.bytes.starts_with(held_)) {
-      match = Match::kPartial;
+    } else if (found.match == Match::kNone && std::string_view(sequence.bytes).starts_with(bytes)) {
+      found.match = Match::kPartial;
     }
   }
-  return match;
+  return found;
 }
 
-KeyDecoder::Match KeyDecoder::MatchEscape(std::size_t& length, std::string& key) const {
-  if (held_.size() < 2) return Match::kPartial;
-  if (held_[1] == 'O') {
-    if (held_.size() < 3) return Match::kPartial;
-    if (!IsGraphic(held_[2])) return Match::kNone;
-    length = 3;
-    key = Ss3Key(held_[2]);
-    return Match::kWhole;
+KeyDecoder::Found KeyDecoder::MatchShape(std::string_view bytes, bool alt) {
+  auto partial = [] { return Found{Match::kPartial, 0, ""}; };
+  if (bytes.size() < 2) return partial();
+  char introducer = bytes[1];
+  if (introducer != 'O' && introducer != '[') return {};
+  if (bytes.size() < 3) return partial();
+  if (introducer == '[' && bytes[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A to E
+    if (bytes.size() < 4) return partial();
+    char letter = bytes[3];
+    if (!IsGraphic(letter)) return {};
+    SequenceKey key;
+    if (letter >= 'A' && letter <= 'E') key = Named(static_cast<PcKey>(letter - 'A'));
+    return {Match::kWhole, 4, KeyOf(key, alt)};
   }
-  if (held_[1] != '[') return Match::kNone;
-  if (held_.size() < 3) return Match::kPartial;
-  if (held_[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A to E
-    if (held_.size() < 4) return Match::kPartial;
-    char letter = held_[3];
-    if (!IsGraphic(letter)) return Match::kNone;
-    length = 4;
-    key = letter >= 'A' && letter <= 'E' ? Extended(static_cast<std::uint8_t>(kF1 + (letter - 'A')))
-                                         : std::string();
-    return Match::kWhole;
+  auto is_parameter = introducer == '[' ? IsCsiParameter : IsSs3Parameter;
+  std::size_t end = 2;
+  while (end < bytes.size() && is_parameter(bytes[end])) ++end;
+  if (end == bytes.size()) {
+    if (end - 2 <= kMaxParameterBytes) return partial();
+    return {Match::kWhole, end, ""};  // an endless run of parameters: junk, dropped
   }
-  std::size_t at = 2;
-  while (at < held_.size() && held_[at] >= 0x20 && held_[at] <= 0x3F) ++at;
-  if (at == held_.size()) {
-    if (at - 2 <= kMaxParameterBytes) return Match::kPartial;
-    length = at;  // an endless run of parameters: junk, dropped
-    key.clear();
-    return Match::kWhole;
+  char final = bytes[end];
+  std::string_view parameters = bytes.substr(2, end - 2);
+  if (introducer == '[') {
+    if (final < 0x40 || final > 0x7E) return {};
+    return {Match::kWhole, end + 1, KeyOf(CsiKey(parameters, final), alt)};
   }
-  char final = held_[at];
-  if (final < 0x40 || final > 0x7E) return Match::kNone;
-  length = at + 1;
-  key = CsiKey(std::string_view(held_).substr(2, at - 2), final);
-  return Match::kWhole;
+  // After SS3 a control byte (Enter, another Esc) is a key of its own typed after the Esc.
+  if (!IsGraphic(final)) return {};
+  return {Match::kWhole, end + 1, KeyOf(Ss3Key(parameters, final), alt)};
+}
+
+KeyDecoder::Found KeyDecoder::MatchSequence(std::size_t at, bool alt) const {
+  std::string_view bytes = std::string_view(held_).substr(at);
+  Found described = MatchDescription(bytes, alt);
+  if (described.match == Match::kWhole) return described;
+  Found shape = MatchShape(bytes, alt);
+  // A longer sequence of the description may still come.
+  if (described.match == Match::kPartial) shape.match = Match::kPartial;
+  return shape;
+}
+
+KeyDecoder::Found KeyDecoder::MatchAltKey() const {
+  if (held_.size() < 2) return {};
+  char next = held_[1];
+  if (next == kEsc) {
+    Found sequence = MatchSequence(1, true);
+    if (sequence.match == Match::kWhole) return {Match::kWhole, sequence.length + 1, sequence.key};
+    if (sequence.match == Match::kPartial && !expired_) return {Match::kPartial, 0, ""};
+    return {Match::kWhole, 2, PcKeyFor(PcKey::kEsc, {.alt = true})};
+  }
+  std::optional<PcKey> named;
+  if (next == '\x7f' || next == '\b') named = PcKey::kBackspace;
+  if (next == '\r') named = PcKey::kEnter;
+  if (next == '\t') named = PcKey::kTab;
+  if (named) return {Match::kWhole, 2, PcKeyFor(*named, {.alt = true})};
+  if (std::optional<std::string> key = ExtendedCharacterKey(next, {.alt = true})) {
+    return {Match::kWhole, 2, *key};
+  }
+  return {};
 }
 
 KeyDecoder::Match KeyDecoder::MatchUtf8(std::size_t& length, char32_t& code_point) const {
@@ -236,29 +333,20 @@ std::optional<std::string> KeyDecoder::Take() {
   while (!held_.empty()) {
     auto first = static_cast<unsigned char>(held_[0]);
     if (first == kEsc) {
-      std::size_t length = 0;
-      std::string key;
-      Match described = MatchDescription(length, key);
-      if (described == Match::kWhole) {
-        Consume(length);
-        return key;
-      }
-      Match escape = MatchEscape(length, key);
-      if (described == Match::kPartial || escape == Match::kPartial) {
-        if (!expired_) return std::nullopt;
-        return Consume(1);  // Esc alone
-      }
-      if (escape == Match::kWhole) {
-        Consume(length);
-        if (key.empty()) continue;  // a sequence of no PC key
-        return key;
-      }
-      return Consume(1);  // Esc, then a key of its own
+      Found sequence = MatchSequence(0, false);
+      if (sequence.match == Match::kPartial && !expired_) return std::nullopt;
+      // No sequence, or one cut short: the Esc may hold Alt for the key behind it.
+      Found found = sequence.match == Match::kWhole ? sequence : MatchAltKey();
+      if (found.match == Match::kPartial) return std::nullopt;
+      if (found.match == Match::kNone) return Consume(1);  // Esc alone, or before a key of its own
+      Consume(found.length);
+      if (found.key.empty()) continue;  // a sequence of no PC key
+      return found.key;
     }
     if (first < 0x80) {
       Consume(1);
-      if (first == 0) return Extended(3);              // Ctrl-@, as the PC reports it
-      if (first == 0x7f) return std::string(1, '\b');  // the Backspace key of most terminals
+      if (first == 0) return ExtendedCharacterKey('2', {.ctrl = true});  // Ctrl-@
+      if (first == 0x7f) return PcKeyFor(PcKey::kBackspace, {});  // as most terminals send it
       return std::string(1, static_cast<char>(first));
     }
     char32_t code_point = first;
