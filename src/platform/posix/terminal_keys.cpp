@@ -50,7 +50,11 @@ KeyEvent TerminalKeys::Next(bool block) {
       auto left =
           std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + kEscapeWait - clock_->Now());
       if (left.count() <= 0) {
-        decoder_.Expire();
+        // The wait is over; a byte already waiting came while this program was not looking
+        // (busy, or not given the processor), with the bytes before it: it still counts.
+        Read read = ReadByte(0);
+        if (read == Read::kInterrupted) return {KeyEvent::Kind::kNone, {}};
+        if (read == Read::kNothing && !ended_) decoder_.Expire();
         continue;
       }
       if (block) timeout_ms = static_cast<int>(left.count());

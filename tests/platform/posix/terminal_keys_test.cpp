@@ -80,32 +80,63 @@ TEST_F(TerminalKeysTest, EscAloneArrivesWithoutAnotherKey) {
   EXPECT_GE(clock_.Now().time_since_epoch(), platform::TerminalKeys::kEscapeWait);
 }
 
-// The rest of a sequence that comes within the Esc wait completes its key; once the wait is
-// over, the Esc is a key of its own and what follows is read as keys typed after it.
-TEST_F(TerminalKeysTest, TheEscWaitDecidesBetweenASequenceAndEscAlone) {
+// The rest of a sequence, or a key, that comes within the Esc wait completes its key (the
+// key with Alt); once the wait is over, the Esc is a key of its own and what follows is read
+// as keys typed after it.
+TEST_F(TerminalKeysTest, TheEscWaitDecidesBetweenASequenceOrAltAndEscAlone) {
   using platform::TerminalKeys;
   const struct {
-    std::chrono::milliseconds pause;  // between the Esc and the rest of the sequence
+    std::chrono::milliseconds pause;  // between the Esc and the rest
+    std::string rest;
     std::vector<std::string> keys;
   } kCases[] = {
-      {std::chrono::milliseconds(0), {Ext(72)}},
-      {TerminalKeys::kEscapeWait - std::chrono::milliseconds(1), {Ext(72)}},
-      {TerminalKeys::kEscapeWait, {"\x1b", "[", "A"}},
+      {std::chrono::milliseconds(0), "[A", {Ext(72)}},
+      {TerminalKeys::kEscapeWait - std::chrono::milliseconds(1), "[A", {Ext(72)}},
+      {TerminalKeys::kEscapeWait, "[A", {"\x1b", "[", "A"}},
+      {std::chrono::milliseconds(0), "x", {Ext(45)}},  // Alt-x
+      {TerminalKeys::kEscapeWait - std::chrono::milliseconds(1), "x", {Ext(45)}},
+      {TerminalKeys::kEscapeWait, "x", {"\x1b", "x"}},
   };
   for (const auto& c : kCases) {
     platform::TerminalKeys keys = Keys();
     Type("\x1b");
     EXPECT_EQ(keys.Next(false).kind, KeyEvent::Kind::kNone) << c.pause.count();
     clock_.Advance(c.pause);
-    Type("[A");
     std::vector<std::string> got;
+    KeyEvent before_the_rest = keys.Next(false);  // the program looks before the rest comes
+    if (before_the_rest.kind == KeyEvent::Kind::kKey) got.push_back(before_the_rest.key);
+    Type(c.rest);
     for (KeyEvent event = keys.Next(false); event.kind == KeyEvent::Kind::kKey;
          event = keys.Next(false)) {
       got.push_back(event.key);
     }
-    EXPECT_EQ(got, c.keys) << c.pause.count();
+    EXPECT_EQ(got, c.keys) << c.pause.count() << " " << c.rest;
     guard_.Release();
   }
+}
+
+// A clock on which every look comes after the Esc wait, as for a program that is not given the
+// processor between two bytes: bytes that were already waiting still make one key.
+class LateClock : public testing_support::FakeClock {
+ public:
+  TimePoint Now() const override {
+    late_ += platform::TerminalKeys::kEscapeWait;
+    return FakeClock::Now() + late_;
+  }
+
+ private:
+  mutable std::chrono::nanoseconds late_{0};
+};
+
+TEST_F(TerminalKeysTest, BytesAlreadyWaitingWhenTheWaitRunsOutStillMakeOneKey) {
+  LateClock late;
+  auto capability = [this](const char* name) { return description_->String(name); };
+  platform::TerminalKeys keys(slave_, platform::KeyDecoder(capability, true), guard_, late);
+  Type("\x1b[1;5A\x1bx");
+  EXPECT_EQ(keys.Next(false).key, Ext(141));
+  EXPECT_EQ(keys.Next(false).key, Ext(45));
+  Type("\x1b");
+  EXPECT_EQ(keys.Next(true).key, "\x1b");
 }
 
 TEST_F(TerminalKeysTest, ReadsNoFurtherThanTheKeyAskedFor) {
