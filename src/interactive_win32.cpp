@@ -91,7 +91,7 @@ run::RunEnd RunInteractive() {
   }
 
   platform::Win32HostFile host;
-  platform::InstallControlHandler();
+  platform::InstallControlHandler(keys_from_console ? input : nullptr);
   run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
   guard.Release();
   return end;

@@ -110,6 +110,48 @@ TEST(WindowsConsole, BannerQuestionRejectedKeysAnswerAndEndScreen) {
   EXPECT_EQ(run->dir.Read("AE.BAT"), testing_support::WrittenFile({"ECHO OFF", "MOUSE", "CLS"}));
 }
 
+// Wine's console reports the terminal's keys as key records with the raw scan code and the
+// Shift, Ctrl and Alt held; the program gives the PC's codes for them, echoed as 0 (a blank)
+// and the code's glyph.
+TEST(WindowsConsole, KeysWithModifiersEchoThePcCodes) {
+  std::unique_ptr<AtTheQuestion> run = StartAndTypeAWrongKey();
+  ASSERT_NE(run, nullptr) << "the screen never showed the rejection of a wrong key";
+  PtyProgram& program = *run->program;
+  const struct {
+    const char* bytes;
+    const char* echo;
+  } kKeys[] = {
+      {"\x1b[23~", "mouse?  \u00e0"},  // F11: 133
+      {"\x1b[1;2P", "mouse?  T"},      // Shift-F1: 84
+      {"\x1b[1;5D", "mouse?  s"},      // Ctrl-Left: 115
+      {"\0331", "mouse?  x"},          // Alt-1 (Esc, 1): 120
+      {"\x1b[Z", "mouse?  \u263c"},    // Shift-Tab: 15
+  };
+  for (const auto& key : kKeys) {
+    program.Type(key.bytes);
+    ASSERT_TRUE(program.WaitUntil([&](const VtermScreen& s) { return s.Shows(key.echo); }))
+        << key.echo << "\n"
+        << program.screen().Dump();
+  }
+  program.Type("y");
+  EXPECT_EQ(program.WaitForExit(), 0) << program.screen().Dump();
+}
+
+// The unit tests of the Windows build that need a console, on Wine's console on a terminal.
+TEST(WindowsConsole, TheUnitTestsOfConsoleInputPassOnAConsole) {
+  ScratchDir dir;
+  PtyProgram::Options options;
+  options.executable = MORVANTIC_ON_WINE;
+  options.args = {MORVANTIC_WINDOWS_TESTS_EXE, "--gtest_filter=ConsoleKeysOnAConsole.*",
+                  "--gtest_brief=1", "--gtest_color=no"};
+  options.directory = dir.path().string();
+  options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  PtyProgram tests(options);
+  EXPECT_EQ(tests.WaitForExit(std::chrono::seconds(30)), 0) << tests.screen().Dump();
+  EXPECT_TRUE(tests.screen().Shows("PASSED  ] 1 test")) << tests.screen().Dump();
+  EXPECT_FALSE(tests.screen().Shows("SKIPPED")) << tests.screen().Dump();
+}
+
 TEST(WindowsConsole, FortyToSeventyNineColumnsGiveTheFortyColumnScreenAndFewerAreRefused) {
   ScratchDir dir;
   PtyProgram narrow(testing_support::MorvanticOnTerminal(dir, "xterm-256color", "C.UTF-8", 25, 60));

@@ -5,16 +5,33 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 
 namespace platform {
 
-/// The PC key of one console key record: an ordinary key as its code page 437 code, an
-/// extended key (no character, or with Alt held) as 0 and the record's own scan code, which
-/// the console takes from the PC keyboard. None for a key let go, a Shift, Ctrl or Alt of its
-/// own, or a character code page 437 does not hold.
-std::optional<std::string> KeyOfRecord(const KEY_EVENT_RECORD& record);
+/// Turns console key records into PC keys: a key of the PC's table (function, cursor and
+/// editing keys, Tab, Backspace, Enter, Esc) by its virtual key and the Shift, Ctrl and Alt
+/// held, as the table gives it; Alt with a character key as its extended code; any other
+/// character as its code page 437 code. AltGr (Ctrl with Alt) types the layout's character.
+/// Alt with the numeric keypad gives nothing until Alt is let go, which gives the character
+/// it composed. Nothing for a key let go, a Shift, Ctrl or Alt of its own, a key of no PC code
+/// or a character code page 437 does not hold.
+class KeyRecordDecoder {
+ public:
+  void Feed(const KEY_EVENT_RECORD& record);
+  /// The next key the records fed so far give.
+  std::optional<std::string> Take();
+
+ private:
+  void Give(const std::string& key, WORD repeat_count);
+
+  std::deque<std::string> keys_;
+  // Alt with the keypad's cursor keys: composing, unless Alt is let go without a character
+  // (a console that does not mark the grey cursor keys apart reports them so).
+  std::vector<std::string> composing_;
+};
 
 /// Keys from the console's input records. The wait watches the console input beside the
 /// control handler's wake-up, so a control event ends it at once; a resize ends it too.
@@ -28,7 +45,8 @@ class ConsoleKeys : public console::KeySource {
   bool TakeRecords();
 
   HANDLE input_;
-  std::deque<std::string> keys_;  // a key held down comes as one record with a repeat count
+  KeyRecordDecoder decoder_;
+  std::deque<std::string> keys_;
   bool ended_ = false;
   bool resized_ = false;  // the window changed: the caller draws it anew
 };

@@ -26,6 +26,7 @@ HANDLE RunOverEvent() {
 }
 std::atomic<int> control_c_events{0};
 std::atomic<bool> run_over{false};
+std::atomic<HANDLE> control_c_input{nullptr};
 bool installed = false;
 
 constexpr DWORD kLookAgainMs = 50;  // how often a wait without its event looks at the flags
@@ -44,11 +45,30 @@ void WaitForRunOver() {
   while (!run_over.load()) Sleep(kLookAgainMs);
 }
 
+// Ctrl-C as the key record the console gives when it does not take Ctrl-C as an event, at the
+// end of the console's input: behind the keys typed before it, before those typed after.
+bool PutControlCIntoInput() {
+  HANDLE input = control_c_input.load();
+  if (input == nullptr) return false;
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = TRUE;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = 'C';
+  record.Event.KeyEvent.wVirtualScanCode = 0x2E;
+  record.Event.KeyEvent.uChar.UnicodeChar = L'\x03';
+  record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  return WriteConsoleInputW(input, &record, 1, &written) != 0 && written == 1;
+}
+
 BOOL WINAPI OnControlEvent(DWORD type) {
   switch (type) {
     case CTRL_C_EVENT:
-      control_c_events.fetch_add(1);
-      Wake();
+      if (!PutControlCIntoInput()) {
+        control_c_events.fetch_add(1);
+        Wake();
+      }
       return TRUE;
     case CTRL_BREAK_EVENT:
       console::SetBreakFlag();
@@ -66,10 +86,11 @@ BOOL WINAPI OnControlEvent(DWORD type) {
 
 }  // namespace
 
-void InstallControlHandler() {
+void InstallControlHandler(HANDLE keys_input) {
   ClearWakeUps();  // wake-ups from before the run are not the run's
   run_over.store(false);
   if (RunOverEvent() != nullptr) ResetEvent(RunOverEvent());
+  control_c_input.store(keys_input);
   errortrap::SetWakeUp({Wake, ClearWakeUps});
   if (installed) return;
   installed = SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
@@ -83,6 +104,7 @@ void RestoreControlHandler() {
     run_over.store(true);
     if (RunOverEvent() != nullptr) SetEvent(RunOverEvent());
   }
+  control_c_input.store(nullptr);
   if (!installed) return;
   installed = false;
   SetConsoleCtrlHandler(OnControlEvent, FALSE);
