@@ -15,6 +15,7 @@
 #include "console/tone.h"
 #include "dialogue/steps.h"
 #include "interactive.h"
+#include "platform/cell_look.h"
 #include "platform/display_size.h"
 #include "platform/output_writes.h"
 #include "platform/plain_front_end.h"
@@ -73,9 +74,7 @@ run::RunEnd RunInteractive() {
     if (!refusal.empty()) return run::Refused(refusal);
   }
   bool utf8 = platform::LocaleShowsUtf8();
-  // The common convention: a NO_COLOR that is set and not empty turns colours off.
-  const char* no_colour = std::getenv("NO_COLOR");
-  platform::DrawingChoices choices{utf8, no_colour == nullptr || *no_colour == '\0'};
+  platform::DrawingChoices choices{utf8, platform::UserAllowsColour()};
 
   platform::TerminalGuard guard;
   console::Clock clock;

@@ -7,7 +7,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "console/tone.h"
 #include "dialogue/steps.h"
 #include "interactive.h"
+#include "platform/cell_look.h"
 #include "platform/display_size.h"
 #include "platform/output_writes.h"
 #include "platform/plain_front_end.h"
@@ -59,9 +59,7 @@ run::RunEnd RunInteractive() {
                         " columns and " + std::to_string(kMinRows) + " rows\n");
   }
 
-  // The common convention: a NO_COLOR that is set and not empty turns colours off.
-  const char* no_colour = std::getenv("NO_COLOR");
-  bool colour = no_colour == nullptr || *no_colour == '\0';
+  bool colour = platform::UserAllowsColour();
 
   console::Clock clock;
   platform::ConsoleGuard guard(input, output);

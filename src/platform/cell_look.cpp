@@ -1,6 +1,7 @@
 #include "platform/cell_look.h"
 
 #include <array>
+#include <cstdlib>
 
 #include "platform/code_page.h"
 
@@ -21,6 +22,11 @@ const std::array<char, 256>& AsciiTable() {
 }
 
 }  // namespace
+
+bool UserAllowsColour() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour == nullptr || *no_colour == '\0';
+}
 
 int TerminalColour(int pc_colour) { return kTerminalOfPc[pc_colour & 7]; }
 

@@ -15,6 +15,10 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
+/// Whether the user lets colours be drawn: not with a NO_COLOR that is set and not empty, the
+/// common convention.
+bool UserAllowsColour();
+
 /// The terminal colour number of PC colour 0-7: the PC orders blue before red, and its brown is
 /// the terminal's dark yellow.
 int TerminalColour(int pc_colour);
