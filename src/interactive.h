@@ -22,15 +22,6 @@ void PrepareStandardStreams();
 /// The words of the command line after the program's name, as UTF-8: on Windows read from
 /// the wide command line, so that a name outside the ANSI code page arrives whole.
 std::vector<std::string> CommandLineWords(int argc, char** argv);
-/// How taking the lock of one run per directory went: taken, held by another run, or not to
-/// be had at all, with the host's reason.
-struct DirectoryLockOutcome {
-  bool taken = false;
-  bool held_by_another = false;
-  std::string reason;
-};
-/// Takes the lock of one run per directory, held for the rest of the process.
-DirectoryLockOutcome LockCurrentDirectory();
 /// The host's file services.
 std::unique_ptr<textfile::HostFile> MakeHostFile();
 /// Writes UTF-8 text to standard output: to a console as its characters, elsewhere its bytes.

@@ -20,7 +20,6 @@
 #include "platform/output_writes.h"
 #include "platform/plain_front_end.h"
 #include "platform/posix/byte_keys.h"
-#include "platform/posix/directory_lock.h"
 #include "platform/posix/host_file_posix.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/signal_handlers.h"
@@ -127,14 +126,6 @@ void PrepareStandardStreams() {
   std::signal(SIGXFSZ, SIG_IGN);
   platform::PrepareOutput(STDOUT_FILENO);
   platform::PrepareOutput(STDERR_FILENO);
-}
-
-DirectoryLockOutcome LockCurrentDirectory() {
-  DirectoryLockOutcome outcome;
-  platform::DirectoryLock lock = platform::LockCurrentDirectory(outcome.reason);
-  outcome.taken = lock == platform::DirectoryLock::kTaken;
-  outcome.held_by_another = lock == platform::DirectoryLock::kHeldByAnother;
-  return outcome;
 }
 
 std::unique_ptr<textfile::HostFile> MakeHostFile() {

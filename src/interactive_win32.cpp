@@ -25,7 +25,6 @@
 #include "platform/win32/console_keys.h"
 #include "platform/win32/console_vt_front_end.h"
 #include "platform/win32/control_handler.h"
-#include "platform/win32/directory_lock.h"
 #include "platform/win32/host_file_win32.h"
 #include "platform/win32/wide_text.h"
 #include "run/program.h"
@@ -110,14 +109,6 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-}
-
-DirectoryLockOutcome LockCurrentDirectory() {
-  DirectoryLockOutcome outcome;
-  platform::DirectoryLock lock = platform::LockCurrentDirectory(outcome.reason);
-  outcome.taken = lock == platform::DirectoryLock::kTaken;
-  outcome.held_by_another = lock == platform::DirectoryLock::kHeldByAnother;
-  return outcome;
 }
 
 std::unique_ptr<textfile::HostFile> MakeHostFile() {

@@ -14,6 +14,7 @@
 #include "check/held_file.h"
 #include "check/options_check.h"
 #include "interactive.h"
+#include "platform/directory_lock.h"
 #include "run/escaped_text.h"
 #include "run/run_end.h"
 #include "version.h"
@@ -142,12 +143,15 @@ int RunCheck(const std::string& file) {
 run::RunEnd RunHere() {
   // Two runs in one directory would delete or rename each other's AE.BAT, so no run goes on
   // without the lock.
-  interactive::DirectoryLockOutcome lock = interactive::LockCurrentDirectory();
-  if (lock.held_by_another) {
-    return run::Refused("morvantic: another run is using AE.BAT in this directory\n");
+  std::string reason;
+  switch (platform::LockCurrentDirectory(reason)) {
+    case platform::DirectoryLock::kTaken:
+      break;
+    case platform::DirectoryLock::kHeldByAnother:
+      return run::Refused("morvantic: another run is using AE.BAT in this directory\n");
+    case platform::DirectoryLock::kUnavailable:
+      return run::Refused("morvantic: cannot lock this directory: " + reason + "\n");
   }
-  if (!lock.taken)
-    return run::Refused("morvantic: cannot lock this directory: " + lock.reason + "\n");
   return interactive::RunInteractive();
 }
 

@@ -35,7 +35,7 @@ using testing_support::WrittenFile;
 
 constexpr int kOptions = 12;
 constexpr int kLinesPerOption = 25;
-constexpr int kKillsPerShard = 100;
+constexpr int kKillsPerShard = 16;
 
 // Options of long command lines, so the new file is many records long.
 std::string ManyLines() {
@@ -193,6 +193,6 @@ TEST_P(KilledRebuild, LeavesTheOldFileOrTheWholeNewOne) {
       old_kept, set_aside, new_whole, unfinished);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, KilledRebuild, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shards, KilledRebuild, ::testing::Range(0, 25));
 
 }  // namespace

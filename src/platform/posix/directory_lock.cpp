@@ -1,4 +1,8 @@
-#include "platform/posix/directory_lock.h"
+// The lock is an advisory lock on the current directory itself. A directory that may not be
+// read (mode 0333), or a file system without locks, cannot be locked, and the run is refused:
+// a second kind of lock for such directories would not exclude the first, since whether a
+// directory may be read depends on the user.
+#include "platform/directory_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
