@@ -40,8 +40,8 @@ constexpr int kMinRows = platform::kMinDisplayRows;
 // Why the terminal on standard output cannot show the screen; empty when it can.
 std::string TerminalRefusal(const platform::TerminalDescription* description) {
   const char* type = std::getenv("TERM");
-  std::string named =
-      type == nullptr ? std::string("(TERM is not set)") : "'" + run::EscapeControls(type) + "'";
+  std::string named = type == nullptr ? std::string("(TERM is not set)")
+                                      : std::string("'") + run::EscapeControls(type) + "'";
   if (description == nullptr) {
     return "morvantic: unknown terminal type " + named +
            "; set TERM to the terminal in use, or redirect the output for a plain transcript\n";

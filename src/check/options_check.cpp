@@ -67,7 +67,12 @@ std::string Glyphs(std::string_view bytes) {
   return shown;
 }
 
-std::string Quoted(std::string_view bytes) { return "'" + Glyphs(bytes) + "'"; }
+std::string Quoted(std::string_view bytes) {
+  std::string quoted(1, '\'');
+  quoted += Glyphs(bytes);
+  quoted += '\'';
+  return quoted;
+}
 
 // A file name as given, with any control byte in it escaped.
 std::string ShownName(std::string_view name) { return run::EscapeControls(name); }
