@@ -1,6 +1,7 @@
 #include "platform/read_ahead.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ bool ReadAhead::CopyOut(std::uint64_t offset, textfile::Record& record) const {
   }
   auto from = static_cast<std::size_t>(offset - start_);
   std::size_t got = std::min(textfile::kRecordSize, length_ - from);
+  if (got == textfile::kRecordSize) {  // every record but the last: a copy of known length
+    std::memcpy(record.data(), bytes_.data() + from, textfile::kRecordSize);
+    return true;
+  }
   auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
   auto end = std::copy_n(begin, got, record.begin());
   std::fill(end, record.end(), std::uint8_t{0});

@@ -6,6 +6,7 @@
 #include "textfile/item_scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -59,21 +60,49 @@ const bool* PlainFor(Manner manner, bool quoted) {
   return kPlain.integer;
 }
 
+// Sixteen bytes as one value, which the compiler keeps in a vector register where the
+// machine has them; a comparison gives each byte all ones where it holds, zeros elsewhere.
+using Block = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kBlock = sizeof(Block);
+
+Block BlockAt(std::string_view bytes, std::size_t at) {
+  Block block{};
+  std::memcpy(&block, bytes.data() + at, kBlock);
+  return block;
+}
+
+// The place of the first byte set in a comparison's result, or kBlock when none is.
+std::size_t FirstSet(Block set) {
+  std::uint64_t halves[2] = {};
+  std::memcpy(halves, &set, kBlock);
+  if ((halves[0] | halves[1]) == 0) return kBlock;
+  bool in_first = halves[0] != 0;
+  std::uint64_t half = in_first ? halves[0] : halves[1];
+  // The first byte in memory is the lowest of a half on a little-endian machine.
+  int before =
+      std::endian::native == std::endian::little ? std::countr_zero(half) : std::countl_zero(half);
+  return (in_first ? 0 : 8) + static_cast<std::size_t>(before) / 8;
+}
+
 // In a line, every byte from 32 up is plain: the usual line of text is such a run up to its
-// carriage return. It is measured eight bytes at a time: (w - 0x20..20) & ~w & 0x80..80 is
-// nonzero exactly when some byte of the word w is below 32 (a borrow runs upward only from a
-// byte that is itself below 32), and the word that holds one is then looked at byte by byte.
+// carriage return. It is measured a block at a time; bytes that end in less than a block are
+// looked at as the last block of all, its bytes already passed over left out.
 std::size_t LeadingTextRun(std::string_view bytes) {
-  constexpr std::uint64_t kEachByte = 0x0101010101010101;
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
   std::size_t run = 0;
-  for (; run + kWord <= bytes.size(); run += kWord) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + run, kWord);
-    if (((word - kEachByte * 32) & ~word & kEachByte * 0x80) != 0) break;
+  for (; run + kBlock <= bytes.size(); run += kBlock) {
+    std::size_t first = FirstSet(BlockAt(bytes, run) < 32);
+    if (first < kBlock) return run + first;
   }
-  while (run < bytes.size() && static_cast<std::uint8_t>(bytes[run]) >= 32) ++run;
-  return run;
+  if (run == bytes.size()) return run;
+  if (bytes.size() < kBlock) {
+    while (run < bytes.size() && static_cast<std::uint8_t>(bytes[run]) >= 32) ++run;
+    return run;
+  }
+  constexpr Block kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  std::size_t start = bytes.size() - kBlock;
+  auto seen = static_cast<std::uint8_t>(run - start);
+  std::size_t first = FirstSet((BlockAt(bytes, start) < 32) & (kPlaces >= seen));
+  return first < kBlock ? start + first : bytes.size();
 }
 
 // Collects the run of plain bytes that comes next, up to the length limit; true when it took
@@ -155,22 +184,8 @@ void TakeSeparator(RecordFile& file) {
   }
 }
 
-}  // namespace
-
-Completion Scan(RecordFile& file, Manner manner, Collected& into) {
-  into.text.clear();
-  into.quoted = false;
-  std::uint8_t byte = TakeOrRaise(file);
-  if (manner != Manner::kLine) {
-    while (byte == kBlank) byte = TakeOrRaise(file);
-  }
-  if (manner == Manner::kString && byte == kQuote) {
-    into.quoted = true;
-    std::optional<std::uint8_t> next = file.TakeByte();
-    if (!next) return Completion::kEnd;  // an opening quote at the very end: an empty item
-    byte = *next;
-  }
-  Completion completion = Collect(file, manner, byte, into);
+// Takes what belongs to the end of a line or item.
+Completion Finish(RecordFile& file, Completion completion) {
   switch (completion) {
     case Completion::kLineEnd:
       TakeLineFeed(file);
@@ -185,6 +200,53 @@ Completion Scan(RecordFile& file, Manner manner, Collected& into) {
       break;
   }
   return completion;
+}
+
+// The usual line, bytes from 32 up and then its carriage return, perhaps across records, is
+// taken in whole runs; true when it ended so, its carriage return taken. Otherwise what it
+// took is in `into` and the byte that stopped it is still to be taken, as a line with
+// anything else in it goes on byte by byte from there.
+bool TakeUsualLine(RecordFile& file, Collected& into) {
+  while (into.text.size() < kMaxItemLength && file.Refill()) {
+    std::string_view unread = file.Unread();
+    std::string_view room = unread.substr(0, kMaxItemLength - into.text.size());
+    std::size_t run = LeadingTextRun(room);
+    into.text.append(room.data(), run);
+    if (run < room.size() && static_cast<std::uint8_t>(room[run]) == kCarriageReturn) {
+      file.Skip(run + 1);
+      return true;
+    }
+    file.Skip(run);
+    if (run < unread.size()) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+Completion Scan(RecordFile& file, Manner manner, Collected& into) {
+  into.text.clear();
+  into.quoted = false;
+  if (manner == Manner::kLine) {
+    if (TakeUsualLine(file, into)) return Finish(file, Completion::kLineEnd);
+    if (!into.text.empty()) {
+      if (into.text.size() == kMaxItemLength) return Completion::kLimit;
+      std::optional<std::uint8_t> next = file.TakeByte();
+      if (!next) return Completion::kEnd;
+      return Finish(file, Collect(file, manner, *next, into));
+    }
+  }
+  std::uint8_t byte = TakeOrRaise(file);
+  if (manner != Manner::kLine) {
+    while (byte == kBlank) byte = TakeOrRaise(file);
+  }
+  if (manner == Manner::kString && byte == kQuote) {
+    into.quoted = true;
+    std::optional<std::uint8_t> next = file.TakeByte();
+    if (!next) return Completion::kEnd;  // an opening quote at the very end: an empty item
+    byte = *next;
+  }
+  return Finish(file, Collect(file, manner, byte, into));
 }
 
 }  // namespace textfile

@@ -51,7 +51,8 @@ void RecordFile::GiveBackByte() {
   if (left_ < held_) ++left_;
 }
 
-bool RecordFile::AtEnd() {
+// The buffer used up: the next record tells.
+bool RecordFile::AtEndAtEdge() {
   for (;;) {
     if (held_ == 0) return true;
     if (left_ != 0) return buffer_[held_ - left_] == kEndOfText;

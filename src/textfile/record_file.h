@@ -58,7 +58,10 @@ class RecordFile {
   /// Input: takes `count` bytes of `Unread()` at once; none of them may be the byte 26.
   void Skip(std::size_t count) { left_ -= count; }
   /// Input: true at the end of the text; reads the next record when the buffer is used up.
-  bool AtEnd();
+  bool AtEnd() {
+    if (left_ != 0) return buffer_[held_ - left_] == kEndOfText;
+    return AtEndAtEdge();
+  }
   /// Input, once `AtEnd` found the end of the text: true when a byte other than 0 and 26
   /// lies anywhere behind that end. Reads the rest of the file; the text stays at its end.
   bool HoldsDataPastEnd();
@@ -93,6 +96,7 @@ class RecordFile {
   static constexpr std::uint64_t kNoEnd = ~std::uint64_t{0};
 
   std::optional<std::uint8_t> TakeByteAtEdge();
+  bool AtEndAtEdge();
   void WriteBuffer();
   void EndOutput();
 

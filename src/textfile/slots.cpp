@@ -183,8 +183,11 @@ void ResetFiles(HostFile& host) {
 
 RecordFile* FileOnSlot(Slot slot) {
   CheckRange(slot);
-  auto at = Find(slot);
-  return at == Files().list.end() ? nullptr : at->get();
+  // Read with every line: a plain walk of the few open files.
+  for (const std::unique_ptr<RecordFile>& file : Files().list) {
+    if (file->SlotNumber() == slot) return file.get();
+  }
+  return nullptr;
 }
 
 void OpenForInput(Slot slot, std::string_view name) {

@@ -137,6 +137,25 @@ TEST(ReadLine, EndsLinesAsTheTextSays) {
   });
 }
 
+// A line is taken in runs of bytes from 32 up, across records: a byte below 32 anywhere in
+// it, wherever the line starts in its record, must still be seen for what it is.
+TEST(ReadLine, SeesAByteBelow32AtAnyPlaceOfTheLineAndOfItsRecords) {
+  for (char byte : {'\t', '\0'}) {  // a tab is kept, a zero byte dropped
+    for (std::size_t before = 0; before < textfile::kRecordSize; ++before) {
+      for (std::size_t at = 0; at < 100; ++at) {
+        std::string line(100, 'x');
+        line[at] = byte;
+        std::string shown = line;
+        if (byte == '\0') shown.erase(at, 1);
+        std::string first(before, 'y');
+        ASSERT_EQ(::Run(first + "\r\n" + line + "\r\nz\r\n" + kEnd, "LLLE"),
+                  (Results{first, shown, "z", "end"}))
+            << int{byte} << " at " << at << " of a line after " << before << " bytes";
+      }
+    }
+  }
+}
+
 TEST(ReadLine, IntoAStringGivesTheSameLinesAndKeepsItWhenItRaises) {
   // Lines that cross records, reach the limit, hold zero bytes and end in every way.
   std::string bytes = Lines(3, 82) + std::string(300, 'L') + "\r\n" + std::string(126, 'z') +
