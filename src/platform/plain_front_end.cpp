@@ -1,6 +1,8 @@
 #include "platform/plain_front_end.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/code_page.h"
 #include "platform/output_writes.h"
@@ -10,6 +12,42 @@ namespace {
 
 // The longest glyph in UTF-8: code page 437 lies within the first 65,536 characters.
 constexpr std::size_t kLongestGlyph = 3;
+
+// Sixteen codes as one value, which the compiler keeps in a vector register where the
+// machine has them; a comparison gives each code all ones where it holds, zeros elsewhere.
+using Block = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kBlock = sizeof(Block);
+
+// Copies the codes as they are and answers whether every one is printable ASCII, 32 to 126,
+// its own glyph: the lowest and highest code of a run a block at a time (the last block ends
+// with the run, over codes already copied), or one by one in a run shorter than a block.
+bool CopyPrintableAscii(const std::uint8_t* codes, std::size_t length, char* out) {
+  if (length < kBlock) {
+    std::uint8_t farthest = 0;  // less 32, with the unsigned wrap: below 95 for those codes
+    for (std::size_t i = 0; i < length; ++i) {
+      out[i] = static_cast<char>(codes[i]);
+      farthest = std::max(farthest, static_cast<std::uint8_t>(codes[i] - 32));
+    }
+    return farthest < 127 - 32;
+  }
+  auto copy_block = [codes, out](std::size_t at) {
+    Block block{};
+    std::memcpy(&block, codes + at, kBlock);
+    std::memcpy(out + at, &block, kBlock);
+    return block;
+  };
+  Block lowest = copy_block(length - kBlock);
+  Block highest = lowest;
+  for (std::size_t at = 0; at + kBlock < length; at += kBlock) {
+    Block block = copy_block(at);
+    lowest = block < lowest ? block : lowest;
+    highest = block > highest ? block : highest;
+  }
+  Block outside = (lowest < 32) | (highest > 126);
+  std::uint64_t halves[2] = {};
+  std::memcpy(halves, &outside, kBlock);
+  return (halves[0] | halves[1]) == 0;
+}
 
 }  // namespace
 
@@ -31,14 +69,8 @@ void PlainFrontEnd::CharsWritten(int row, int col, int count) {
   const std::uint8_t* codes = grid_->RowCodes(row) + (col - 1);
   auto length = static_cast<std::size_t>(count);
   char* out = Reserve(length * kLongestGlyph);
-  // Printable ASCII, 32 to 126, is its own glyph: a run of it is copied in one piece. Less 32,
-  // with the unsigned wrap, those codes are exactly the ones below 95.
-  std::uint8_t farthest = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    farthest = std::max(farthest, static_cast<std::uint8_t>(codes[i] - 32));
-  }
-  if (farthest < 127 - 32) {
-    std::copy_n(codes, length, out);
+  // Printable ASCII, 32 to 126, is its own glyph: a run of it is copied in one piece.
+  if (CopyPrintableAscii(codes, length, out)) {
     used_ += length;
     return;
   }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "console/front_end.h"
 
@@ -30,9 +30,14 @@ class PlainFrontEnd final : public console::FrontEnd {
   char* Reserve(std::size_t bytes);
   void Append(std::string_view text);
 
+  // A write to a file costs the system much the same however long it is, so a transcript
+  // goes out in pieces of this size. The buffer is filled in whole at the start, so that
+  // the memory it takes is the same for a short transcript and a long one.
+  static constexpr std::size_t kPending = std::size_t{256} * 1024;
+
   int fd_;
   const console::Grid* grid_ = nullptr;
-  std::array<char, std::size_t{64} * 1024> pending_{};
+  std::vector<char> pending_ = std::vector<char>(kPending);
   std::size_t used_ = 0;
   bool given_up_ = false;
 };

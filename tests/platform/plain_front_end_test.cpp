@@ -63,4 +63,27 @@ TEST(PlainTranscript, PrintableAsciiGoesOutAsItIsAndEveryOtherCodeAsItsGlyph) {
   EXPECT_EQ(Glyph(127), "\u2302");
 }
 
+// A row is copied in whole runs: one code of another kind anywhere in it still shows as itself,
+// in a text that fills the row and in one that does not.
+TEST(PlainTranscript, ACodeOfAnotherKindShowsAtAnyPlaceOfARow) {
+  for (std::size_t width : {70, 80}) {
+    const std::string kText(width, 'x');
+    // A text that fills the row is followed by an empty row after its line end.
+    const std::string kEnd = width == 80 ? "\n\n" : "\n";
+    for (int code : {1, 13, 127, 200}) {
+      for (std::size_t at = 0; at < width; ++at) {
+        std::string text = kText;
+        text[at] = static_cast<char>(code);
+        std::string before = kText.substr(0, at);
+        std::string after = kText.substr(at + 1);
+        // A carriage return ends the line there.
+        std::string shown = code == 13
+                                ? before + "\n" + after + "\n"
+                                : before + Glyph(static_cast<std::uint8_t>(code)) + after + kEnd;
+        EXPECT_EQ(Transcript(text), shown) << "code " << code << " at " << at << " of " << width;
+      }
+    }
+  }
+}
+
 }  // namespace
