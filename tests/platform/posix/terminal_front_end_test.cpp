@@ -46,17 +46,25 @@ class TerminalFrontEndTest : public ::testing::Test {
   // Brings the terminal up to date and reads what it was sent; returns the bytes.
   std::string Show() {
     front_end_.Flush();
-    return Sent(std::chrono::milliseconds(0));
+    return Sent();
   }
-  // What the terminal was sent, waiting up to `wait` for the first bytes, fed to the screen.
-  std::string Sent(std::chrono::milliseconds wait) {
-    pollfd readable{master_, POLLIN, 0};
-    poll(&readable, 1, static_cast<int>(wait.count()));
+  // What the terminal was sent until now, fed to the screen. A zero byte written after it
+  // comes out last, so no wait on the clock is needed to tell that nothing more is on its way.
+  std::string Sent() {
+    constexpr char kMark = '\0';
+    EXPECT_EQ(write(slave_, &kMark, 1), 1);
     std::string got;
     char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(master_, buffer, sizeof buffer)) > 0)
-      got.append(buffer, static_cast<std::size_t>(n));
+    while (got.empty() || got.back() != kMark) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 10000) <= 0) {
+        ADD_FAILURE() << "the terminal's output never came";
+        break;
+      }
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!got.empty() && got.back() == kMark) got.pop_back();
     screen_.Feed(got);
     return got;
   }
@@ -117,13 +125,13 @@ TEST_F(TerminalFrontEndTest, PrintedOutputGoesOutOnceTheLagHasPassed) {
   Show();
   const std::string kLine(79, 'p');
   for (int line = 1; line <= 12; ++line) printer_.PrintLine(kLine);
-  EXPECT_EQ(Sent(std::chrono::milliseconds(50)), "");
+  EXPECT_EQ(Sent(), "");
   clock_.Advance(platform::FlushPacer::kMaxLag - std::chrono::milliseconds(1));
   for (int line = 13; line <= 18; ++line) printer_.PrintLine(kLine);
-  EXPECT_EQ(Sent(std::chrono::milliseconds(50)), "");
+  EXPECT_EQ(Sent(), "");
   clock_.Advance(std::chrono::milliseconds(1));
   for (int line = 19; line <= 24; ++line) printer_.PrintLine(kLine);
-  EXPECT_NE(Sent(std::chrono::seconds(5)), "");
+  EXPECT_NE(Sent(), "");
   EXPECT_EQ(screen_.Row(1), kLine) << screen_.Dump();
   EXPECT_EQ(screen_.Row(18), kLine) << screen_.Dump();
 }
