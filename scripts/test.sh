@@ -5,70 +5,152 @@
 # Windows program's under Wine, and the tests of the sanitizer build; each build's test
 # program once as one process in a shuffled order (state that one test leaves behind fails
 # another) and then by ctest, one process a test.
+#
+# Each step's output goes to its own log in build-logs/ and is shown only when the step fails,
+# which ends the run. The run ends with a table of the steps, their times and results, and
+# under it the lines in which the steps say what they did ("name: ...").
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
+cd "$top"
+logs="$top/build-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
 
-"$top/scripts/check-format.sh"
+# A step's log: build-logs/<its name, each run of other characters a dash>.log.
+log_of() { echo "$logs/$(printf %s "$1" | tr -cs 'a-zA-Z0-9' '-').log"; }
 
-# The fuzz runs keep one processor busy, one target after another: they go in a session of
-# their own beside the rest, their output kept until the last tests, so that the command ends
-# on the tests' summary.
-fuzz_log=$(mktemp)
-setsid "$top/scripts/fuzz.sh" </dev/null >"$fuzz_log" 2>&1 &
-fuzz=$!
-sanitize_ctest=""
-# What still runs beside when a step fails is stopped, each in its own session.
-stop_beside() {
-  local pid
-  for pid in $fuzz $sanitize_ctest; do kill -- "-$pid" 2>/dev/null || true; done
-  rm -f "$fuzz_log"
-}
-trap stop_beside EXIT
-
-for preset in default clang sanitize; do
-  "$top/scripts/build.sh" "$preset" -DMORVANTIC_WERROR=ON
-done
-"$top/scripts/tidy.sh"
-
-# Runs a build's test program once as a single process in a shuffled order; prints one line,
-# or on a failure the output of each failed test, the summary and the order's seed.
+# The test program of a build once as a single process in a shuffled order.
 shuffled() {
-  local dir=$1 log=$1/shuffled.log seed
-  if "$dir/tests/morvantic_tests" --gtest_shuffle >"$log" 2>&1; then
-    seed=$(grep -o 'seed of [0-9]*' "$log" | grep -o '[0-9]*$')
-    echo "$(basename "$dir"): $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$log")" \
-      "in one process, shuffled with the seed $seed"
-  else
+  local dir=$1 output status=0
+  output=$(mktemp)
+  "$dir/tests/morvantic_tests" --gtest_shuffle >"$output" 2>&1 || status=$?
+  cat "$output"
+  local ran seed
+  ran=$(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$output" || true)
+  seed=$(grep -o 'seed of [0-9]*' "$output" | grep -o '[0-9]*$' || true)
+  rm -f "$output"
+  if ((status != 0)); then
+    echo "the same order again: $dir/tests/morvantic_tests --gtest_shuffle --gtest_random_seed=$seed"
+    return "$status"
+  fi
+  echo "shuffled $(basename "$dir"): $ran in one process, with the seed $seed"
+}
+
+# The tests of a build by ctest, one process a test; the slowest is named.
+ctest_of() {
+  local preset=$1 output status=0
+  output=$(mktemp)
+  ctest --preset "$preset" -j "$(nproc)" >"$output" 2>&1 || status=$?
+  cat "$output"
+  awk -v preset="$preset" '
+    / Test +#[0-9]+: / { t = $(NF - 1) + 0; if (t > slowest) { slowest = t; name = $4 } }
+    /tests passed/ { passed = $0 }
+    END { printf "ctest %s: %s; the slowest, %s, %.1f s\n", preset, passed, name, slowest }' \
+    "$output"
+  rm -f "$output"
+  return "$status"
+}
+
+# The steps: each one's name, result and time, in the order they ended.
+names=() results=() times=()
+started=$SECONDS
+
+record() { # name, status, start
+  names+=("$1")
+  if [ "$2" = 0 ]; then results+=(ok); else results+=(FAILED); fi
+  times+=($((SECONDS - $3)))
+  printf '%-7s %s\n' "${results[-1]}" "$1"
+}
+
+# What a failed step's log shows: the failed tests with their output where it holds a test
+# program's, the compiler's or clang-tidy's findings where it holds those, else its last lines.
+show_failure() {
+  local log
+  log=$(log_of "$1")
+  echo "--- $1 failed; its whole log is $log"
+  if grep -q '^\[  FAILED  \] .*(' "$log"; then
     awk '/^\[ RUN      \]/ { run = "" } { run = run $0 "\n" }
       /^\[  FAILED  \] .*\(/ { printf "%s", run }
-      /^\[==========\] .* ran/ { summary = 1 } summary' "$log"
-    seed=$(grep -o 'seed of [0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    echo "$(basename "$dir"): the tests failed in one process; the same order again:" \
-      "$dir/tests/morvantic_tests --gtest_shuffle --gtest_random_seed=$seed" >&2
-    return 1
+      /^\[==========\] .* ran/ { summary = 1 } summary' "$log" | tail -n 100
+  elif grep -q -E ':[0-9]+:[0-9]+: (error|warning): ' "$log"; then
+    grep -E -A 4 ':[0-9]+:[0-9]+: (error|warning): ' "$log" | head -n 60
+  else
+    tail -n 40 "$log"
+  fi
+  echo "---"
+}
+
+# step NAME COMMAND...: runs the command, its output into the step's log; a failure ends the
+# run.
+step() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" >"$(log_of "$name")" 2>&1 || status=$?
+  record "$name" "$status" "$start"
+  if ((status != 0)); then
+    show_failure "$name"
+    exit 1
   fi
 }
 
-cd "$top"
-shuffled "$top/build"
-# The fault sweep's own count of the runs it made.
-grep '^fault sweep:' "$top/build/shuffled.log"
-ctest --preset default -j "$(nproc)"
+# beside NAME COMMAND...: starts the command (a program or one of the functions above) in a
+# session of its own, beside the steps that follow; `join NAME` waits for it, as the step's end.
+export -f shuffled ctest_of
+declare -A beside_pid=() beside_start=()
+beside() {
+  local name=$1
+  shift
+  setsid bash -c '"$@"' beside "$@" </dev/null >"$(log_of "$name")" 2>&1 &
+  beside_pid[$name]=$!
+  beside_start[$name]=$SECONDS
+}
+join() {
+  local name=$1 status=0
+  wait "${beside_pid[$name]}" || status=$?
+  unset "beside_pid[$name]"
+  record "$name" "$status" "${beside_start[$name]}"
+  if ((status != 0)); then
+    show_failure "$name"
+    exit 1
+  fi
+}
 
-# The Windows program, cross-built and tested under Wine.
-"$top/scripts/test-windows.sh"
+# The closing table, then the steps' own lines about what they did.
+finish() {
+  local status=$? name at
+  # What still runs beside is stopped, each in its own session.
+  for name in "${!beside_pid[@]}"; do
+    kill -- "-${beside_pid[$name]}" 2>/dev/null || true
+    names+=("$name") results+=(stopped) times+=($((SECONDS - ${beside_start[$name]})))
+  done
+  echo
+  printf '%-34s %7s  %s\n' step time result
+  for at in "${!names[@]}"; do
+    printf '%-34s %5d s  %s\n' "${names[$at]}" "${times[$at]}" "${results[$at]}"
+  done
+  printf '%-34s %5d s  %s\n' all $((SECONDS - started)) "$( ((status == 0)) && echo ok || echo FAILED)"
+  echo
+  for at in "${!names[@]}"; do
+    [ "${results[$at]}" = ok ] || continue
+    grep -h -E '^[a-z][a-z -]*: ' "$(log_of "${names[$at]}")" || true
+  done
+  exit "$status"
+}
+trap finish EXIT
 
-# The sanitizer build's ctest runs beside its shuffled pass, while the fuzz run may still go
-# on; its output comes after the fuzz line.
-setsid ctest --preset sanitize -j "$(nproc)" </dev/null >"$top/build-sanitize/ctest.log" 2>&1 &
-sanitize_ctest=$!
-shuffled "$top/build-sanitize"
-status=0
-wait "$sanitize_ctest" || status=$?
-sanitize_ctest=""
-wait "$fuzz" || { cat "$fuzz_log"; exit 1; }
-fuzz=""
-cat "$fuzz_log"
-cat "$top/build-sanitize/ctest.log"
-exit "$status"
+step "setup" "$top/scripts/setup.sh"
+step "format" "$top/scripts/check-format.sh"
+# The fuzz runs keep one processor busy, one target after another.
+beside "fuzz" "$top/scripts/fuzz.sh"
+step "build gcc" "$top/scripts/build.sh" default -DMORVANTIC_WERROR=ON
+step "build clang" "$top/scripts/build.sh" clang -DMORVANTIC_WERROR=ON
+step "build sanitize" "$top/scripts/build.sh" sanitize -DMORVANTIC_WERROR=ON
+step "clang-tidy" "$top/scripts/tidy.sh"
+step "tests gcc, shuffled" shuffled "$top/build"
+step "tests gcc, ctest" ctest_of default
+step "tests windows, under wine" "$top/scripts/test-windows.sh"
+# The sanitizer build's ctest runs beside its shuffled pass.
+beside "tests sanitize, ctest" ctest_of sanitize
+step "tests sanitize, shuffled" shuffled "$top/build-sanitize"
+join "tests sanitize, ctest"
+join "fuzz"

@@ -28,7 +28,7 @@ std::string LibraryGlyph(iconv_t convert, std::uint8_t code) {
 
 TEST(CodePage, AgreesWithTheCLibrarysCodePage437) {
   iconv_t convert = iconv_open("UTF-8", "CP437");
-  ASSERT_NE(convert, reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
+  ASSERT_NE(reinterpret_cast<std::intptr_t>(convert), -1)
       << "this C library converts no code page 437";
   for (int code = 32; code <= 255; ++code) {
     if (code == 127) continue;

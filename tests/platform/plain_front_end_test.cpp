@@ -66,7 +66,7 @@ TEST(PlainTranscript, PrintableAsciiGoesOutAsItIsAndEveryOtherCodeAsItsGlyph) {
 // A row is copied in whole runs: one code of another kind anywhere in it still shows as itself,
 // in a text that fills the row and in one that does not.
 TEST(PlainTranscript, ACodeOfAnotherKindShowsAtAnyPlaceOfARow) {
-  for (std::size_t width : {70, 80}) {
+  for (std::size_t width : {std::size_t{70}, std::size_t{80}}) {
     const std::string kText(width, 'x');
     // A text that fills the row is followed by an empty row after its line end.
     const std::string kEnd = width == 80 ? "\n\n" : "\n";
