@@ -132,6 +132,13 @@ std::unique_ptr<textfile::HostFile> MakeHostFile() {
   return std::make_unique<platform::PosixHostFile>();
 }
 
+bool StandardErrorShowsColour() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  const char* type = std::getenv("TERM");
+  return isatty(STDERR_FILENO) == 1 && (no_colour == nullptr || *no_colour == '\0') &&
+         (type == nullptr || std::strcmp(type, "dumb") != 0);
+}
+
 std::vector<std::string> CommandLineWords(int argc, char** argv) {
   return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }

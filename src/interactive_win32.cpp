@@ -115,6 +115,10 @@ std::unique_ptr<textfile::HostFile> MakeHostFile() {
   return std::make_unique<platform::Win32HostFile>();
 }
 
+// The console shows no colour sequences unless asked to, and asking changes a mode the
+// console shares with the shell: the check's diagnostics stay plain here.
+bool StandardErrorShowsColour() { return false; }
+
 std::vector<std::string> CommandLineWords(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

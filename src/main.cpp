@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char kUsageHead[] =
     "Usage: morvantic [-q | --quiet]\n"
-    "       morvantic --check [FILE | -]\n"
+    "       morvantic --check [--strict] [FILE | -]\n"
     "       morvantic -h | --help | -V | --version\n"
     "Options may come in any order; -- ends them.\n"
     "\n"
@@ -35,9 +35,9 @@ constexpr const char kUsageHead[] =
     "\n"
     "--check reads FILE (DIVURAZ.OPT by default; - for standard input) as the questions\n"
     "will read it, asking nothing and writing nothing: it lists each question and the\n"
-    "command lines a yes adds, and reports FILE:LINE:COLUMN: warnings and errors; exit\n"
-    "status 0 when a run would read the whole file, 1 when it would end with an error\n"
-    "report.\n"
+    "command lines a yes adds, and reports FILE:LINE:COLUMN: warnings and errors with the\n"
+    "line they point into; exit status 0 when a run would read the whole file, 1 when it\n"
+    "would end with an error report (with --strict, also when there is a warning).\n"
     "\n";
 
 constexpr const char kUsageTail[] =
@@ -61,6 +61,7 @@ enum class Action { kRun, kHelp, kVersion, kCheck };
 struct CommandLine {
   Action action = Action::kRun;
   bool quiet = false;
+  bool strict = false;               // --check fails on a warning too
   std::string file = "DIVURAZ.OPT";  // the file of --check
   std::string wrong;                 // why the command line is wrong; empty when it is not
 };
@@ -82,6 +83,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
       options_ended = true;
     } else if (word == "-q" || word == "--quiet") {
       line.quiet = true;
+    } else if (word == "--strict") {
+      line.strict = true;
     } else if (word == "-h" || word == "--help") {
       action = Action::kHelp;
     } else if (word == "-V" || word == "--version") {
@@ -100,6 +103,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
     }
     action_word = word;
     line.action = *action;
+  }
+  if (line.strict && line.action != Action::kCheck) {
+    line.wrong = "'--strict' goes only with '--check'";
+    return line;
   }
   std::size_t operands_taken = line.action == Action::kCheck ? 1 : 0;
   if (operands.size() > operands_taken) {
@@ -120,7 +127,7 @@ std::optional<std::string> ReadStandardInput() {
   return bytes;
 }
 
-int RunCheck(const std::string& file) {
+int RunCheck(const std::string& file, bool strict) {
   std::unique_ptr<textfile::HostFile> host;
   std::string name = file;
   if (file == "-") {
@@ -134,10 +141,11 @@ int RunCheck(const std::string& file) {
   } else {
     host = interactive::MakeHostFile();
   }
-  check::CheckReport report = check::CheckOptionsFile(name, *host);
+  check::CheckReport report =
+      check::CheckOptionsFile(name, *host, interactive::StandardErrorShowsColour());
   interactive::WriteStandardOutput(report.listing);
   interactive::WriteStandardError(report.diagnostics);
-  return report.ExitStatus();
+  return report.ExitStatus(strict);
 }
 
 run::RunEnd RunHere() {
@@ -155,15 +163,14 @@ run::RunEnd RunHere() {
   return interactive::RunInteractive();
 }
 
-// What goes to standard error once the console is given back, each line in its slot.
-run::StandardErrorLines LinesAfter(const run::RunEnd& end) {
+// What goes to standard error once the console is given back, each line in its slot; what
+// concerns the options file comes from what the run read of it.
+run::StandardErrorLines LinesAfter(const run::RunEnd& end, const check::RunReading& reading) {
   run::StandardErrorLines lines;
   lines.host_reason = end.reason;
   lines.unfinished_rebuild = end.unfinished_rebuild;
-  if (end.outcome != run::Outcome::kRefused) {
-    std::unique_ptr<textfile::HostFile> host = interactive::MakeHostFile();
-    lines.options_pointer = check::PointToOptionsFile(*host, end.reported_code, end.reported_step);
-  }
+  lines.options_pointer = reading.PointerLine(end.reported_code, end.reported_step);
+  lines.options_warnings = reading.WarningsLine(end.reported_code, end.reported_step);
   if (end.written) lines.closing_word = run::ClosingWord(*end.written);
   return lines;
 }
@@ -186,12 +193,13 @@ int main(int argc, char** argv) {
       interactive::WriteStandardOutput(std::string("MORVANTIC ") + kMorvanticVersion + "\n");
       return run::kExitSucceeded;
     case Action::kCheck:
-      return RunCheck(line.file);
+      return RunCheck(line.file, line.strict);
     case Action::kRun:
       break;
   }
+  check::RunReading reading;
   run::RunEnd end = RunHere();
-  std::string lines = LinesAfter(end).Text(line.quiet);
+  std::string lines = LinesAfter(end, reading).Text(line.quiet);
   if (!lines.empty()) interactive::WriteStandardError(lines);
   interactive::GiveBackEndRequests();
   if (end.outcome == run::Outcome::kEndRequested) interactive::EndAsRequested(end.end_signal);

@@ -1,44 +1,56 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "check/diagnosis.h"
+#include "check/reading.h"
 #include "errortrap/error_code.h"
 #include "textfile/host_file.h"
+#include "textfile/line_reader.h"
 
 /// `morvantic --check`: an options file read as the questionnaire reads it, with the same
 /// reader and the same reads in the same order, asking nothing and writing nothing. It lists
 /// what the run will ask and write, and says where the file probably does not mean what it
-/// says, in the FILE:LINE:COLUMN form that editors and build logs understand.
+/// says, in the form of a compiler's diagnostics.
 namespace check {
 
-/// The failure a run would end with, and the place it points to.
-struct RunFailure {
-  errortrap::ErrorCode code;
-  errortrap::LineNumber step;
-  std::string place;  // FILE:LINE:COLUMN, or FILE alone when no item is to blame
-  std::string what;   // what is wrong, without the consequence
-};
-
-/// What a check found: the questionnaire for standard output, the diagnostics for standard
-/// error, and the failure the run would end with, if any.
+/// What a check found: the questionnaire for standard output, the diagnostics and their count
+/// for standard error, and the failure the run would end with, if any.
 struct CheckReport {
   std::string listing;
-  std::string diagnostics;
+  std::string diagnostics;  // with the closing count line
   std::optional<RunFailure> failure;
-  /// 0 when the run would read the whole questionnaire, 1 when it would end with a report.
-  int ExitStatus() const { return failure ? 1 : 0; }
+  int errors = 0;
+  int warnings = 0;
+  /// 0 when the run would read the whole questionnaire, 1 when it would end with a report;
+  /// `strict`: 1 for any warning too.
+  int ExitStatus(bool strict = false) const { return failure || (strict && warnings > 0) ? 1 : 0; }
 };
 
-/// Checks the file `name` (read through `host`) as the options file.
-CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host);
+/// Checks the file `name` (read through `host`) as the options file; `colour`: the diagnostics
+/// in a terminal's colours. The files of a run, and their host, stay as they were.
+CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bool colour = false);
 
-/// After a run that ended with error `code` at step `step`: the one line for standard error
-/// that points to the item of the options file to blame, when the failure is the file's; else
-/// empty.
-std::string PointToOptionsFile(textfile::HostFile& host, errortrap::ErrorCode code,
-                               errortrap::LineNumber step);
+/// A run's reading of the options file, kept while it lasts: installed around the run, it is
+/// told of every read of the options file, and afterwards gives the run's standard-error lines
+/// about it, from that reading alone.
+class RunReading {
+ public:
+  RunReading();
+
+  /// After a run that ended with error `code` at step `step` (0 for none): the line that points
+  /// to the item of the options file to blame, when the failure is the file's; else empty.
+  std::string PointerLine(errortrap::ErrorCode code, errortrap::LineNumber step) const;
+  /// The line that counts the warnings in what the run read of the file; empty for none.
+  std::string WarningsLine(errortrap::ErrorCode code, errortrap::LineNumber step) const;
+
+ private:
+  Findings FindingsAfter(errortrap::ErrorCode code, errortrap::LineNumber step) const;
+
+  Reading reading_{false};
+  textfile::ObservingScans observing_;
+};
 
 }  // namespace check

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-#include <vector>
 
 namespace check {
 
@@ -11,20 +9,35 @@ namespace check {
 struct Place {
   std::uint32_t line = 1;
   std::uint32_t column = 1;
+  bool operator==(const Place&) const = default;
 };
 
-/// The starts of the lines of some bytes, to turn byte offsets into places.
-class Places {
+/// Lines and columns counted byte by byte as the bytes go past, so that nothing of them needs
+/// to be kept: each byte fed is given its place.
+class LineCounter {
  public:
-  explicit Places(std::string_view bytes);
-
-  /// The place of the byte at `offset`; an offset at or past the end is placed after the last
-  /// byte.
-  Place At(std::uint64_t offset) const;
+  /// The place that the next byte, `next`, will have.
+  Place Ahead(char next) const {
+    if (line_ended_ || (after_carriage_return_ && next != '\n')) return {line_ + 1, 1};
+    return {line_, column_};
+  }
+  /// The place after the last byte when nothing follows it.
+  Place AtEnd() const { return Ahead('\0'); }
+  /// Counts `byte`; returns its place.
+  Place Feed(char byte) {
+    Place place = Ahead(byte);
+    line_ = place.line;
+    column_ = place.column + 1;
+    after_carriage_return_ = byte == '\r';
+    line_ended_ = byte == '\n';
+    return place;
+  }
 
  private:
-  std::vector<std::uint64_t> line_starts_;
-  std::uint64_t size_;
+  std::uint32_t line_ = 1;
+  std::uint32_t column_ = 1;
+  bool after_carriage_return_ = false;  // a line feed next is part of the same line end
+  bool line_ended_ = false;
 };
 
 }  // namespace check

@@ -1,5 +1,7 @@
 #include "textfile/line_reader.h"
 
+#include <string>
+
 #include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 #include "textfile/item_scanner.h"
@@ -20,13 +22,40 @@ Collected& ItemBuffer() {
   return buffer;
 }
 
-errortrap::ProcessWide<ScanObserver*> scan_observer;
+// Who is told of the reads of which slot.
+struct Observing {
+  ScanObserver* observer = nullptr;
+  Slot slot;
+};
+errortrap::ProcessWide<Observing> observing;
+
+// The bytes an observed read took, from where it began; kept between reads for their room
+// and nothing else, as the item buffer is.
+std::string& ReadBytes() {
+  static std::string bytes;
+  return bytes;
+}
 
 // Out of the way of the reading that nobody observes.
-[[gnu::noinline]] void ScanObserved(RecordFile& file, Manner manner, Collected& buffer) {
+[[gnu::noinline]] void ScanObserved(RecordFile& file, Slot slot, Manner manner, Collected& buffer) {
   std::uint64_t begin = file.Position();
-  Completion how = Scan(file, manner, buffer);
-  (*scan_observer)->Scanned({manner, begin, file.Position(), how, buffer});
+  std::string& read = ReadBytes();
+  read.assign(file.Unread());
+  struct Copying {
+    RecordFile& file;
+    ~Copying() { file.CopyRecordsTo(nullptr); }
+  } copying{file};
+  file.CopyRecordsTo(&read);
+  Completion how{};
+  try {
+    how = Scan(file, manner, buffer);
+  } catch (...) {
+    const Collected nothing;
+    observing->observer->Scanned(
+        {slot, manner, begin, file.Position(), std::nullopt, nothing, read});
+    throw;
+  }
+  observing->observer->Scanned({slot, manner, begin, file.Position(), how, buffer, read});
 }
 
 Collected& ScanSlot(Slot slot, Manner manner) {
@@ -35,8 +64,8 @@ Collected& ScanSlot(Slot slot, Manner manner) {
   // An output file has no text to give: to the reader it is at its end.
   if (file->mode() != RecordFile::Mode::kInput) errortrap::RaiseError(errortrap::kInputPastEnd);
   Collected& buffer = ItemBuffer();
-  if (*scan_observer != nullptr) [[unlikely]] {
-    ScanObserved(*file, manner, buffer);
+  if (observing->observer != nullptr && slot == observing->slot) [[unlikely]] {
+    ScanObserved(*file, slot, manner, buffer);
   } else {
     Scan(*file, manner, buffer);
   }
@@ -45,7 +74,12 @@ Collected& ScanSlot(Slot slot, Manner manner) {
 
 }  // namespace
 
-void ObserveScans(ScanObserver* observer) { *scan_observer = observer; }
+ObservingScans::ObservingScans(ScanObserver& observer, Slot slot)
+    : observer_before_(observing->observer), slot_before_(observing->slot) {
+  *observing = {&observer, slot};
+}
+
+ObservingScans::~ObservingScans() { *observing = {observer_before_, slot_before_}; }
 
 std::string ReadLine(Slot slot) { return ScanSlot(slot, Manner::kLine).text; }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "textfile/item_scanner.h"
 #include "textfile/slots.h"
@@ -22,15 +24,21 @@ std::int16_t ReadIntegerItem(Slot slot);
 /// What one read took from its file: the offsets of the first byte it took (blanks before an
 /// item included) and of the byte after the last, what completed it, and what it collected.
 struct ScanReport {
+  Slot slot;
   Manner manner;
   std::uint64_t begin;
   std::uint64_t end;
-  Completion how;
+  /// None when the read raised: the text had ended before the line or item began, or the
+  /// file could not be read. `collected` is then empty.
+  std::optional<Completion> how;
   const Collected& collected;
+  /// The file's bytes from `begin` on, as far as they have been read: those the read took and
+  /// the rest of the record it stopped in (a short last record with its zero filler).
+  std::string_view read;
 };
 
-/// Told of every line and item read, right after its scan and before it becomes a value; a
-/// scan that raises tells nothing.
+/// Told of every line and item read from one slot, right after its scan and before it
+/// becomes a value, and of a read that raised, before the failure goes on.
 class ScanObserver {
  public:
   virtual void Scanned(const ScanReport& report) = 0;
@@ -39,7 +47,18 @@ class ScanObserver {
   ~ScanObserver() = default;
 };
 
-/// Tells `observer` of every read from now on; none, as at the start, tells no one.
-void ObserveScans(ScanObserver* observer);
+/// While it lives, `observer` is told of every read of `slot`; at its end the observer
+/// before it is told again.
+class ObservingScans {
+ public:
+  ObservingScans(ScanObserver& observer, Slot slot);
+  ~ObservingScans();
+  ObservingScans(const ObservingScans&) = delete;
+  ObservingScans& operator=(const ObservingScans&) = delete;
+
+ private:
+  ScanObserver* observer_before_;
+  Slot slot_before_;
+};
 
 }  // namespace textfile

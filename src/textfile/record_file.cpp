@@ -27,6 +27,9 @@ void RecordFile::ReadRecord() {
   bool has_data = host_.ReadRecord(handle_, number, buffer_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
+  if (copy_ != nullptr && has_data) {
+    copy_->append(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
+  }
 }
 
 // The buffer used up, or the byte 26 next.

@@ -55,6 +55,8 @@ class RecordFile {
     if (left_ == 0 && held_ != 0) ReadRecord();
     return left_ != 0;
   }
+  /// Input: while `copy` is set, every record read is added to its end as it is read.
+  void CopyRecordsTo(std::string* copy) { copy_ = copy; }
   /// Input: takes `count` bytes of `Unread()` at once; none of them may be the byte 26.
   void Skip(std::size_t count) { left_ -= count; }
   /// Input: true at the end of the text; reads the next record when the buffer is used up.
@@ -115,6 +117,7 @@ class RecordFile {
   bool end_put_ = false;       // output: the byte 26 and the filler are in the buffer
   bool last_written_ = false;  // output: the last record is on the disk, only the sync is left
   std::uint64_t ended_at_ = kNoEnd;  // input: where a byte 26 ended the text
+  std::string* copy_ = nullptr;
 };
 
 }  // namespace textfile

@@ -181,6 +181,22 @@ void ResetFiles(HostFile& host) {
   Files().host = &host;
 }
 
+// What was open before, with its host and the rebuilds under way, waits whole.
+struct FilesOnHost::Before {
+  OpenFiles files;
+};
+
+FilesOnHost::FilesOnHost(HostFile& host) : before_(std::make_unique<Before>()) {
+  before_->files = std::move(Files());
+  Files() = OpenFiles{};
+  Files().host = &host;
+}
+
+FilesOnHost::~FilesOnHost() {
+  for (const auto& file : Files().list) file->Drop();
+  Files() = std::move(before_->files);
+}
+
 RecordFile* FileOnSlot(Slot slot) {
   CheckRange(slot);
   // Read with every line: a plain walk of the few open files.

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,21 @@ struct Slot {
 
 /// The program start: no file open; files live on `host` from now on.
 void ResetFiles(HostFile& host);
+
+/// For as long as it lives, files live on `host` with none open; at its end any file still
+/// open on `host` is given up, and the files open before it, their host and any rebuild under
+/// way come back. For reading a file apart from the run, whose files stay as they were.
+class FilesOnHost {
+ public:
+  explicit FilesOnHost(HostFile& host);
+  ~FilesOnHost();
+  FilesOnHost(const FilesOnHost&) = delete;
+  FilesOnHost& operator=(const FilesOnHost&) = delete;
+
+ private:
+  struct Before;
+  std::unique_ptr<Before> before_;
+};
 
 /// Opens an existing file for reading; its first record is read at once. 55, 53.
 void OpenForInput(Slot slot, std::string_view name);

@@ -9,41 +9,60 @@
 #include <string>
 
 #include "check/places.h"
+#include "errortrap/trap.h"
+#include "support/dialogue_fixture.h"
 #include "support/dos_text.h"
 #include "support/fake_host_file.h"
+#include "support/options_writer.h"
+#include "support/project_files.h"
+#include "textfile/line_reader.h"
+#include "textfile/slots.h"
 
 namespace {
 
 using testing_support::DosLines;
 using testing_support::FakeHostFile;
 
-TEST(Places, CountLinesAsAnEditorDoes) {
-  check::Places places("a\r\nb\nc\rd\r\n");
-  const struct {
-    std::uint64_t offset;
-    std::uint32_t line, column;
-  } kCases[] = {
-      {0, 1, 1},  {1, 1, 2},  {2, 1, 3},  // CR LF is one line end
-      {3, 2, 1},  {5, 3, 1},              // a line feed alone
-      {7, 4, 1},  {8, 4, 2},              // a carriage return alone
-      {10, 5, 1}, {99, 5, 1},             // at and past the end
+TEST(LineCounter, CountsLinesAsAnEditorDoes) {
+  const std::string kBytes = "a\r\nb\nc\rd\r\n";
+  const check::Place kPlaces[] = {
+      {1, 1}, {1, 2}, {1, 3},  // CR LF is one line end
+      {2, 1}, {2, 2},          // a line feed alone
+      {3, 1}, {3, 2},          // a carriage return alone
+      {4, 1}, {4, 2}, {4, 3},
   };
-  for (const auto& c : kCases) {
-    check::Place place = places.At(c.offset);
-    EXPECT_EQ(place.line, c.line) << c.offset;
-    EXPECT_EQ(place.column, c.column) << c.offset;
+  check::LineCounter counter;
+  for (std::size_t at = 0; at < kBytes.size(); ++at) {
+    EXPECT_EQ(counter.Feed(kBytes[at]), kPlaces[at]) << at;
   }
+  EXPECT_EQ(counter.AtEnd(), (check::Place{5, 1}));
+  check::LineCounter after_cr;
+  after_cr.Feed('x');
+  after_cr.Feed('\r');
+  EXPECT_EQ(after_cr.Ahead('\n'), (check::Place{1, 3}));  // the rest of its line end
+  EXPECT_EQ(after_cr.Ahead('y'), (check::Place{2, 1}));
 }
 
-TEST(CheckOptionsFile, ReadsOnlyAndLeavesNothingOpen) {
-  FakeHostFile host;
-  host.Seed("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
-  check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
-  EXPECT_EQ(report.ExitStatus(), 0) << report.diagnostics;
-  EXPECT_TRUE(host.OpenNames().empty());
-  EXPECT_EQ(host.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
-  EXPECT_TRUE(host.CallsOf(textfile::HostCall::kWrite).empty());
-  EXPECT_TRUE(host.CallsOf(textfile::HostCall::kCreate).empty());
+TEST(CheckOptionsFile, ReadsOnlyAndGivesTheRunsFilesBack) {
+  FakeHostFile run_host;
+  run_host.Seed("AE.BAT", DosLines({"ECHO OFF", "CLS"}) + "\x1a");
+  textfile::ResetFiles(run_host);
+  textfile::OpenForInput(textfile::Slot{1}, "AE.BAT");
+  {
+    FakeHostFile host;
+    host.Seed("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
+    check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
+    EXPECT_EQ(report.ExitStatus(), 0) << report.diagnostics;
+    EXPECT_TRUE(host.OpenNames().empty());
+    EXPECT_EQ(host.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
+    EXPECT_TRUE(host.CallsOf(textfile::HostCall::kWrite).empty());
+    EXPECT_TRUE(host.CallsOf(textfile::HostCall::kCreate).empty());
+  }
+  // The check's host is gone; the run's file is still open on its own.
+  EXPECT_EQ(textfile::ReadLine(textfile::Slot{1}), "ECHO OFF");
+  textfile::CloseAllFiles();
+  EXPECT_TRUE(run_host.OpenNames().empty());
+  EXPECT_EQ(run_host.CallsOf(textfile::HostCall::kOpen).size(), 1U);
 }
 
 TEST(CheckOptionsFile, ADriveFaultPastTheFirstRecordIsTheStepsError) {
@@ -53,40 +72,113 @@ TEST(CheckOptionsFile, ADriveFaultPastTheFirstRecordIsTheStepsError) {
   check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
   EXPECT_EQ(report.diagnostics,
             "DIVURAZ.OPT: error: the file cannot be read (Input/output error): the run ends with "
-            "error 72 (Disk Media Error) at step 2640\n");
+            "error 72 (Disk Media Error) at step 2640\n1 error\n");
   EXPECT_EQ(report.ExitStatus(), 1);
   EXPECT_TRUE(host.OpenNames().empty());
 }
 
-TEST(PointToOptionsFile, OnlyForAFailureTheFileStillCauses) {
+TEST(CheckOptionsFile, StrictCountsWarningsAsFailures) {
   FakeHostFile host;
-  host.Seed("DIVURAZ.OPT", DosLines({"2", "a", "b", "1", "X"}) + "\x1a");
-  const std::string kPointer =
-      "morvantic: DIVURAZ.OPT:6:1: the file ends before option 2's command lines (run morvantic "
-      "--check)\n";
-  const struct {
-    int code, step;
-    std::string line;
-  } kCases[] = {
-      {62, 2740, kPointer},
-      {62, 2640, ""},  // the file reads otherwise now
-      {67, 2300, ""},  // not the options file's doing
-      {0, 0, ""},      // no failure at all
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(
-        check::PointToOptionsFile(host, errortrap::ErrorCode{static_cast<std::uint8_t>(c.code)},
-                                  errortrap::LineNumber{static_cast<std::uint16_t>(c.step)}),
-        c.line)
-        << c.code << " at " << c.step;
+  host.Seed("DIVURAZ.OPT", DosLines({"1", "", "0"}));
+  check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
+  EXPECT_EQ(report.warnings, 2) << report.diagnostics;
+  EXPECT_EQ(report.ExitStatus(), 0);
+  EXPECT_EQ(report.ExitStatus(true), 1);
+  host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());
+  EXPECT_EQ(check::CheckOptionsFile("DIVURAZ.OPT", host).ExitStatus(true), 0);
+}
+
+// The run on fakes, with its reading of the options file kept as main keeps it.
+class RunReadingTest : public testing_support::DialogueFixture {
+ protected:
+  std::pair<std::string, std::string> LinesAfterRun(std::vector<std::string> typed) {
+    check::RunReading reading;
+    Run(std::move(typed));
+    const errortrap::Trap& trap = errortrap::TheTrap();
+    return {reading.PointerLine(trap.LastErrorCode(), trap.LastErrorLine()),
+            reading.WarningsLine(trap.LastErrorCode(), trap.LastErrorLine())};
   }
+  std::size_t OptionsFileOpens() const {
+    std::size_t opens = 0;
+    for (const auto& call : host.CallsOf(textfile::HostCall::kOpen)) {
+      if (call.name == "DIVURAZ.OPT") ++opens;
+    }
+    return opens;
+  }
+};
+
+TEST_F(RunReadingTest, PointsIntoTheFileFromTheRunsOwnReadingOfIt) {
+  host.Seed("DIVURAZ.OPT", DosLines({"2", "a", "b", "2", "X", "Y"}) + "\x1a");
+  check::RunReading reading;
+  EXPECT_EQ(Run({"y", "y"}), 1);
+  // A file changed since tells nothing new: the line comes from what the run read.
+  host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());
+  const errortrap::Trap& trap = errortrap::TheTrap();
+  EXPECT_EQ(reading.PointerLine(trap.LastErrorCode(), trap.LastErrorLine()),
+            "morvantic: DIVURAZ.OPT:7:1: the file ends before option 2's command lines (run "
+            "morvantic --check)\n");
+  EXPECT_EQ(reading.WarningsLine(trap.LastErrorCode(), trap.LastErrorLine()), "");
+  EXPECT_EQ(OptionsFileOpens(), 1U);
+}
+
+TEST_F(RunReadingTest, CountsTheWarningsInWhatTheRunRead) {
+  // Two empty names; option 2's group holds a count with text behind it.
+  host.Seed("DIVURAZ.OPT", DosLines({"2", "", "", "0", "1 x", "PATH C:\\"}) + "\x1a");
+  auto [pointer, warnings] = LinesAfterRun({"y", "y"});
+  EXPECT_EQ(pointer, "");
+  EXPECT_EQ(warnings,
+            "morvantic: DIVURAZ.OPT: 4 warnings in what this run read (run morvantic --check)\n");
+  EXPECT_EQ(OptionsFileOpens(), 1U);
+}
+
+TEST_F(RunReadingTest, ARunThatEndsEarlierCountsOnlyWhatItRead) {
+  host.Seed("DIVURAZ.OPT", DosLines({"2", "a", "b", "1", "", "1", ""}) + "\x1a");
+  // The keys run out at the second question: option 2's group is never read.
+  auto [pointer, warnings] = LinesAfterRun({"y"});
+  EXPECT_EQ(pointer, "");
+  EXPECT_EQ(warnings,
+            "morvantic: DIVURAZ.OPT: 1 warning in what this run read (run morvantic --check)\n");
+}
+
+TEST_F(RunReadingTest, SaysNothingOfAFileItNeverRead) {
+  host.Seed("AE.BAT", DosLines({"ECHO OFF", "CLS"}) + "\x1a");
+  host.Seed("DIVURAZ.OPT", DosLines({"1", ""}));
+  auto [pointer, warnings] = LinesAfterRun({"y"});
+  EXPECT_EQ(pointer + warnings, "");
+  EXPECT_EQ(OptionsFileOpens(), 0U);
+}
+
+TEST_F(RunReadingTest, ACheckAndThenARunInOneProcess) {
+  {
+    FakeHostFile other;
+    other.Seed("DIVURAZ.OPT", DosLines({"1", "x"}) + "\x1a");
+    EXPECT_EQ(check::CheckOptionsFile("DIVURAZ.OPT", other).ExitStatus(), 1);
+  }
+  host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());
+  EXPECT_EQ(Run({"y", "n", "y"}), 0);
+  EXPECT_NE(host.Bytes("AE.BAT").find("PROMPT $P$G\r\nMODE COM1"), std::string::npos);
+}
+
+// The files set against real runs reach both ends: files that read through and files that fail.
+TEST(CheckOptionsFile, GeneratedFilesReadThroughOrFailInFairShares) {
+  testing_support::OptionsWriter writer(testing_support::OptionsWriter::kSeed);
+  const int kFiles = testing_support::OptionsWriter::kFiles;
+  int failures_seen = 0;
+  for (int at = 0; at < kFiles; ++at) {
+    FakeHostFile host;
+    host.Seed("DIVURAZ.OPT", writer.File());
+    if (check::CheckOptionsFile("DIVURAZ.OPT", host).ExitStatus() != 0) ++failures_seen;
+  }
+  EXPECT_GT(failures_seen, kFiles / 10);
+  EXPECT_LT(failures_seen, kFiles * 9 / 10);
 }
 
 // Arbitrary bytes, rich in the ones the reader treats apart, in files that cross records.
 TEST(CheckOptionsFile, AnyBytesGiveWellFormedReportsWithoutControlBytes) {
   const std::string kBytes =
       std::string("\r\n,\" \t") + '\0' + '\x1a' + "0123456789-.&Eax\x1b\x07\xe9";
-  const std::regex kDiagnostic(R"(F(:\d+:\d+)?: (warning|error): [^\n]+)");
+  const std::regex kHead(R"(F(:\d+:\d+)?: (warning|error|note): [^\n]+)");
+  const std::regex kClosing(R"((\d+ errors?)?( and )?(\d+ warnings?)?)");
   std::mt19937 random(11);
   for (int at = 0; at < 3000; ++at) {
     std::uniform_int_distribution<std::size_t> length(0, 700);
@@ -103,14 +195,19 @@ TEST(CheckOptionsFile, AnyBytesGiveWellFormedReportsWithoutControlBytes) {
     }
     std::istringstream lines(report.diagnostics);
     int errors = 0;
+    int warnings = 0;
     std::string last;
     for (std::string line; std::getline(lines, line); last = line) {
-      ASSERT_TRUE(std::regex_match(line, kDiagnostic)) << line;
+      if (!std::regex_match(line, kHead)) continue;
       if (line.find(": error: ") != std::string::npos) ++errors;
+      if (line.find(": warning: ") != std::string::npos) ++warnings;
     }
     EXPECT_EQ(errors, report.ExitStatus()) << "file " << at;
+    EXPECT_EQ(warnings, report.warnings) << "file " << at;
+    if (errors + warnings > 0) {
+      EXPECT_TRUE(std::regex_match(last, kClosing)) << last;
+    }
     if (report.failure) {
-      EXPECT_NE(last.find(": error: "), std::string::npos) << "the error comes last: " << at;
       int code = report.failure->code.value;
       EXPECT_TRUE(code == 6 || code == 9 || code == 62) << code;
     }

@@ -263,7 +263,9 @@ TEST(BrokenOptionsFile, EndsWithTheErrorReportNamingTheStep) {
         << c.what;
     EXPECT_EQ(run.exit_status, 1) << c.what;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"}) << c.what;
-    EXPECT_TRUE(run.errors.ends_with("\nmorvantic: no AE.BAT was written\n")) << run.errors;
+    // After the pointer into the options file; before the count of its warnings, if any.
+    EXPECT_NE(run.errors.find("\nmorvantic: no AE.BAT was written\n"), std::string::npos)
+        << run.errors;
   }
 }
 

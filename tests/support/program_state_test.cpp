@@ -37,7 +37,8 @@ TEST(ProgramState, TheResetForgetsWhatATestLeftBehind) {
   CountingObserver observer;
   textfile::ResetFiles(*host);
   textfile::OpenForOutput(textfile::Slot{1}, "AE.BAT");
-  textfile::ObserveScans(&observer);
+  // Left installed when the test ends, as a test that failed half-way leaves it.
+  auto observing = std::make_unique<textfile::ObservingScans>(observer, textfile::Slot{1});
   console::OpenConsole(*front_end, keys, clock);
   console::SetBreakFlag();
   errortrap::RequestEnd(SIGTERM);

@@ -238,18 +238,25 @@ TEST(ReadIntegerItem, ReadsNumbersFromItems) {
   });
 }
 
-// Notes each read as "begin-end completion text".
+// Notes each read as "begin-end completion text /bytes read from its begin", and a read that
+// raised as "begin-end raised".
 class ScanLog : public textfile::ScanObserver {
  public:
   void Scanned(const textfile::ScanReport& r) override {
     const char* kCompletions[] = {"line", "comma", "quote", "blank", "limit", "end"};
-    seen.push_back(std::to_string(r.begin) + "-" + std::to_string(r.end) + " " +
-                   kCompletions[static_cast<int>(r.how)] + " " + r.collected.text);
+    std::string span = std::to_string(r.begin) + "-" + std::to_string(r.end) + " ";
+    if (!r.how) {
+      seen.push_back(span + "raised");
+      return;
+    }
+    seen.push_back(span + kCompletions[static_cast<int>(*r.how)] + " " + r.collected.text + " /" +
+                   std::to_string(r.read.size()));
+    EXPECT_EQ(r.slot, kSlot);
   }
   std::vector<std::string> seen;
 };
 
-TEST(ScanObserver, SeesWhereEachReadBeganAndEndedAndWhatCompletedIt) {
+TEST(ScanObserver, SeesWhereEachReadBeganAndEndedWhatCompletedItAndTheBytesRead) {
   const struct {
     const char* what;
     std::string bytes;
@@ -259,21 +266,51 @@ TEST(ScanObserver, SeesWhereEachReadBeganAndEndedAndWhatCompletedIt) {
       {"items and their separators",
        "2 x, \"q\"  y\r\n" + kEnd,
        "ISSS",
-       {"0-2 blank 2", "2-4 comma x", "4-10 quote q", "10-13 line y"}},
+       {"0-2 blank 2 /128", "2-4 comma x /126", "4-10 quote q /124", "10-13 line y /118"}},
       {"across a record, then the byte 26",
        std::string(126, 'a') + "\r\nbb" + kEnd + "cc",
        "LLL",
-       {"0-128 line " + std::string(126, 'a'), "128-130 end bb"}},
-      {"the filler of a short record, then nothing", "a\r\n", "LLL", {"0-3 line a", "3-128 end "}},
-      {"cut at 255", std::string(300, 'z'), "L", {"0-255 limit " + std::string(255, 'z')}},
+       {"0-128 line " + std::string(126, 'a') + " /128", "128-130 end bb /128", "130-130 raised"}},
+      {"the filler of a short record, then nothing",
+       "a\r\n",
+       "LLL",
+       {"0-3 line a /128", "3-128 end  /125", "128-128 raised"}},
+      {"a line through three records",
+       std::string(300, 'z'),
+       "L",
+       {"0-255 limit " + std::string(255, 'z') + " /256"}},
   };
   for (const auto& c : kCases) {
     ScanLog log;
-    textfile::ObserveScans(&log);
-    ::Run(c.bytes, c.script);
-    textfile::ObserveScans(nullptr);
+    {
+      textfile::ObservingScans observing(log, kSlot);
+      ::Run(c.bytes, c.script);
+    }
     EXPECT_EQ(log.seen, c.seen) << c.what;
   }
+}
+
+TEST(ScanObserver, IsToldOfItsSlotOnlyAndGivesBackTheObserverBeforeIt) {
+  ScanLog outer;
+  ScanLog inner;
+  testing_support::FakeHostFile host;
+  host.Seed("A.TXT", "a\r\n" + kEnd);
+  host.Seed("B.TXT", "b\r\n" + kEnd);
+  textfile::ResetFiles(host);
+  textfile::OpenForInput(textfile::Slot{1}, "A.TXT");
+  textfile::OpenForInput(kSlot, "B.TXT");
+  {
+    textfile::ObservingScans outer_observing(outer, kSlot);
+    {
+      textfile::ObservingScans inner_observing(inner, kSlot);
+      EXPECT_EQ(textfile::ReadLine(textfile::Slot{1}), "a");
+      EXPECT_EQ(textfile::ReadLine(kSlot), "b");
+    }
+    EXPECT_EQ(Raised([] { textfile::ReadLine(kSlot); }), 62);
+  }
+  EXPECT_EQ(inner.seen, Results{"0-3 line b /128"});
+  EXPECT_EQ(outer.seen, Results{"3-3 raised"});
+  textfile::CloseAllFiles();
 }
 
 }  // namespace

@@ -16,13 +16,15 @@ int main(int argc, char** argv) {
                  // Wine's console redraws on the terminal what the program writes on it: the
                  // bytes there are its own, not the program's.
                  ":Check.OnATerminalThePointerComesAfterTheScreenIsGivenBack"
+                 // A console window shows the check's diagnostics without colour.
+                 ":Check.ColoursTheDiagnosticsOnATerminalOnly"
                  ":NoBackupPossible.OnATerminalTheReasonComesBelowTheFinalScreen"
                  // These type on the terminal before Wine's console reads keys, which it then
                  // holds back; the console tests here wait for it.
                  ":DirectoryLock.*:YesForAFileThatIsGone.*"
                  // 250 runs of the check and of the program: the check's agreement with the
                  // run is the core's, and under Wine it costs half a minute and more.
-                 ":CheckAgainstRun.*");
+                 ":Shards/CheckAgainstRun.*");
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
