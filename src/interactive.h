@@ -24,8 +24,8 @@ void PrepareStandardStreams();
 std::vector<std::string> CommandLineWords(int argc, char** argv);
 /// The host's file services.
 std::unique_ptr<textfile::HostFile> MakeHostFile();
-/// True when standard error is a terminal that is to show colours: not with NO_COLOR set to
-/// anything but the empty string, nor on a terminal of the type "dumb".
+/// True when standard error is a terminal that is to show colours: one the user lets show
+/// them (NO_COLOR), and not of the type "dumb"; never a Windows console.
 bool StandardErrorShowsColour();
 /// Writes UTF-8 text to standard output: to a console as its characters, elsewhere its bytes.
 void WriteStandardOutput(std::string_view text);

@@ -133,9 +133,8 @@ std::unique_ptr<textfile::HostFile> MakeHostFile() {
 }
 
 bool StandardErrorShowsColour() {
-  const char* no_colour = std::getenv("NO_COLOR");
   const char* type = std::getenv("TERM");
-  return isatty(STDERR_FILENO) == 1 && (no_colour == nullptr || *no_colour == '\0') &&
+  return isatty(STDERR_FILENO) == 1 && platform::UserAllowsColour() &&
          (type == nullptr || std::strcmp(type, "dumb") != 0);
 }
 
