@@ -2,9 +2,9 @@
 # Runs clang-tidy as .clang-tidy (and tests/.clang-tidy) say over every C and C++ source file
 # of the tree, headers through the files that include them, and fails on any finding. A file
 # is looked at with its compile command in the first of the build directories named (by
-# default the clang build, build-clang/, then the fuzz build, build-fuzz/) that builds it,
-# else with one made after a file near it. The Windows program's own sources are left out:
-# their system headers are not this machine's.
+# default the clang build, build-clang/, then the fuzz build, build-fuzz/, then the Windows
+# sources as clang sees them for MinGW-w64, build-windows-tidy/) that builds it, else with one
+# made after a file near it.
 #
 # A file found clean is not looked at again while nothing it can see has changed: the file,
 # any header of the tree or of the build, the checks, the compile commands, clang-tidy itself.
@@ -15,8 +15,8 @@ cd "$top"
 if (($#)); then
   builds=("$@")
 else
-  builds=("$top/build-clang" "$top/build-fuzz")
-  for preset in clang fuzz; do
+  builds=("$top/build-clang" "$top/build-fuzz" "$top/build-windows-tidy")
+  for preset in clang fuzz windows-tidy; do
     [ -f "$top/build-$preset/compile_commands.json" ] || cmake --preset "$preset" >/dev/null
   done
 fi
@@ -27,8 +27,7 @@ clean="$build/tidy-clean"
 mkdir -p "$clean"
 files=()
 while IFS= read -r -d '' file; do files+=("$file"); done < <(
-  git ls-files -z --cached --others --exclude-standard '*.c' '*.cc' '*.cpp' \
-    ':(exclude)*win32*')
+  git ls-files -z --cached --others --exclude-standard '*.c' '*.cc' '*.cpp')
 # What every file sees besides itself.
 seen=$({
   clang-tidy-14 --version

@@ -30,8 +30,9 @@ namespace {
 
 // Reads one byte each time the program asks for one, so no more of the input is taken than
 // the program uses (a process that shares it reads on where this one stopped). It blocks in
-// ReadFile while nothing comes; the program may end meanwhile, and the thread with it.
-void ReadOnDemand(std::shared_ptr<ByteKeys::Shared> shared) {
+// ReadFile while nothing comes; the program may end meanwhile, and the thread with it. The
+// thread holds its own copy of the shared state for as long as this runs.
+void ReadOnDemand(const std::shared_ptr<ByteKeys::Shared>& shared) {
   for (;;) {
     unsigned char byte = 0;
     DWORD got = 0;

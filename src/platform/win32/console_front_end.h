@@ -55,7 +55,8 @@ class ConsoleFrontEnd : public console::FrontEnd {
   WORD AttributeOf(console::Cell cell) const;
   std::uint32_t AppearanceOf(console::Cell cell) const;
   static std::size_t Index(int row, int col) {
-    return static_cast<std::size_t>((row - 1) * console::kMaxWidth + (col - 1));
+    return static_cast<std::size_t>(row - 1) * console::kMaxWidth +
+           static_cast<std::size_t>(col - 1);
   }
 
   HANDLE output_;
@@ -67,7 +68,7 @@ class ConsoleFrontEnd : public console::FrontEnd {
   SMALL_RECT window_{};  // where the window is in the console's buffer
   TerminalSize size_;
   const console::Grid* grid_ = nullptr;
-  std::array<std::uint32_t, console::kRows * console::kMaxWidth> shown_{};
+  std::array<std::uint32_t, std::size_t{console::kRows} * console::kMaxWidth> shown_{};
   bool broken_ = false;  // the console no longer takes output
 };
 

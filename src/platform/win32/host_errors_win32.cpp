@@ -14,7 +14,7 @@ using textfile::HostFault;
 constexpr DWORD kDiskQuotaExceeded = 1295;
 
 struct WindowsNumber {
-  DWORD error;
+  DWORD error = 0;
   errortrap::ErrorCode code;
 };
 

@@ -39,6 +39,11 @@ bool WriteDirectly(HANDLE output, const char* bytes, std::size_t length) {
   return true;
 }
 
+// The system's handle under the C library's descriptor, which the library gives as an integer.
+HANDLE HandleOf(int fd) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
+
 // Text for a console: its characters, each line ending in CR LF, in slices that never part a
 // surrogate pair.
 bool WriteToConsole(HANDLE console, std::string_view text) {
@@ -162,7 +167,7 @@ bool WriteThrough(Writer& writer, const char* bytes, std::size_t length, bool& g
 void PrepareOutput(int) {}
 
 bool WriteOutput(int fd, const char* bytes, std::size_t length) {
-  auto output = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  HANDLE output = HandleOf(fd);
   if (output == INVALID_HANDLE_VALUE) return false;
   Outputs::Entry& entry = TheOutputs().Of(output);
   if (entry.given_up) return false;
@@ -179,7 +184,7 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
 }
 
 bool WriteText(int fd, std::string_view text) {
-  auto output = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  HANDLE output = HandleOf(fd);
   DWORD mode = 0;
   if (output != INVALID_HANDLE_VALUE && GetConsoleMode(output, &mode) != 0) {
     return WriteToConsole(output, text);
