@@ -16,9 +16,11 @@ if (($#)); then
   builds=("$@")
 else
   builds=("$top/build-clang" "$top/build-fuzz" "$top/build-windows-tidy")
-  for preset in clang fuzz windows-tidy; do
+  for preset in clang fuzz; do
     [ -f "$top/build-$preset/compile_commands.json" ] || cmake --preset "$preset" >/dev/null
   done
+  # Never built, so nothing else brings its compile commands up to date.
+  cmake --preset windows-tidy >/dev/null
 fi
 build=${builds[0]}
 logs=$(mktemp -d)

@@ -83,7 +83,8 @@ struct Writer {
   }
 };
 
-void WriteOnRequest(std::shared_ptr<Writer> writer) {
+// The thread holds its own copy of the writer for as long as this runs.
+void WriteOnRequest(const std::shared_ptr<Writer>& writer) {
   while (WaitForSingleObject(writer->asked, INFINITE) == WAIT_OBJECT_0) {
     std::string bytes;
     {
