@@ -135,7 +135,8 @@ TEST_P(KilledRebuild, LeavesTheOldFileOrTheWholeNewOne) {
   const std::string options = ManyLines();
   const std::string whole = AllChosen();
   const std::string answers(kOptions, 'y');
-  // How long a rebuild takes once its keys are in: the kills are spread over that time.
+  // How long a rebuild takes once its keys are in, at its quickest: the kills are spread over
+  // that time.
   std::vector<std::chrono::nanoseconds> took;
   for (int at = 0; at < 3; ++at) {
     ScratchDir dir;
@@ -145,7 +146,7 @@ TEST_P(KilledRebuild, LeavesTheOldFileOrTheWholeNewOne) {
     ASSERT_EQ(dir.Read("AE.BAT"), whole) << "a rebuild that is not killed writes the whole file";
   }
   std::sort(took.begin(), took.end());
-  const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(took[1]);
+  const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(took[0]);
 
   std::mt19937 draw(20251225u + static_cast<unsigned>(GetParam()));
   std::uniform_int_distribution<long> moment(0, spread.count());
