@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "errortrap/byte_blocks.h"
+
 namespace console {
 
 Grid::Grid(int width) : width_(width) {}
@@ -15,10 +17,26 @@ void Grid::Reset(int width, Cell blank) {
 }
 
 void Grid::PutRun(int row, int col, const std::uint8_t* codes, int count, std::uint8_t attribute) {
+  using errortrap::kBlockBytes;
+  using errortrap::StoreBlock;
   std::size_t slot = Slot(row);
   auto length = static_cast<std::size_t>(count);
-  std::copy_n(codes, length, codes_[slot].begin() + (col - 1));
-  std::fill_n(attributes_[slot].begin() + (col - 1), length, attribute);
+  std::uint8_t* code_cells = codes_[slot].data() + (col - 1);
+  std::uint8_t* attribute_cells = attributes_[slot].data() + (col - 1);
+  if (length < kBlockBytes) {
+    std::copy_n(codes, length, code_cells);
+    std::fill_n(attribute_cells, length, attribute);
+    return;
+  }
+  // A block at a time, the last one ending with the run, over cells already written.
+  const errortrap::ByteBlock attributes = errortrap::ByteBlock{} + attribute;
+  for (std::size_t at = 0; at + kBlockBytes < length; at += kBlockBytes) {
+    StoreBlock(code_cells + at, errortrap::LoadBlock(codes + at));
+    StoreBlock(attribute_cells + at, attributes);
+  }
+  std::size_t last = length - kBlockBytes;
+  StoreBlock(code_cells + last, errortrap::LoadBlock(codes + last));
+  StoreBlock(attribute_cells + last, attributes);
 }
 
 void Grid::FillRow(int row, Cell cell) {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "console/signals.h"
+#include "errortrap/byte_blocks.h"
 #include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 
@@ -29,33 +29,21 @@ constexpr bool IsSpecial(std::uint8_t code) {
   return code < 32 && ((kSpecialCodes >> code) & 1u) != 0;
 }
 
-// Sixteen codes as one value, which the compiler keeps in a vector register where the
-// machine has them; a comparison gives each code all ones where it holds, zeros elsewhere.
-using Block = std::uint8_t __attribute__((vector_size(16)));
-constexpr std::size_t kBlock = sizeof(Block);
-
-Block BlockAt(std::string_view text, std::size_t at) {
-  Block block{};
-  std::memcpy(&block, text.data() + at, kBlock);
-  return block;
-}
-
 // Whether no code of the text is below 32: its lowest code, taken a block at a time (the last
 // block ends with the text, over codes already looked at).
 bool NoneBelow32(std::string_view text) {
-  if (text.size() < kBlock) {
+  using errortrap::kBlockBytes;
+  using errortrap::LoadBlock;
+  if (text.size() < kBlockBytes) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<std::uint8_t>(c) >= 32; });
   }
-  Block lowest = BlockAt(text, text.size() - kBlock);
-  for (std::size_t at = 0; at + kBlock < text.size(); at += kBlock) {
-    Block block = BlockAt(text, at);
+  errortrap::ByteBlock lowest = LoadBlock(text.data() + text.size() - kBlockBytes);
+  for (std::size_t at = 0; at + kBlockBytes < text.size(); at += kBlockBytes) {
+    errortrap::ByteBlock block = LoadBlock(text.data() + at);
     lowest = block < lowest ? block : lowest;
   }
-  Block below = lowest < 32;
-  std::uint64_t halves[2] = {};
-  std::memcpy(halves, &below, kBlock);
-  return (halves[0] | halves[1]) == 0;
+  return !errortrap::AnySet(lowest < 32);
 }
 
 // How many codes from the start of `text` are ordinary. The common case, a text without any

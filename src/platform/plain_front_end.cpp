@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "errortrap/byte_blocks.h"
 #include "platform/code_page.h"
 #include "platform/output_writes.h"
 
@@ -13,16 +13,13 @@ namespace {
 // The longest glyph in UTF-8: code page 437 lies within the first 65,536 characters.
 constexpr std::size_t kLongestGlyph = 3;
 
-// Sixteen codes as one value, which the compiler keeps in a vector register where the
-// machine has them; a comparison gives each code all ones where it holds, zeros elsewhere.
-using Block = std::uint8_t __attribute__((vector_size(16)));
-constexpr std::size_t kBlock = sizeof(Block);
-
 // Copies the codes as they are and answers whether every one is printable ASCII, 32 to 126,
 // its own glyph: the lowest and highest code of a run a block at a time (the last block ends
 // with the run, over codes already copied), or one by one in a run shorter than a block.
 bool CopyPrintableAscii(const std::uint8_t* codes, std::size_t length, char* out) {
-  if (length < kBlock) {
+  using errortrap::ByteBlock;
+  using errortrap::kBlockBytes;
+  if (length < kBlockBytes) {
     std::uint8_t farthest = 0;  // less 32, with the unsigned wrap: below 95 for those codes
     for (std::size_t i = 0; i < length; ++i) {
       out[i] = static_cast<char>(codes[i]);
@@ -31,22 +28,18 @@ bool CopyPrintableAscii(const std::uint8_t* codes, std::size_t length, char* out
     return farthest < 127 - 32;
   }
   auto copy_block = [codes, out](std::size_t at) {
-    Block block{};
-    std::memcpy(&block, codes + at, kBlock);
-    std::memcpy(out + at, &block, kBlock);
+    ByteBlock block = errortrap::LoadBlock(codes + at);
+    errortrap::StoreBlock(out + at, block);
     return block;
   };
-  Block lowest = copy_block(length - kBlock);
-  Block highest = lowest;
-  for (std::size_t at = 0; at + kBlock < length; at += kBlock) {
-    Block block = copy_block(at);
+  ByteBlock lowest = copy_block(length - kBlockBytes);
+  ByteBlock highest = lowest;
+  for (std::size_t at = 0; at + kBlockBytes < length; at += kBlockBytes) {
+    ByteBlock block = copy_block(at);
     lowest = block < lowest ? block : lowest;
     highest = block > highest ? block : highest;
   }
-  Block outside = (lowest < 32) | (highest > 126);
-  std::uint64_t halves[2] = {};
-  std::memcpy(halves, &outside, kBlock);
-  return (halves[0] | halves[1]) == 0;
+  return !errortrap::AnySet((lowest < 32) | (highest > 126));
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ bool CopyPrintableAscii(const std::uint8_t* codes, std::size_t length, char* out
 PlainFrontEnd::~PlainFrontEnd() { Flush(); }
 
 char* PlainFrontEnd::Reserve(std::size_t bytes) {
-  if (used_ + bytes > pending_.size()) Flush();
+  if (used_ + bytes > kPending) Flush();
   return pending_.data() + used_;
 }
 

@@ -33,7 +33,7 @@ class PlainFrontEnd final : public console::FrontEnd {
   // A write to a file costs the system much the same however long it is, so a transcript
   // goes out in pieces of this size. The buffer is filled in whole at the start, so that
   // the memory it takes is the same for a short transcript and a long one.
-  static constexpr std::size_t kPending = std::size_t{256} * 1024;
+  static constexpr std::size_t kPending = std::size_t{512} * 1024;
 
   int fd_;
   const console::Grid* grid_ = nullptr;

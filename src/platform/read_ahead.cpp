@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "errortrap/byte_blocks.h"
+
 namespace platform {
 
 bool ReadAhead::Holds(std::uint64_t offset) const {
@@ -24,7 +26,9 @@ bool ReadAhead::CopyOut(std::uint64_t offset, textfile::Record& record) const {
   auto from = static_cast<std::size_t>(offset - start_);
   std::size_t got = std::min(textfile::kRecordSize, length_ - from);
   if (got == textfile::kRecordSize) {  // every record but the last: a copy of known length
-    std::memcpy(record.data(), bytes_.data() + from, textfile::kRecordSize);
+    for (std::size_t at = 0; at < textfile::kRecordSize; at += errortrap::kBlockBytes) {
+      errortrap::StoreBlock(record.data() + at, errortrap::LoadBlock(bytes_.data() + from + at));
+    }
     return true;
   }
   auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(from);

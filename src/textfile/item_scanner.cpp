@@ -6,7 +6,6 @@
 #include "textfile/item_scanner.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -60,51 +59,6 @@ const bool* PlainFor(Manner manner, bool quoted) {
   return kPlain.integer;
 }
 
-// Sixteen bytes as one value, which the compiler keeps in a vector register where the
-// machine has them; a comparison gives each byte all ones where it holds, zeros elsewhere.
-using Block = std::uint8_t __attribute__((vector_size(16)));
-constexpr std::size_t kBlock = sizeof(Block);
-
-Block BlockAt(std::string_view bytes, std::size_t at) {
-  Block block{};
-  std::memcpy(&block, bytes.data() + at, kBlock);
-  return block;
-}
-
-// The place of the first byte set in a comparison's result, or kBlock when none is.
-std::size_t FirstSet(Block set) {
-  std::uint64_t halves[2] = {};
-  std::memcpy(halves, &set, kBlock);
-  if ((halves[0] | halves[1]) == 0) return kBlock;
-  bool in_first = halves[0] != 0;
-  std::uint64_t half = in_first ? halves[0] : halves[1];
-  // The first byte in memory is the lowest of a half on a little-endian machine.
-  int before =
-      std::endian::native == std::endian::little ? std::countr_zero(half) : std::countl_zero(half);
-  return (in_first ? 0 : 8) + static_cast<std::size_t>(before) / 8;
-}
-
-// In a line, every byte from 32 up is plain: the usual line of text is such a run up to its
-// carriage return. It is measured a block at a time; bytes that end in less than a block are
-// looked at as the last block of all, its bytes already passed over left out.
-std::size_t LeadingTextRun(std::string_view bytes) {
-  std::size_t run = 0;
-  for (; run + kBlock <= bytes.size(); run += kBlock) {
-    std::size_t first = FirstSet(BlockAt(bytes, run) < 32);
-    if (first < kBlock) return run + first;
-  }
-  if (run == bytes.size()) return run;
-  if (bytes.size() < kBlock) {
-    while (run < bytes.size() && static_cast<std::uint8_t>(bytes[run]) >= 32) ++run;
-    return run;
-  }
-  constexpr Block kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  std::size_t start = bytes.size() - kBlock;
-  auto seen = static_cast<std::uint8_t>(run - start);
-  std::size_t first = FirstSet((BlockAt(bytes, start) < 32) & (kPlaces >= seen));
-  return first < kBlock ? start + first : bytes.size();
-}
-
 // Collects the run of plain bytes that comes next, up to the length limit; true when it took
 // any. A run that uses the buffer up goes on in the next record, read just when taking the
 // next byte would have read it.
@@ -114,7 +68,9 @@ bool CollectRun(RecordFile& file, Manner manner, bool quoted, Collected& into) {
   while (into.text.size() < kMaxItemLength && file.Refill()) {
     std::string_view unread = file.Unread();
     std::string_view room = unread.substr(0, kMaxItemLength - into.text.size());
-    std::size_t run = manner == Manner::kLine && !quoted ? LeadingTextRun(room) : 0;
+    // In a line every byte from 32 up is plain: the usual line of text is such a run.
+    std::size_t run =
+        manner == Manner::kLine && !quoted ? std::min(file.TextAhead(), room.size()) : 0;
     while (run < room.size() && plain[static_cast<std::uint8_t>(room[run])]) ++run;
     into.text.append(room.data(), run);
     file.Skip(run);
@@ -210,7 +166,7 @@ bool TakeUsualLine(RecordFile& file, Collected& into) {
   while (into.text.size() < kMaxItemLength && file.Refill()) {
     std::string_view unread = file.Unread();
     std::string_view room = unread.substr(0, kMaxItemLength - into.text.size());
-    std::size_t run = LeadingTextRun(room);
+    std::size_t run = std::min(file.TextAhead(), room.size());
     into.text.append(room.data(), run);
     if (run < room.size() && static_cast<std::uint8_t>(room[run]) == kCarriageReturn) {
       file.Skip(run + 1);

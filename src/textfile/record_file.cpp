@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "errortrap/byte_blocks.h"
 #include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 
@@ -29,6 +30,20 @@ void RecordFile::ReadRecord() {
   left_ = held_;
   if (copy_ != nullptr && has_data) {
     copy_->append(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
+  }
+  MarkBytesBelow32();
+}
+
+void RecordFile::MarkBytesBelow32() {
+  using errortrap::kBlockBytes;
+  for (std::size_t half = 0; half < 2; ++half) {
+    std::uint64_t marks = 0;
+    for (std::size_t block = 0; block < 64 / kBlockBytes; ++block) {
+      std::size_t at = half * 64 + block * kBlockBytes;
+      unsigned below = errortrap::SetMask(errortrap::LoadBlock(buffer_.data() + at) < 32);
+      marks |= std::uint64_t{below} << (block * kBlockBytes);
+    }
+    below_32_[half] = marks;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -57,6 +58,19 @@ class RecordFile {
   }
   /// Input: while `copy` is set, every record read is added to its end as it is read.
   void CopyRecordsTo(std::string* copy) { copy_ = copy; }
+  /// Input: how many bytes of `Unread()`, from the first on, are 32 or above: found from the
+  /// places of the bytes below 32, which are marked once as each record arrives, so that the
+  /// end of the usual line is found without another look at its bytes.
+  std::size_t TextAhead() const {
+    std::size_t at = held_ - left_;
+    // The marks from `at` on: the rest of the first half, then the second half whole.
+    std::uint64_t ahead = at < 64 ? below_32_[0] >> at : below_32_[1] >> (at - 64);
+    if (ahead != 0) return static_cast<std::size_t>(std::countr_zero(ahead));
+    if (at < 64 && below_32_[1] != 0) {
+      return 64 - at + static_cast<std::size_t>(std::countr_zero(below_32_[1]));
+    }
+    return left_;
+  }
   /// Input: takes `count` bytes of `Unread()` at once; none of them may be the byte 26.
   void Skip(std::size_t count) { left_ -= count; }
   /// Input: true at the end of the text; reads the next record when the buffer is used up.
@@ -99,6 +113,7 @@ class RecordFile {
 
   std::optional<std::uint8_t> TakeByteAtEdge();
   bool AtEndAtEdge();
+  void MarkBytesBelow32();
   void WriteBuffer();
   void EndOutput();
 
@@ -107,7 +122,8 @@ class RecordFile {
   Mode mode_;
   std::string name_;
   HostHandle handle_;
-  Record buffer_{};
+  alignas(16) Record buffer_{};
+  std::uint64_t below_32_[2] = {};  // input: bit i set where byte i of the buffer is below 32
   // Counts of 0 to 128, kept full width: a copy whose length comes from a byte-wide count is
   // done by the compiler with a string instruction that starts slower than the copy takes.
   std::size_t held_ = 0;  // input: 128 while reading, 0 in the end state; output: bytes put
