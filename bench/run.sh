@@ -260,6 +260,7 @@ if (cd "$top" && cmake --preset windows && cmake --build build-windows --target 
   -j "$(nproc)") >"$build/bench-windows-build.log" 2>&1; then
   export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine64=/usr/lib/wine/wine64
+  mkdir -p "$WINEPREFIX"  # the server starts only in a prefix that exists
   # One server for every run, so that no figure includes its start.
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   /usr/lib/wine/wineserver -p
