@@ -23,6 +23,8 @@ class LineCounter {
   }
   /// The place after the last byte when nothing follows it.
   Place AtEnd() const { return Ahead('\0'); }
+  /// Counts `count` more zero bytes after a zero byte: they only move the column.
+  void PassZeros(std::uint32_t count) { column_ += count; }
   /// Counts `byte`; returns its place.
   Place Feed(char byte) {
     Place place = Ahead(byte);

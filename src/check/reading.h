@@ -52,12 +52,17 @@ struct Item {
 /// and places, and what the text showed (its end, its line ends, its first bytes). The check
 /// keeps it for its own reading, and a run keeps it for the options file, so that what the
 /// check says of a file and what a run says after reading it come from one account of the
-/// reading, and a run's file is read only once.
+/// reading, and a run's file is read only once. The bytes are counted as they come and then
+/// forgotten, unless they are kept for showing lines: a read through a gigabyte of zero bytes
+/// costs no memory.
 class Reading : public textfile::ScanObserver {
  public:
   /// `keep_bytes`: the bytes read are kept too, so that diagnostics can show their lines.
   explicit Reading(bool keep_bytes) : keep_bytes_(keep_bytes) {}
 
+  void ScanBegins(textfile::Manner manner, std::uint64_t begin,
+                  std::string_view in_buffer) override;
+  void RecordRead(std::string_view record) override;
   void Scanned(const textfile::ScanReport& report) override;
 
   /// The items read from now on are text a run never reads.
@@ -83,8 +88,24 @@ class Reading : public textfile::ScanObserver {
   bool in_step() const { return in_step_; }
 
  private:
-  void Count(std::string_view bytes, std::uint64_t from, Item* item);
-  void NoteTextEnd(std::string_view read, std::uint64_t begin, std::uint64_t end);
+  /// What is known of the item being read while its bytes go past.
+  struct Scanning {
+    Item item;
+    bool string = false;  // a string item, which a quote first can open
+    bool found_start = false;
+    std::optional<Spot> first_not_blank;
+    bool quoted = false;
+    bool closed = false;  // its closing quote has gone past
+    bool ended = false;   // an integer item: a blank after its start has ended its text
+    char before = '\0';   // the byte before the last
+    char last = '\0';     // the last byte counted
+    std::uint64_t span_end_before = 0;  // the span before its last byte joined it
+  };
+
+  void Keep(std::string_view bytes, std::uint64_t at);
+  void CountPendingTo(std::uint64_t offset);
+  void Count(std::string_view bytes, std::uint64_t from, Scanning* scan);
+  void NoteTextEnd(std::optional<char> next, std::uint64_t end);
 
   bool keep_bytes_;
   bool past_ = false;
@@ -94,6 +115,10 @@ class Reading : public textfile::ScanObserver {
   int groups_ = 0;
   int lines_ = 0;
   bool option_count_read_ = false;
+
+  Scanning scan_;
+  std::string pending_;           // the bytes come in that are not counted yet
+  std::uint64_t pending_at_ = 0;  // the offset of the first of them
 
   LineCounter counter_;
   std::uint64_t counted_ = 0;  // the offset of the next byte to count

@@ -1,7 +1,5 @@
 #include "textfile/line_reader.h"
 
-#include <string>
-
 #include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 #include "textfile/item_scanner.h"
@@ -29,33 +27,25 @@ struct Observing {
 };
 errortrap::ProcessWide<Observing> observing;
 
-// The bytes an observed read took, from where it began; kept between reads for their room
-// and nothing else, as the item buffer is.
-std::string& ReadBytes() {
-  static std::string bytes;
-  return bytes;
-}
-
 // Out of the way of the reading that nobody observes.
 [[gnu::noinline]] void ScanObserved(RecordFile& file, Slot slot, Manner manner, Collected& buffer) {
+  ScanObserver& observer = *observing->observer;
   std::uint64_t begin = file.Position();
-  std::string& read = ReadBytes();
-  read.assign(file.Unread());
-  struct Copying {
+  observer.ScanBegins(manner, begin, file.Unread());
+  struct Listening {
     RecordFile& file;
-    ~Copying() { file.CopyRecordsTo(nullptr); }
-  } copying{file};
-  file.CopyRecordsTo(&read);
+    ~Listening() { file.ListenToRecords(nullptr); }
+  } listening{file};
+  file.ListenToRecords(&observer);
   Completion how{};
   try {
     how = Scan(file, manner, buffer);
   } catch (...) {
     const Collected nothing;
-    observing->observer->Scanned(
-        {slot, manner, begin, file.Position(), std::nullopt, nothing, read});
+    observer.Scanned({slot, manner, begin, file.Position(), std::nullopt, nothing});
     throw;
   }
-  observing->observer->Scanned({slot, manner, begin, file.Position(), how, buffer, read});
+  observer.Scanned({slot, manner, begin, file.Position(), how, buffer});
 }
 
 Collected& ScanSlot(Slot slot, Manner manner) {

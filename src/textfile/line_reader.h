@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textfile/item_scanner.h"
+#include "textfile/record_file.h"
 #include "textfile/slots.h"
 
 /// Reading text from a file open for input: whole lines, and comma- or line-delimited items.
@@ -25,22 +26,22 @@ std::int16_t ReadIntegerItem(Slot slot);
 /// item included) and of the byte after the last, what completed it, and what it collected.
 struct ScanReport {
   Slot slot;
-  Manner manner;
-  std::uint64_t begin;
-  std::uint64_t end;
+  Manner manner = Manner::kLine;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
   /// None when the read raised: the text had ended before the line or item began, or the
   /// file could not be read. `collected` is then empty.
   std::optional<Completion> how;
   const Collected& collected;
-  /// The file's bytes from `begin` on, as far as they have been read: those the read took and
-  /// the rest of the record it stopped in (a short last record with its zero filler).
-  std::string_view read;
 };
 
-/// Told of every line and item read from one slot, right after its scan and before it
-/// becomes a value, and of a read that raised, before the failure goes on.
-class ScanObserver {
+/// Told of every read of one slot as it goes: where it begins and the bytes already in the
+/// buffer from there, each record it reads in (the bytes come in order and each once, a
+/// short last record with its zero filler), then what it took, also when it raised. The bytes
+/// past `end` come again with the next read, as those already in the buffer.
+class ScanObserver : public RecordListener {
  public:
+  virtual void ScanBegins(Manner manner, std::uint64_t begin, std::string_view in_buffer) = 0;
   virtual void Scanned(const ScanReport& report) = 0;
 
  protected:

@@ -28,8 +28,8 @@ void RecordFile::ReadRecord() {
   bool has_data = host_.ReadRecord(handle_, number, buffer_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
-  if (copy_ != nullptr && has_data) {
-    copy_->append(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
+  if (listener_ != nullptr && has_data) {
+    listener_->RecordRead({reinterpret_cast<const char*>(buffer_.data()), buffer_.size()});
   }
   MarkBytesBelow32();
 }

@@ -13,6 +13,15 @@
 
 namespace textfile {
 
+/// Told of each record an input file reads while it listens, as the record comes in.
+class RecordListener {
+ public:
+  virtual void RecordRead(std::string_view record) = 0;
+
+ protected:
+  ~RecordListener() = default;
+};
+
 /// One open file: its slot, its mode, its name as given, its one 128-byte record buffer and
 /// the record state. Input reads a record only when the buffer is used up; output writes one
 /// only when the buffer is full and a further byte follows, or at the close.
@@ -56,8 +65,8 @@ class RecordFile {
     if (left_ == 0 && held_ != 0) ReadRecord();
     return left_ != 0;
   }
-  /// Input: while `copy` is set, every record read is added to its end as it is read.
-  void CopyRecordsTo(std::string* copy) { copy_ = copy; }
+  /// Input: while `listener` is set, it is told of every record read, as it is read.
+  void ListenToRecords(RecordListener* listener) { listener_ = listener; }
   /// Input: how many bytes of `Unread()`, from the first on, are 32 or above: found from the
   /// places of the bytes below 32, which are marked once as each record arrives, so that the
   /// end of the usual line is found without another look at its bytes.
@@ -133,7 +142,7 @@ class RecordFile {
   bool end_put_ = false;       // output: the byte 26 and the filler are in the buffer
   bool last_written_ = false;  // output: the last record is on the disk, only the sync is left
   std::uint64_t ended_at_ = kNoEnd;  // input: where a byte 26 ended the text
-  std::string* copy_ = nullptr;
+  RecordListener* listener_ = nullptr;
 };
 
 }  // namespace textfile

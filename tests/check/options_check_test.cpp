@@ -77,6 +77,19 @@ TEST(CheckOptionsFile, ADriveFaultPastTheFirstRecordIsTheStepsError) {
   EXPECT_TRUE(host.OpenNames().empty());
 }
 
+// Zero bytes, which the reader drops, still count as columns; a run of them across records
+// moves the places after it exactly.
+TEST(CheckOptionsFile, PlacesPastALongRunOfZeroBytes) {
+  FakeHostFile host;
+  host.Seed("DIVURAZ.OPT", DosLines({"1", "x" + std::string(1000, '\0') + ",3 q", "A"}) + "\x1a");
+  check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
+  // The count after the zeros, the rest of its line, and the end of the text.
+  for (const char* place : {"DIVURAZ.OPT:2:1003: error: ", "from column 1005, is read",
+                            "DIVURAZ.OPT:4:1: note: the run ends here"}) {
+    EXPECT_NE(report.diagnostics.find(place), std::string::npos) << report.diagnostics;
+  }
+}
+
 TEST(CheckOptionsFile, StrictCountsWarningsAsFailures) {
   FakeHostFile host;
   host.Seed("DIVURAZ.OPT", DosLines({"1", "", "0"}));

@@ -22,6 +22,8 @@ namespace {
 using testing_support::Raised;
 
 struct CountingObserver final : textfile::ScanObserver {
+  void ScanBegins(textfile::Manner, std::uint64_t, std::string_view) override { ++seen; }
+  void RecordRead(std::string_view) override { ++seen; }
   void Scanned(const textfile::ScanReport&) override { ++seen; }
   int seen = 0;
 };

@@ -238,22 +238,30 @@ TEST(ReadIntegerItem, ReadsNumbersFromItems) {
   });
 }
 
-// Notes each read as "begin-end completion text /bytes read from its begin", and a read that
+// Notes each read as "begin-end completion text /bytes it had from its begin", and a read that
 // raised as "begin-end raised".
 class ScanLog : public textfile::ScanObserver {
  public:
+  void ScanBegins(textfile::Manner, std::uint64_t begin, std::string_view in_buffer) override {
+    began = begin;
+    had = in_buffer.size();
+  }
+  void RecordRead(std::string_view record) override { had += record.size(); }
   void Scanned(const textfile::ScanReport& r) override {
     const char* kCompletions[] = {"line", "comma", "quote", "blank", "limit", "end"};
+    EXPECT_EQ(r.begin, began);
     std::string span = std::to_string(r.begin) + "-" + std::to_string(r.end) + " ";
     if (!r.how) {
       seen.push_back(span + "raised");
       return;
     }
     seen.push_back(span + kCompletions[static_cast<int>(*r.how)] + " " + r.collected.text + " /" +
-                   std::to_string(r.read.size()));
+                   std::to_string(had));
     EXPECT_EQ(r.slot, kSlot);
   }
   std::vector<std::string> seen;
+  std::uint64_t began = 0;
+  std::size_t had = 0;
 };
 
 TEST(ScanObserver, SeesWhereEachReadBeganAndEndedWhatCompletedItAndTheBytesRead) {
