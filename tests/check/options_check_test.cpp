@@ -90,6 +90,17 @@ TEST(CheckOptionsFile, PlacesPastALongRunOfZeroBytes) {
   }
 }
 
+// "Do you want ", the name and "? " with "Yes" behind it fill a row of 80 at most.
+TEST(CheckOptionsFile, AQuestionIsTooLongWhereItsAnswerWraps) {
+  for (std::size_t question : {std::size_t{77}, std::size_t{78}, std::size_t{80}}) {
+    FakeHostFile host;
+    std::string name(question - 14, 'n');
+    host.Seed("DIVURAZ.OPT", DosLines({"1", name, "1", "X"}) + "\x1a");
+    check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
+    EXPECT_EQ(report.warnings, question > 77 ? 1 : 0) << question << "\n" << report.diagnostics;
+  }
+}
+
 TEST(CheckOptionsFile, StrictCountsWarningsAsFailures) {
   FakeHostFile host;
   host.Seed("DIVURAZ.OPT", DosLines({"1", "", "0"}));
