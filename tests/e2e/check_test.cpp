@@ -738,7 +738,7 @@ int RunWarnings(const RunResult& run) {
 
 constexpr unsigned kSeed = testing_support::OptionsWriter::kSeed;
 constexpr int kFiles = testing_support::OptionsWriter::kFiles;
-constexpr int kShards = 10;
+constexpr int kShards = 25;
 
 // The same files in every shard, made once.
 const std::vector<std::string>& GeneratedFiles() {
@@ -751,7 +751,8 @@ const std::vector<std::string>& GeneratedFiles() {
   return files;
 }
 
-// Each shard takes every tenth file, so that a parallel ctest spreads the runs.
+// Each shard takes every 25th file, so that a parallel ctest spreads the runs and none takes
+// long even under the sanitizers on a busy machine.
 class CheckAgainstRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(CheckAgainstRun, VerdictAgreesWithARunAnsweredYesThroughout) {
