@@ -28,7 +28,8 @@ std::unique_ptr<textfile::HostFile> MakeHostFile();
 /// them (NO_COLOR), and not of the type "dumb"; never a Windows console.
 bool StandardErrorShowsColour();
 /// Writes UTF-8 text to standard output: to a console as its characters, elsewhere its bytes.
-void WriteStandardOutput(std::string_view text);
+/// False when standard output could not take it all (`platform::LastWriteFailure` says why).
+bool WriteStandardOutput(std::string_view text);
 /// Writes UTF-8 text to standard error as `WriteStandardOutput` does, and as the screen is
 /// written, so that a standard error nobody reads cannot hold the end.
 void WriteStandardError(std::string_view text);

@@ -101,7 +101,11 @@ run::RunEnd RunInteractive() {
 
   platform::PosixHostFile host;
   platform::InstallSignalHandlers();
-  return dialogue::RunProgram({front_end, keys, &clock, &host});
+  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
+  if (plain_display && plain_display->Lost()) {
+    end.reason = run::OutputLostLine("the transcript", plain_display->Lost()->reason) + end.reason;
+  }
+  return end;
 }
 
 void GiveBackEndRequests() { platform::RestoreSignalHandlers(); }
@@ -142,7 +146,7 @@ std::vector<std::string> CommandLineWords(int argc, char** argv) {
   return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
 
-void WriteStandardOutput(std::string_view text) { platform::WriteText(STDOUT_FILENO, text); }
+bool WriteStandardOutput(std::string_view text) { return platform::WriteText(STDOUT_FILENO, text); }
 
 void WriteStandardError(std::string_view text) { platform::WriteText(STDERR_FILENO, text); }
 

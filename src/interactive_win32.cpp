@@ -91,6 +91,9 @@ run::RunEnd RunInteractive() {
   platform::InstallControlHandler(keys_from_console ? input : nullptr);
   run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
   guard.Release();
+  if (plain_display && plain_display->Lost()) {
+    end.reason = run::OutputLostLine("the transcript", plain_display->Lost()->reason) + end.reason;
+  }
   return end;
 }
 
@@ -129,7 +132,9 @@ std::vector<std::string> CommandLineWords(int, char**) {
   return words;
 }
 
-void WriteStandardOutput(std::string_view text) { platform::WriteText(_fileno(stdout), text); }
+bool WriteStandardOutput(std::string_view text) {
+  return platform::WriteText(_fileno(stdout), text);
+}
 
 void WriteStandardError(std::string_view text) { platform::WriteText(_fileno(stderr), text); }
 

@@ -15,6 +15,7 @@
 #include "check/options_check.h"
 #include "interactive.h"
 #include "platform/directory_lock.h"
+#include "platform/output_writes.h"
 #include "run/escaped_text.h"
 #include "run/run_end.h"
 #include "version.h"
@@ -127,6 +128,15 @@ std::optional<std::string> ReadStandardInput() {
   return bytes;
 }
 
+// What --help, --version and --check show goes out whole, or the command fails as the tools
+// do that close their standard output: status 1, and the reason on standard error unless the
+// reader has gone.
+int StandardOutputLost() {
+  interactive::WriteStandardError(
+      run::OutputLostLine("standard output", platform::LastWriteFailure().reason));
+  return run::kExitFailed;
+}
+
 int RunCheck(const std::string& file, bool strict) {
   std::unique_ptr<textfile::HostFile> host;
   std::string name = file;
@@ -143,9 +153,9 @@ int RunCheck(const std::string& file, bool strict) {
   }
   check::CheckReport report =
       check::CheckOptionsFile(name, *host, interactive::StandardErrorShowsColour());
-  interactive::WriteStandardOutput(report.listing);
+  bool listed = interactive::WriteStandardOutput(report.listing);
   interactive::WriteStandardError(report.diagnostics);
-  return report.ExitStatus(strict);
+  return listed ? report.ExitStatus(strict) : StandardOutputLost();
 }
 
 run::RunEnd RunHere() {
@@ -186,11 +196,15 @@ int main(int argc, char** argv) {
   }
   switch (line.action) {
     case Action::kHelp:
-      interactive::WriteStandardOutput(std::string(kUsageHead) + interactive::kKeysHelp +
-                                       kUsageTail);
+      if (!interactive::WriteStandardOutput(std::string(kUsageHead) + interactive::kKeysHelp +
+                                            kUsageTail)) {
+        return StandardOutputLost();
+      }
       return run::kExitSucceeded;
     case Action::kVersion:
-      interactive::WriteStandardOutput(std::string("MORVANTIC ") + kMorvanticVersion + "\n");
+      if (!interactive::WriteStandardOutput(std::string("MORVANTIC ") + kMorvanticVersion + "\n")) {
+        return StandardOutputLost();
+      }
       return run::kExitSucceeded;
     case Action::kCheck:
       return RunCheck(line.file, line.strict);

@@ -14,6 +14,7 @@ constexpr int kQuit = 0;
 struct EndRequestState {
   std::atomic<int> request{kNone};  // kNone, kQuit or the host's number
   std::atomic<bool> end_begun{false};
+  std::atomic<bool> output_lost{false};
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the request is set from signal handlers");
 
@@ -44,7 +45,14 @@ void RequestEnd(int host_signal) {
   WakeWait();
 }
 
-bool EndRequested() { return state->request.load() != kNone; }
+void RequestEndForLostOutput() {
+  state->output_lost.store(true);
+  WakeWait();
+}
+
+bool OutputLost() { return state->output_lost.load(); }
+
+bool EndRequested() { return state->request.load() != kNone || state->output_lost.load(); }
 
 int EndRequestSignal() {
   int request = state->request.load();
@@ -61,6 +69,7 @@ bool EndBegun() { return state->end_begun.load(); }
 void ResetEndRequest() {
   state->request.store(kNone);
   state->end_begun.store(false);
+  state->output_lost.store(false);
   if (wake_up.clear != nullptr) wake_up.clear();
 }
 

@@ -27,7 +27,13 @@ void RequestQuit();
 /// ends by once its end sequence is done. It takes the place of a quit asked for before it.
 void RequestEnd(int host_signal);
 
-/// Whether an end was requested, by the user or by the host.
+/// Records that an output the run writes (the transcript) cannot be written: the run ends at
+/// its next safe point, as a failure. Not for a signal handler.
+void RequestEndForLostOutput();
+/// Whether an output of the run could not be written.
+bool OutputLost();
+
+/// Whether an end was requested, by the user or by the host, or an output was lost.
 bool EndRequested();
 /// The host's number of the request; 0 when there is none or the user asked for the end.
 int EndRequestSignal();

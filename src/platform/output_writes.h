@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -16,6 +17,19 @@ void PrepareOutput(int fd);
 /// blocked) it gives the output up as soon as the output takes nothing for a slice. False
 /// when it gave up or the output is gone. Safe in a signal handler.
 bool WriteOutput(int fd, const char* bytes, std::size_t length);
+
+/// How the last write that returned false came to fail.
+struct WriteFailure {
+  enum class Kind {
+    kGivenUp,     // given up once an end was requested
+    kReaderGone,  // a pipe whose reader has closed it
+    kRefused,     // the host refused it, for `reason`
+  };
+  Kind kind = Kind::kGivenUp;
+  std::string reason;  // the host's words ("No space left on device")
+};
+/// Why the last `WriteOutput` or `WriteText` that returned false did. Not for a signal handler.
+WriteFailure LastWriteFailure();
 
 /// Writes UTF-8 text to the output `fd` as `WriteOutput` writes bytes; a Windows console takes
 /// it as its characters, each line end as the console's own.

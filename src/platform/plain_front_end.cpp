@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "errortrap/byte_blocks.h"
+#include "errortrap/end_request.h"
 #include "platform/code_page.h"
 #include "platform/output_writes.h"
 
@@ -82,8 +84,15 @@ void PlainFrontEnd::CharsWritten(int row, int col, int count) {
 void PlainFrontEnd::LineEnded() { Append("\n"); }
 
 void PlainFrontEnd::Flush() {
-  // A transcript nobody reads any more, or one given up at the end, is dropped from then on.
-  if (!given_up_ && used_ > 0) given_up_ = !WriteOutput(fd_, pending_.data(), used_);
+  // A transcript that cannot be written, or one given up at the end, is dropped from then on.
+  if (!given_up_ && used_ > 0 && !WriteOutput(fd_, pending_.data(), used_)) {
+    given_up_ = true;
+    WriteFailure failure = LastWriteFailure();
+    if (failure.kind != WriteFailure::Kind::kGivenUp) {
+      lost_ = std::move(failure);
+      errortrap::RequestEndForLostOutput();
+    }
+  }
   used_ = 0;
 }
 

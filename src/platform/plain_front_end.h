@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/front_end.h"
+#include "platform/output_writes.h"
 
 namespace platform {
 
 /// The transcript front end, used when standard output is not a terminal: every character
 /// printing writes goes out as its glyph in UTF-8 and every line end as "\n". Colours,
 /// clearing, the key line and the cursor are not shown. Output is flushed before every wait
-/// for a key and at the end; an output that is gone, or that takes nothing once an end is
-/// requested, is given up.
+/// for a key and at the end; an output that takes nothing once an end is requested is given
+/// up. An output that cannot be written (a full disk, a reader gone) is given up too, and the
+/// run is asked to end as a failure.
 class PlainFrontEnd final : public console::FrontEnd {
  public:
   explicit PlainFrontEnd(int fd) : fd_(fd) {}
@@ -24,6 +27,10 @@ class PlainFrontEnd final : public console::FrontEnd {
   void LineEnded() override;
   void Flush() override;
   void Closed(int cursor_row, int cursor_col) override;
+
+  /// Why the transcript could not be written; none while it could, or when it was given up
+  /// once an end was requested.
+  const std::optional<WriteFailure>& Lost() const { return lost_; }
 
  private:
   // Makes room for `bytes` more, writing out what is pending when the buffer cannot take them.
@@ -40,6 +47,7 @@ class PlainFrontEnd final : public console::FrontEnd {
   std::vector<char> pending_ = std::vector<char>(kPending);
   std::size_t used_ = 0;
   bool given_up_ = false;
+  std::optional<WriteFailure> lost_;
 };
 
 }  // namespace platform

@@ -146,7 +146,7 @@ RunEnd RunEndSequence(Ending ending) {
     // The caller asked for the end and is told it by its own request, whatever the end met.
     end.outcome = Outcome::kEndRequested;
     end.end_signal = host_signal;
-  } else if (!clean || ending == Ending::kAbnormal ||
+  } else if (!clean || ending == Ending::kAbnormal || errortrap::OutputLost() ||
              (ending == Ending::kNormal && TheTrap().InHandler())) {
     end.outcome = Outcome::kFailed;
   } else {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "run/escaped_text.h"
+
 namespace run {
 namespace {
 
@@ -40,6 +42,11 @@ std::string StandardErrorLines::Text(bool quiet) const {
   std::string text = host_reason + options_pointer + unfinished_rebuild;
   if (!quiet) text += options_warnings + closing_word;
   return text;
+}
+
+std::string OutputLostLine(std::string_view output, std::string_view reason) {
+  if (reason.empty()) return "";
+  return "morvantic: cannot write " + std::string(output) + ": " + EscapeControls(reason) + "\n";
 }
 
 std::string ClosingWord(const WrittenBatch& written) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "errortrap/error_code.h"
 
@@ -73,6 +74,11 @@ struct StandardErrorLines {
   /// The lines in order; `quiet` leaves out the last two, which tell of no failure.
   std::string Text(bool quiet) const;
 };
+
+/// The line that tells why `output` could not be written, in the form "morvantic: cannot
+/// write the transcript: No space left on device" and a line end; empty when the host gave no
+/// reason (a reader that went away needs no telling).
+std::string OutputLostLine(std::string_view output, std::string_view reason);
 
 /// The word at the end of a run that wrote a new batch file, in the form
 /// "morvantic: wrote AE.BAT: 5 lines from 2 of 3 options; the old one is now AE.BAK" and a

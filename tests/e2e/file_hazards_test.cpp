@@ -428,3 +428,35 @@ TEST(FileSizeLimit, IsAFullDiskAtTheStep) {
   EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
 }
+
+// An output that cannot be written (`>/dev/full`) ends the run through the end sequence, with
+// status 1 and the reason on standard error (the system's own words); --help, --version and
+// --check alike.
+TEST(FullOutput, EndsTheRunOrTheCommandWithTheReason) {
+  const struct {
+    std::vector<std::string> args;
+    std::string output;  // what the first line says could not be written
+    std::string after;   // the lines after it
+  } kCases[] = {
+      {{}, "the transcript", "morvantic: no AE.BAT was written\n"},
+      {{"--help"}, "standard output", ""},
+      {{"--version"}, "standard output", ""},
+      {{"--check"}, "standard output", ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string what = c.args.empty() ? "a run" : c.args[0];
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", ExampleOptions());
+    RunOptions options = Keys("yny");
+    options.args = {"-c", "exec \"$0\" \"$@\" >/dev/full", testing_support::MorvanticPath()};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+    RunResult run = RunIn(dir, "/bin/sh", options);
+    EXPECT_EQ(run.exit_status, 1) << what;
+    const std::string head = "morvantic: cannot write " + c.output + ": ";
+    std::size_t first_line = run.errors.find('\n') + 1;
+    EXPECT_TRUE(run.errors.starts_with(head) && first_line > head.size() + 1)
+        << what << ": " << run.errors;
+    EXPECT_EQ(run.errors.substr(first_line), c.after) << what;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"}) << what;
+  }
+}

@@ -1,15 +1,18 @@
 #include "platform/plain_front_end.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #endif
 
+#include <csignal>
+#include <optional>
 #include <string>
 
 #include "console/printer.h"
+#include "errortrap/end_request.h"
 #include "platform/code_page.h"
 #include "support/console_fixture.h"
 
@@ -85,5 +88,62 @@ TEST(PlainTranscript, ACodeOfAnotherKindShowsAtAnyPlaceOfARow) {
     }
   }
 }
+
+// A line printed and flushed into `fd`; what the front end then says of its output.
+std::optional<platform::WriteFailure> LostPrinting(int fd) {
+  platform::PlainFrontEnd front_end(fd);
+  testing_support::ScriptedKeys keys;
+  testing_support::FakeClock clock;
+  console::Printer printer(front_end, keys, clock);
+  printer.Open();
+  printer.PrintLine("Do you want a standard prompt?");
+  front_end.Flush();
+  return front_end.Lost();
+}
+
+// A transcript that cannot be written asks the run to end, and says why: a reader that has
+// gone needs no reason told; a full disk does.
+TEST(PlainTranscript, AnOutputThatCannotBeWrittenEndsTheRunAndSaysWhy) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[0]);
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);  // as the program has it
+#endif
+  std::optional<platform::WriteFailure> lost = LostPrinting(pipe_ends[1]);
+  close(pipe_ends[1]);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->kind, platform::WriteFailure::Kind::kReaderGone);
+  EXPECT_EQ(lost->reason, "");
+  EXPECT_TRUE(errortrap::OutputLost());
+  EXPECT_TRUE(errortrap::EndRequested());
+#ifndef _WIN32
+  errortrap::ResetEndRequest();
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  lost = LostPrinting(full);
+  close(full);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->kind, platform::WriteFailure::Kind::kRefused);
+  EXPECT_EQ(lost->reason, "No space left on device");
+  EXPECT_TRUE(errortrap::OutputLost());
+#endif
+}
+
+#ifndef _WIN32
+// A transcript given up once an end was requested, as nobody reads it, is no failure.
+TEST(PlainTranscript, AnOutputGivenUpAtAnEndIsNotLost) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_GT(fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096), 0);
+  const std::string filling(4096, 'x');
+  ASSERT_EQ(write(pipe_ends[1], filling.data(), filling.size()), 4096);
+  errortrap::RequestEnd(SIGTERM);
+  EXPECT_FALSE(LostPrinting(pipe_ends[1]));
+  EXPECT_FALSE(errortrap::OutputLost());
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+#endif
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 
 #include "errortrap/end_request.h"
@@ -28,6 +29,15 @@ namespace platform {
 namespace {
 
 constexpr int kSliceMs = 50;
+
+// The error number of the last write that failed; 0 when it was given up. Written in signal
+// handlers too.
+std::atomic<int> last_failure{0};
+
+bool Failed(int err) {
+  last_failure.store(err);
+  return false;
+}
 
 // The end request, or a signal that will make one once it is no longer blocked: the terminal
 // guard writes with every signal blocked.
@@ -75,6 +85,13 @@ Target TargetOf(int fd) {
 
 }  // namespace
 
+WriteFailure LastWriteFailure() {
+  int err = last_failure.load();
+  if (err == 0) return {WriteFailure::Kind::kGivenUp, ""};
+  if (err == EPIPE) return {WriteFailure::Kind::kReaderGone, ""};
+  return {WriteFailure::Kind::kRefused, std::strerror(err)};
+}
+
 void PrepareOutput(int fd) {
   struct stat info {};
   if (isatty(fd) != 1 || fstat(fd, &info) != 0 || OwnDescriptionOf(fd, info) >= 0) return;
@@ -112,9 +129,9 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
     pollfd output{target.fd, POLLOUT, 0};
     int ready = poll(&output, 1, kSliceMs);
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready < 0 && errno != EINTR) return Failed(errno);
     if (ready <= 0) {
-      if (EndAsked()) return false;
+      if (EndAsked()) return Failed(0);
       continue;
     }
     ssize_t n = write(target.fd, bytes, std::min(length, target.largest));
@@ -122,7 +139,8 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
       bytes += n;
       length -= static_cast<std::size_t>(n);
     } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN))) {
-      return false;  // the reader is gone, the terminal hung up
+      return Failed(n < 0 ? errno
+                          : EIO);  // the reader is gone, the terminal hung up, the disk full
     }
   }
   return true;

@@ -19,6 +19,7 @@
 
 #include "errortrap/end_request.h"
 #include "platform/output_writes.h"
+#include "platform/win32/host_errors_win32.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -26,17 +27,28 @@ namespace {
 
 constexpr std::size_t kSlice = 4096;
 constexpr DWORD kSliceMs = 50;
+constexpr DWORD kGivenUp = ~DWORD{0};  // a write that failed for no error of the system's
 
-// Writes what it is given until all is written or the output fails.
-bool WriteDirectly(HANDLE output, const char* bytes, std::size_t length) {
+// The system's error of the last write that failed; `kGivenUp` when it was given up.
+std::atomic<DWORD> last_failure{kGivenUp};
+
+bool Failed(DWORD error) {
+  last_failure.store(error);
+  return false;
+}
+
+// Writes what it is given until all is written or the output fails; the system's error, or
+// ERROR_SUCCESS when all was written.
+DWORD WriteDirectly(HANDLE output, const char* bytes, std::size_t length) {
   while (length > 0) {
     DWORD put = 0;
     auto slice = static_cast<DWORD>(std::min(length, kSlice));
-    if (WriteFile(output, bytes, slice, &put, nullptr) == 0 || put == 0) return false;
+    if (WriteFile(output, bytes, slice, &put, nullptr) == 0) return GetLastError();
+    if (put == 0) return ERROR_WRITE_FAULT;
     bytes += put;
     length -= put;
   }
-  return true;
+  return ERROR_SUCCESS;
 }
 
 // The system's handle under the C library's descriptor, which the library gives as an integer.
@@ -54,14 +66,14 @@ bool WriteToConsole(HANDLE console, std::string_view text) {
   }
   std::wstring_view rest = wide;
   while (!rest.empty()) {
-    if (errortrap::EndRequested()) return false;
+    if (errortrap::EndRequested()) return Failed(kGivenUp);
     std::size_t slice = std::min(rest.size(), kSlice);
     if (slice < rest.size() && IS_HIGH_SURROGATE(rest[slice - 1])) --slice;
     DWORD put = 0;
-    if (WriteConsoleW(console, rest.data(), static_cast<DWORD>(slice), &put, nullptr) == 0 ||
-        put == 0) {
-      return false;
+    if (WriteConsoleW(console, rest.data(), static_cast<DWORD>(slice), &put, nullptr) == 0) {
+      return Failed(GetLastError());
     }
+    if (put == 0) return Failed(ERROR_WRITE_FAULT);
     rest.remove_prefix(put);
   }
   return true;
@@ -75,7 +87,7 @@ struct Writer {
   HANDLE done = nullptr;   // the thread finished the write it was given
   std::mutex lock;
   std::string bytes;
-  bool succeeded = false;
+  DWORD error = ERROR_SUCCESS;  // of the write last finished
 
   ~Writer() {
     if (asked != nullptr) CloseHandle(asked);
@@ -91,10 +103,10 @@ void WriteOnRequest(const std::shared_ptr<Writer>& writer) {
       std::lock_guard<std::mutex> hold(writer->lock);
       bytes.swap(writer->bytes);
     }
-    bool succeeded = WriteDirectly(writer->output, bytes.data(), bytes.size());
+    DWORD error = WriteDirectly(writer->output, bytes.data(), bytes.size());
     {
       std::lock_guard<std::mutex> hold(writer->lock);
-      writer->succeeded = succeeded;
+      writer->error = error;
     }
     SetEvent(writer->done);
   }
@@ -107,6 +119,7 @@ struct Outputs {
     HANDLE output;
     std::shared_ptr<Writer> writer;  // none: written directly
     bool given_up = false;
+    DWORD failure = kGivenUp;  // why, once given up
   };
   std::vector<Entry> entries;
 
@@ -138,9 +151,10 @@ Outputs& TheOutputs() {
   return outputs;
 }
 
-// Hands the bytes to the writer and waits for it; false once it failed, or when an end is
-// requested and the write does not finish within a slice.
-bool WriteThrough(Writer& writer, const char* bytes, std::size_t length, bool& given_up) {
+// Hands the bytes to the writer and waits for it: the system's error once it failed,
+// `kGivenUp` when an end is requested and the write does not finish within a slice, else
+// ERROR_SUCCESS.
+DWORD WriteThrough(Writer& writer, const char* bytes, std::size_t length) {
   {
     std::lock_guard<std::mutex> hold(writer.lock);
     writer.bytes.assign(bytes, length);
@@ -151,13 +165,10 @@ bool WriteThrough(Writer& writer, const char* bytes, std::size_t length, bool& g
     DWORD waited = WaitForSingleObject(writer.done, kSliceMs);
     if (waited == WAIT_OBJECT_0) {
       std::lock_guard<std::mutex> hold(writer.lock);
-      given_up = !writer.succeeded;
-      return writer.succeeded;
+      return writer.error;
     }
-    if (waited != WAIT_TIMEOUT || errortrap::EndRequested()) {
-      given_up = true;
-      return false;
-    }
+    if (waited == WAIT_FAILED) return GetLastError();
+    if (errortrap::EndRequested()) return kGivenUp;
   }
 }
 
@@ -167,21 +178,40 @@ bool WriteThrough(Writer& writer, const char* bytes, std::size_t length, bool& g
 // here and still starting when a short run (--version) ends would be cut off half made.
 void PrepareOutput(int) {}
 
+WriteFailure LastWriteFailure() {
+  DWORD error = last_failure.load();
+  if (error == kGivenUp) return {WriteFailure::Kind::kGivenUp, ""};
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
+    return {WriteFailure::Kind::kReaderGone, ""};
+  }
+  return {WriteFailure::Kind::kRefused, WindowsErrorText(error)};
+}
+
 bool WriteOutput(int fd, const char* bytes, std::size_t length) {
   HANDLE output = HandleOf(fd);
-  if (output == INVALID_HANDLE_VALUE) return false;
+  if (output == INVALID_HANDLE_VALUE) return Failed(ERROR_INVALID_HANDLE);
   Outputs::Entry& entry = TheOutputs().Of(output);
-  if (entry.given_up) return false;
+  if (entry.given_up) return Failed(entry.failure);
   if (length == 0) return true;
-  if (entry.writer) return WriteThrough(*entry.writer, bytes, length, entry.given_up);
-  while (length > 0) {
-    if (errortrap::EndRequested()) return false;
-    std::size_t slice = std::min(length, kSlice);
-    if (!WriteDirectly(output, bytes, slice)) return false;
-    bytes += slice;
-    length -= slice;
+  DWORD error = ERROR_SUCCESS;
+  if (entry.writer) {
+    error = WriteThrough(*entry.writer, bytes, length);
+  } else {
+    while (length > 0 && error == ERROR_SUCCESS) {
+      if (errortrap::EndRequested()) {
+        error = kGivenUp;
+        break;
+      }
+      std::size_t slice = std::min(length, kSlice);
+      error = WriteDirectly(output, bytes, slice);
+      bytes += slice;
+      length -= slice;
+    }
   }
-  return true;
+  if (error == ERROR_SUCCESS) return true;
+  entry.given_up = true;
+  entry.failure = error;
+  return Failed(error);
 }
 
 bool WriteText(int fd, std::string_view text) {
