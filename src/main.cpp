@@ -50,9 +50,9 @@ constexpr const char kUsageTail[] =
     "  2  a wrong command line\n"
     "  3  the break end: the run was ended before it finished by its user or its input\n"
     "  4  the program could not start: no usable terminal, or the directory is not free\n"
-    "A request to end by the system (a terminate or hang-up signal; on Windows the window\n"
-    "closed, a log-off or a shut-down) ends the program by that request once its files\n"
-    "are closed.\n";
+    "A request to end by the system (a terminate, hang-up, timer or CPU-limit signal and\n"
+    "the others the manual page lists; on Windows the window closed, a log-off or a\n"
+    "shut-down) ends the program by that request once its files are closed.\n";
 
 // How the check names the options file it read from standard input.
 constexpr const char kStandardInputName[] = "<stdin>";

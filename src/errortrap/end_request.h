@@ -1,11 +1,11 @@
 #pragma once
 
 /// A request from outside to end the program at once: the user's quit, or the host's (a
-/// terminate or hang-up signal, the console window closed). The platform sets it from its
-/// signal or event handlers, so every function here that sets or reads it is safe to call
-/// from one; the program honours it at its safe points (between steps, between records read,
-/// at a key wait, at a tone) with the break end, and once the end sequence has begun it lets
-/// that end finish.
+/// terminate, hang-up or timer signal and the like, the console window closed), or an output
+/// of the run that cannot be written. The platform sets it from its signal or event handlers,
+/// so every function here that sets or reads it is safe to call from one; the program honours
+/// it at its safe points (between steps, between records read, at a key wait, at a tone) with
+/// the break end, and once the end sequence has begun it lets that end finish.
 namespace errortrap {
 
 /// How a wait for input is woken when a request or a flag is set, and how wake-ups not yet
@@ -28,7 +28,7 @@ void RequestQuit();
 void RequestEnd(int host_signal);
 
 /// Records that an output the run writes (the transcript) cannot be written: the run ends at
-/// its next safe point, as a failure. Not for a signal handler.
+/// its next safe point, as a failure.
 void RequestEndForLostOutput();
 /// Whether an output of the run could not be written.
 bool OutputLost();
