@@ -448,7 +448,7 @@ TEST(FullOutput, EndsTheRunOrTheCommandWithTheReason) {
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", ExampleOptions());
     RunOptions options = Keys("yny");
-    options.args = {"-c", "exec \"$0\" \"$@\" >/dev/full", testing_support::MorvanticPath()};
+    options.args = {"-c", R"(exec "$0" "$@" >/dev/full)", testing_support::MorvanticPath()};
     options.args.insert(options.args.end(), c.args.begin(), c.args.end());
     RunResult run = RunIn(dir, "/bin/sh", options);
     EXPECT_EQ(run.exit_status, 1) << what;
