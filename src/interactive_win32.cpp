@@ -108,10 +108,13 @@ const char kKeysHelp[] =
     "when standard output is not a console.\n";
 
 // The transcript and the keys are bytes: no CR is added before a line feed, none taken away.
+// The outputs are made ready for writes that can be given up.
 void PrepareStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  platform::PrepareOutput(_fileno(stdout));
+  platform::PrepareOutput(_fileno(stderr));
 }
 
 std::unique_ptr<textfile::HostFile> MakeHostFile() {

@@ -8,8 +8,8 @@ namespace platform {
 
 /// Makes the output `fd` ready for `WriteOutput`, before the run writes to it and outside any
 /// signal handler: on POSIX a terminal gets a file description of the program's own, through
-/// which a write can be given up. (A Windows output's writer thread starts with its first
-/// write.)
+/// which a write can be given up; on Windows the output gets a writer thread of its own (at
+/// its first write), from which a write that blocks can be given up.
 void PrepareOutput(int fd);
 
 /// Writes `length` bytes to the output `fd` without ever blocking for good: it waits for room

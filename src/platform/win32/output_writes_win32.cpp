@@ -1,10 +1,10 @@
 // Windows has no signals to interrupt a write and no poll for room in a pipe: a write to a pipe
-// nobody reads blocks in WriteFile for good. So each output is written by a thread of its own,
-// and the program waits for it a slice at a time: once an end is requested (the window
-// closed), a write that has not finished within a slice is given up, and so is the output
-// from then on. The thread stays blocked in its write until the process ends. Where no thread
-// or event can be had, the output is written directly, a slice at a time, and given up between
-// two slices, as a console is written.
+// nobody reads blocks in WriteFile for good. So each output made ready (standard output and
+// error) is written by a thread of its own, and the program waits for it a slice at a time:
+// once an end is requested (the window closed), a write that has not finished within a slice
+// is given up, and so is the output from then on. The thread stays blocked in its write until
+// the process ends. Any other output, and one whose thread or events cannot be had, is written
+// directly, a slice at a time, and given up between two slices, as a console is written.
 #include <io.h>
 #include <windows.h>
 
@@ -112,23 +112,34 @@ void WriteOnRequest(const std::shared_ptr<Writer>& writer) {
   }
 }
 
-// The writers of the outputs written so far, with the outputs given up; only the program's
-// thread asks for them.
+// The outputs made ready, each with its writer once it has written, and whether it was given
+// up; only the program's thread asks for them. A handle made ready again is another output
+// (a handle closed and handed out again), which starts afresh.
 struct Outputs {
   struct Entry {
-    HANDLE output;
+    HANDLE output = nullptr;
+    bool started = false;            // its first write was asked for
     std::shared_ptr<Writer> writer;  // none: written directly
     bool given_up = false;
     DWORD failure = kGivenUp;  // why, once given up
   };
   std::vector<Entry> entries;
 
-  Entry& Of(HANDLE output) {
+  Entry* Find(HANDLE output) {
     for (Entry& entry : entries) {
-      if (entry.output == output) return entry;
+      if (entry.output == output) return &entry;
     }
-    entries.push_back({output, StartWriter(output)});
-    return entries.back();
+    return nullptr;
+  }
+
+  void Prepare(HANDLE output) {
+    Entry fresh;
+    fresh.output = output;
+    if (Entry* entry = Find(output)) {
+      *entry = fresh;
+    } else {
+      entries.push_back(fresh);
+    }
   }
 
   static std::shared_ptr<Writer> StartWriter(HANDLE output) {
@@ -176,7 +187,10 @@ DWORD WriteThrough(Writer& writer, const char* bytes, std::size_t length) {
 
 // An output's writer is started by its first write, which waits for it: a thread started
 // here and still starting when a short run (--version) ends would be cut off half made.
-void PrepareOutput(int) {}
+void PrepareOutput(int fd) {
+  HANDLE output = HandleOf(fd);
+  if (output != INVALID_HANDLE_VALUE) TheOutputs().Prepare(output);
+}
 
 WriteFailure LastWriteFailure() {
   DWORD error = last_failure.load();
@@ -190,12 +204,16 @@ WriteFailure LastWriteFailure() {
 bool WriteOutput(int fd, const char* bytes, std::size_t length) {
   HANDLE output = HandleOf(fd);
   if (output == INVALID_HANDLE_VALUE) return Failed(ERROR_INVALID_HANDLE);
-  Outputs::Entry& entry = TheOutputs().Of(output);
-  if (entry.given_up) return Failed(entry.failure);
+  Outputs::Entry* entry = TheOutputs().Find(output);
+  if (entry != nullptr && entry->given_up) return Failed(entry->failure);
   if (length == 0) return true;
+  if (entry != nullptr && !entry->started) {
+    entry->started = true;
+    entry->writer = Outputs::StartWriter(output);
+  }
   DWORD error = ERROR_SUCCESS;
-  if (entry.writer) {
-    error = WriteThrough(*entry.writer, bytes, length);
+  if (entry != nullptr && entry->writer) {
+    error = WriteThrough(*entry->writer, bytes, length);
   } else {
     while (length > 0 && error == ERROR_SUCCESS) {
       if (errortrap::EndRequested()) {
@@ -209,8 +227,10 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
     }
   }
   if (error == ERROR_SUCCESS) return true;
-  entry.given_up = true;
-  entry.failure = error;
+  if (entry != nullptr) {
+    entry->given_up = true;
+    entry->failure = error;
+  }
   return Failed(error);
 }
 
