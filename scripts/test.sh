@@ -115,6 +115,22 @@ join() {
   fi
 }
 
+# A step's lines about what it did: those of the form "name: ...", each kind (what stands
+# before its last ": ") once, with how many there were when a test prints one per shard.
+notes() {
+  grep -h -E '^[a-z][a-z -]*: ' "$1" | awk '{
+      kind = $0; sub(/: [^:]*$/, "", kind)
+      if (!(kind in count)) { order[++kinds] = kind; first[kind] = $0 }
+      count[kind]++
+    }
+    END {
+      for (k = 1; k <= kinds; k++) {
+        kind = order[k]
+        printf "%s%s\n", first[kind], (count[kind] > 1 ? " (the first of " count[kind] ")" : "")
+      }
+    }' || true
+}
+
 # The closing table, then the steps' own lines about what they did.
 finish() {
   local status=$? name at
@@ -132,7 +148,7 @@ finish() {
   echo
   for at in "${!names[@]}"; do
     [ "${results[$at]}" = ok ] || continue
-    grep -h -E '^[a-z][a-z -]*: ' "$(log_of "${names[$at]}")" || true
+    notes "$(log_of "${names[$at]}")"
   done
   exit "$status"
 }
