@@ -59,7 +59,12 @@ record() { # name, status, start
   names+=("$1")
   if [ "$2" = 0 ]; then results+=(ok); else results+=(FAILED); fi
   times+=($((SECONDS - $3)))
-  printf '%-7s %s\n' "${results[-1]}" "$1"
+  # As each step ends: on a terminal one line that each step overwrites, else a line a step.
+  if [ -t 1 ]; then
+    printf '\r\033[K%-7s %s' "${results[-1]}" "$1"
+  else
+    printf '%-7s %s\n' "${results[-1]}" "$1"
+  fi
 }
 
 # What a failed step's log shows: the failed tests with their output where it holds a test
@@ -67,6 +72,7 @@ record() { # name, status, start
 show_failure() {
   local log
   log=$(log_of "$1")
+  [ -t 1 ] && echo
   echo "--- $1 failed; its whole log is $log"
   if grep -q '^\[  FAILED  \] .*(' "$log"; then
     awk '/^\[ RUN      \]/ { run = "" } { run = run $0 "\n" }
@@ -85,6 +91,7 @@ show_failure() {
 step() {
   local name=$1 start=$SECONDS status=0
   shift
+  if [ -t 1 ]; then printf '\r\033[K%-7s %s' ... "$name"; fi
   "$@" >"$(log_of "$name")" 2>&1 || status=$?
   record "$name" "$status" "$start"
   if ((status != 0)); then
@@ -139,6 +146,7 @@ finish() {
     kill -- "-${beside_pid[$name]}" 2>/dev/null || true
     names+=("$name") results+=(stopped) times+=($((SECONDS - ${beside_start[$name]})))
   done
+  [ -t 1 ] && printf '\r\033[K'
   echo
   printf '%-34s %7s  %s\n' step time result
   for at in "${!names[@]}"; do
