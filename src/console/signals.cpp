@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "errortrap/end_request.h"
 #include "errortrap/process_state.h"
 
 namespace console {
@@ -15,10 +14,7 @@ errortrap::ProcessWide<std::atomic<bool>> break_flag;
 
 }  // namespace
 
-void SetBreakFlag() {
-  break_flag->store(true);
-  errortrap::WakeWait();
-}
+void SetBreakFlag() { break_flag->store(true); }
 bool TakeBreakFlag() { return break_flag->exchange(false); }
 
 }  // namespace console

@@ -21,34 +21,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "the request is set from si
 // At namespace scope: a signal handler may read it before anything else has.
 ProcessWide<EndRequestState> state;
 
-// The platform's wiring, not the state of a run: it stays through a renewal of the state, so
-// wake-ups a signal left behind can still be cleared. Written before any handler that reads
-// it is installed, so a plain pair suffices.
-WakeUp wake_up;
-
 }  // namespace
-
-void SetWakeUp(WakeUp installed) { wake_up = installed; }
-
-void WakeWait() {
-  if (wake_up.wake != nullptr) wake_up.wake();
-}
 
 void RequestQuit() {
   int none = kNone;
   state->request.compare_exchange_strong(none, kQuit);
-  WakeWait();
 }
 
-void RequestEnd(int host_signal) {
-  state->request.store(host_signal);
-  WakeWait();
-}
+void RequestEnd(int host_signal) { state->request.store(host_signal); }
 
-void RequestEndForLostOutput() {
-  state->output_lost.store(true);
-  WakeWait();
-}
+void RequestEndForLostOutput() { state->output_lost.store(true); }
 
 bool OutputLost() { return state->output_lost.load(); }
 
@@ -70,7 +52,6 @@ void ResetEndRequest() {
   state->request.store(kNone);
   state->end_begun.store(false);
   state->output_lost.store(false);
-  if (wake_up.clear != nullptr) wake_up.clear();
 }
 
 }  // namespace errortrap

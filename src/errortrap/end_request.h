@@ -3,32 +3,21 @@
 /// A request from outside to end the program at once: the user's quit, or the host's (a
 /// terminate, hang-up or timer signal and the like, the console window closed), or an output
 /// of the run that cannot be written. The platform sets it from its signal or event handlers,
-/// so every function here that sets or reads it is safe to call from one; the program honours
-/// it at its safe points (between steps, between records read, at a key wait, at a tone) with
-/// the break end, and once the end sequence has begun it lets that end finish.
+/// so every function here that sets or reads it is safe to call from one, and then wakes its
+/// own wait for input; the program honours it at its safe points (between steps, between
+/// records read, at a key wait, at a tone) with the break end, and once the end sequence has
+/// begun it lets that end finish.
 namespace errortrap {
 
-/// How a wait for input is woken when a request or a flag is set, and how wake-ups not yet
-/// taken are cleared: the platform's own (on POSIX a pipe that the wait polls beside its
-/// input). Both must be safe in a signal handler.
-struct WakeUp {
-  void (*wake)() = nullptr;
-  void (*clear)() = nullptr;
-};
-/// Installs the platform's wake-up; the default wakes nothing.
-void SetWakeUp(WakeUp installed);
-/// Wakes a wait for input, also one about to begin.
-void WakeWait();
-
-/// Records the user's request to end (the quit key) and wakes a wait.
+/// Records the user's request to end (the quit key).
 void RequestQuit();
-/// Records the host's request to end and wakes a wait: `host_signal` is the host's own number
-/// for it (a signal on POSIX, a control event on Windows), greater than 0, which the program
-/// ends by once its end sequence is done. It takes the place of a quit asked for before it.
+/// Records the host's request to end: `host_signal` is the host's own number for it (a signal
+/// on POSIX, a control event on Windows), greater than 0, which the program ends by once its
+/// end sequence is done. It takes the place of a quit asked for before it.
 void RequestEnd(int host_signal);
 
 /// Records that an output the run writes (the transcript) cannot be written: the run ends at
-/// its next safe point, as a failure.
+/// its next safe point, as a failure. Set by the run's own writes, so no wait needs waking.
 void RequestEndForLostOutput();
 /// Whether an output of the run could not be written.
 bool OutputLost();
@@ -46,7 +35,7 @@ void CheckEndRequest();
 void BeginEnd();
 bool EndBegun();
 
-/// No request, the end not begun, and every wake-up not yet taken cleared: the program start.
+/// No request and the end not begun: the program start.
 void ResetEndRequest();
 
 }  // namespace errortrap

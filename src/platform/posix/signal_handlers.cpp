@@ -24,20 +24,17 @@ void OpenWakePipe() {
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
 }
 
-void DrainWakePipe() {
-  if (wake_pipe[0] < 0) return;
-  char bytes[64];
-  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
+extern "C" void OnBreakSignal(int) {
+  console::SetBreakFlag();
+  WakeInputWait();
 }
-
-extern "C" void OnBreakSignal(int) { console::SetBreakFlag(); }
 extern "C" void OnEndSignal(int signal_number) {
   if (signal_number == SIGQUIT) {
     errortrap::RequestQuit();
   } else {
     errortrap::RequestEnd(signal_number);
   }
+  WakeInputWait();
 }
 
 // What each signal did before the console took it; given back when the console closes, so a
@@ -60,8 +57,7 @@ void Install(int signal_number, void (*handler)(int), struct sigaction* before) 
 
 void InstallSignalHandlers() {
   OpenWakePipe();
-  DrainWakePipe();  // wake-ups from before the run are not the run's
-  errortrap::SetWakeUp({WakeInputWait, DrainWakePipe});
+  ClearWakeUps();  // wake-ups from before the run are not the run's
   if (installed) return;
   installed = true;
   Install(SIGINT, OnBreakSignal, &before_break);
@@ -87,6 +83,13 @@ bool IsIgnored(int signal_number) {
   return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+void ClearWakeUps() {
+  if (wake_pipe[0] < 0) return;
+  char bytes[64];
+  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
 void WakeInputWait() {
   if (wake_pipe[1] < 0) return;
   int saved_errno = errno;
@@ -98,7 +101,7 @@ int PollInput(int fd, int timeout_ms) {
   pollfd waiting[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
   int ready = poll(waiting, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
   if (ready > 0 && (waiting[1].revents & POLLIN) != 0) {
-    DrainWakePipe();
+    ClearWakeUps();
     errno = EINTR;
     return -1;
   }

@@ -2,9 +2,11 @@
 
 #include <csignal>
 
+#include "platform/wake_up.h"
+
 /// The POSIX signals of a run: SIGINT is the break key; SIGQUIT (Ctrl-\) is the user's request
-/// to end, the end-request signals the host's. Handlers only set the console's flags and wake
-/// a wait for input through a pipe that the wait polls beside its input.
+/// to end, the end-request signals the host's. Handlers only set the program's flags and wake
+/// a wait for input through a pipe that the wait polls beside its input (`WakeInputWait`).
 namespace platform {
 
 /// The signals that ask the program to end from outside: a kill, a hang-up, a timer or CPU
@@ -21,13 +23,11 @@ inline constexpr int kEndRequestSignals[] = {
 /// Whether `signal_number` is ignored now: an end signal ignored so is never taken over.
 bool IsIgnored(int signal_number);
 
-/// Takes the signals over, and makes the wake-up pipe the console's way to wake a wait.
+/// Takes the signals over; wake-ups from before are cleared.
 void InstallSignalHandlers();
 /// Gives the signals back to what they did before `InstallSignalHandlers`.
 void RestoreSignalHandlers();
 
-/// Wakes a wait of `PollInput`, also one about to begin (async-signal-safe).
-void WakeInputWait();
 /// `poll` for one descriptor to be readable within `timeout_ms` (-1: no limit), woken by any
 /// handled signal even when it came just before the wait began, so a flag set by a signal is
 /// never left unseen while the program waits. As `poll`: 1 readable, 0 timed out, -1 with

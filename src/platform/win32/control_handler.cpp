@@ -31,14 +31,6 @@ bool installed = false;
 
 constexpr DWORD kLookAgainMs = 50;  // how often a wait without its event looks at the flags
 
-void Wake() {
-  if (WakeEvent() != nullptr) SetEvent(WakeEvent());
-}
-void ClearWakeUps() {
-  if (WakeEvent() != nullptr) ResetEvent(WakeEvent());
-  control_c_events.store(0);
-}
-
 void WaitForRunOver() {
   HANDLE over = RunOverEvent();
   if (over != nullptr && WaitForSingleObject(over, INFINITE) == WAIT_OBJECT_0) return;
@@ -67,16 +59,18 @@ BOOL WINAPI OnControlEvent(DWORD type) {
     case CTRL_C_EVENT:
       if (!PutControlCIntoInput()) {
         control_c_events.fetch_add(1);
-        Wake();
+        WakeInputWait();
       }
       return TRUE;
     case CTRL_BREAK_EVENT:
       console::SetBreakFlag();
+      WakeInputWait();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       errortrap::RequestEnd(static_cast<int>(type));  // each of the three is above 0
+      WakeInputWait();
       WaitForRunOver();
       return TRUE;
     default:
@@ -91,7 +85,6 @@ void InstallControlHandler(HANDLE keys_input) {
   run_over.store(false);
   if (RunOverEvent() != nullptr) ResetEvent(RunOverEvent());
   control_c_input.store(keys_input);
-  errortrap::SetWakeUp({Wake, ClearWakeUps});
   if (installed) return;
   installed = SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
 }
@@ -108,6 +101,15 @@ void RestoreControlHandler() {
   if (!installed) return;
   installed = false;
   SetConsoleCtrlHandler(OnControlEvent, FALSE);
+}
+
+void WakeInputWait() {
+  if (WakeEvent() != nullptr) SetEvent(WakeEvent());
+}
+
+void ClearWakeUps() {
+  if (WakeEvent() != nullptr) ResetEvent(WakeEvent());
+  control_c_events.store(0);
 }
 
 bool TakeControlC() {

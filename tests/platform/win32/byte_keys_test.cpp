@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/signals.h"
+#include "platform/wake_up.h"
 #include "platform/win32/control_handler.h"
 
 namespace {
@@ -55,7 +56,9 @@ TEST(WindowsByteKeys, APollReturnsAtOnceAndAControlEventWakesAWait) {
   platform::ByteKeys keys(pipe.read);
   platform::InstallControlHandler();
   EXPECT_EQ(keys.Next(false).kind, KeyEvent::Kind::kNone);
-  console::SetBreakFlag();  // as Ctrl-Break does, from the handler's thread
+  // As the handler does for Ctrl-Break, on its own thread.
+  console::SetBreakFlag();
+  platform::WakeInputWait();
   EXPECT_EQ(keys.Next(true).kind, KeyEvent::Kind::kNone);
   EXPECT_TRUE(console::TakeBreakFlag());
   pipe.Put("n");
