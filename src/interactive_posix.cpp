@@ -34,9 +34,6 @@
 namespace interactive {
 namespace {
 
-constexpr int kMinColumns = platform::kMinDisplayColumns;
-constexpr int kMinRows = platform::kMinDisplayRows;
-
 // Why the terminal on standard output cannot show the screen; empty when it can.
 std::string TerminalRefusal(const platform::TerminalDescription* description) {
   const char* type = std::getenv("TERM");
@@ -50,13 +47,7 @@ std::string TerminalRefusal(const platform::TerminalDescription* description) {
     return "morvantic: the terminal type " + named +
            " cannot place the cursor; redirect the output for a plain transcript\n";
   }
-  platform::TerminalSize size = description->SizeOf(STDOUT_FILENO);
-  if (size.cols < kMinColumns || size.rows < kMinRows) {
-    return "morvantic: the terminal has " + std::to_string(size.cols) + " columns and " +
-           std::to_string(size.rows) + " rows; the screen needs at least " +
-           std::to_string(kMinColumns) + " columns and " + std::to_string(kMinRows) + " rows\n";
-  }
-  return "";
+  return platform::TooSmallRefusal("terminal", description->SizeOf(STDOUT_FILENO));
 }
 
 }  // namespace

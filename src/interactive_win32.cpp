@@ -32,9 +32,6 @@
 namespace interactive {
 namespace {
 
-constexpr int kMinColumns = platform::kMinDisplayColumns;
-constexpr int kMinRows = platform::kMinDisplayRows;
-
 // The console window's columns and rows; none when the output is no console.
 std::optional<COORD> WindowSize(HANDLE output) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -51,11 +48,9 @@ run::RunEnd RunInteractive() {
   DWORD mode = 0;
   bool keys_from_console = GetConsoleMode(input, &mode) != 0;
   std::optional<COORD> window = WindowSize(output);
-  if (window && (window->X < kMinColumns || window->Y < kMinRows)) {
-    return run::Refused("morvantic: the console has " + std::to_string(window->X) +
-                        " columns and " + std::to_string(window->Y) +
-                        " rows; the screen needs at least " + std::to_string(kMinColumns) +
-                        " columns and " + std::to_string(kMinRows) + " rows\n");
+  if (window) {
+    std::string refusal = platform::TooSmallRefusal("console", {window->Y, window->X});
+    if (!refusal.empty()) return run::Refused(refusal);
   }
 
   bool colour = platform::UserAllowsColour();

@@ -57,12 +57,6 @@ struct Said {
   std::string fix;
 };
 
-std::string Glyphs(std::string_view bytes) {
-  std::string shown;
-  for (char byte : bytes) shown += platform::GlyphUtf8(static_cast<std::uint8_t>(byte));
-  return shown;
-}
-
 bool IsCount(Role role) { return role == Role::kOptionCount || role == Role::kCommandCount; }
 
 // A count written as a sign and digits only, blanks, tabs and line feeds aside.
@@ -450,7 +444,7 @@ void Diagnoser::FindLetters() {
   auto list = [](const std::vector<std::string>& found, bool as_glyphs) {
     std::string shown;
     for (std::size_t at = 0; at < found.size() && at < kLettersNamed; ++at) {
-      shown += (at == 0 ? "" : " ") + (as_glyphs ? Glyphs(found[at]) : found[at]);
+      shown += (at == 0 ? "" : " ") + (as_glyphs ? platform::GlyphsUtf8(found[at]) : found[at]);
     }
     return shown + (found.size() > kLettersNamed ? " ..." : "");
   };
@@ -956,7 +950,7 @@ Said Diagnoser::JoinMessage(std::size_t at) const {
 std::string Quoted(std::string_view text) {
   // Appended, not prefixed to a temporary, which gcc's optimiser takes for an overlapping copy.
   std::string quoted(1, '\'');
-  quoted += Glyphs(text);
+  quoted += platform::GlyphsUtf8(text);
   quoted += '\'';
   return quoted;
 }

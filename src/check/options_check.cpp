@@ -31,12 +31,6 @@ constexpr std::string_view kQuestionEnd = "? ";
 constexpr std::uint64_t kLookPast = 1 << 20;  // how far past the questionnaire text is sought
 constexpr int kMostItemsPast = 1000;
 
-std::string Glyphs(std::string_view bytes) {
-  std::string shown;
-  for (char byte : bytes) shown += platform::GlyphUtf8(static_cast<std::uint8_t>(byte));
-  return shown;
-}
-
 // A file name as given, with any control byte in it escaped.
 std::string ShownName(std::string_view name) { return run::EscapeControls(name); }
 
@@ -139,7 +133,8 @@ void Checker::ReadQuestionnaire() {
         dialogue::TableSlot(state_.option_names, static_cast<std::int16_t>(option));
     std::string question = std::string(kQuestionStart) + option_name + std::string(kQuestionEnd);
     rows_.push_back(
-        {"option " + std::to_string(option) + ": " + Glyphs(question) + "\n", std::nullopt, ""});
+        {"option " + std::to_string(option) + ": " + platform::GlyphsUtf8(question) + "\n",
+         std::nullopt, ""});
     step_ = 2740;
     state_.command_count = dialogue::ReadCount();
     dialogue::ReadItemsInto(state_.command_lines, state_.command_count, state_.command_index);
@@ -157,7 +152,8 @@ void Checker::ListCommandLines() {
   const std::vector<Item>& items = reading_.items();
   const std::size_t first = items.size() - static_cast<std::size_t>(count);
   for (std::size_t at = first; at < items.size(); ++at) {
-    rows_.push_back({"  ", at, ": " + Glyphs(textfile::StringValue(items[at].collected)) + "\n"});
+    rows_.push_back(
+        {"  ", at, ": " + platform::GlyphsUtf8(textfile::StringValue(items[at].collected)) + "\n"});
   }
 }
 

@@ -89,6 +89,12 @@ std::string EncodeUtf8(char32_t c) {
 
 std::string_view GlyphUtf8(std::uint8_t code) { return Utf8Table()[code]; }
 
+std::string GlyphsUtf8(std::string_view bytes) {
+  std::string shown;
+  for (char byte : bytes) shown += GlyphUtf8(static_cast<std::uint8_t>(byte));
+  return shown;
+}
+
 char GlyphAscii(std::uint8_t code) {
   if (code < 32) return kAsciiLow[code];
   if (code < 127) return static_cast<char>(code);

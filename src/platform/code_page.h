@@ -9,6 +9,8 @@ namespace platform {
 
 /// The glyph of a code page 437 code as UTF-8; codes 0 and 32 are a blank.
 std::string_view GlyphUtf8(std::uint8_t code);
+/// Each byte of `bytes` as the UTF-8 glyph of its code, so that no byte acts as a control.
+std::string GlyphsUtf8(std::string_view bytes);
 
 /// A Unicode character as UTF-8.
 std::string EncodeUtf8(char32_t code_point);
