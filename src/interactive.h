@@ -9,9 +9,9 @@
 #include "textfile/host_file.h"
 
 /// What the program's start does differently on each platform, one twin a platform
-/// (interactive_posix.cpp, interactive_win32.cpp): the standard streams, the lock, the host
-/// file, the choice of front end and keys, the run itself and the way out of an end the host
-/// asked for.
+/// (interactive_posix.cpp, interactive_win32.cpp): the standard streams, the command line's
+/// words, text out, the host file, the choice of front end and keys, the run itself, and the
+/// way out of an end the host asked for.
 namespace interactive {
 
 /// The usage's paragraph on keys and the screen.

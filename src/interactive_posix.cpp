@@ -102,7 +102,7 @@ run::RunEnd RunInteractive() {
 void GiveBackEndRequests() { platform::RestoreSignalHandlers(); }
 
 const char kKeysHelp[] =
-    "Keys: Y or N answers a question; Ctrl-C is a key as on the PC, answered like any other,\n"
+    "Keys: Y or N answers a question; Ctrl-C is a key as on the PC, rejected like any other,\n"
     "and the break key, which ends the run during a beep; Ctrl-\\ quits at once; Ctrl-Z\n"
     "suspends the program.\n"
     "On a terminal the screen needs at least 40 columns and 24 rows; a NO_COLOR that is set\n"

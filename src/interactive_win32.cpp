@@ -95,8 +95,9 @@ run::RunEnd RunInteractive() {
 void GiveBackEndRequests() { platform::RestoreControlHandler(); }
 
 const char kKeysHelp[] =
-    "Keys: Y or N answers a question; Ctrl-C is answered like any other key; Ctrl-Break is\n"
-    "the break key; closing the window ends the program at once.\n"
+    "Keys: Y or N answers a question; Ctrl-C is a key as on the PC, rejected like any other;\n"
+    "Ctrl-Break is the break key, which ends the run during a beep; closing the window quits\n"
+    "at once.\n"
     "In a console window the screen needs at least 40 columns and 24 rows; a NO_COLOR that is\n"
     "set and not empty draws it in the console's own colours.\n"
     "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"

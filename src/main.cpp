@@ -31,14 +31,15 @@ constexpr const char kUsageHead[] =
     "Keeps the DOS batch file AE.BAT in the current directory. An existing AE.BAT is shown\n"
     "and kept with Y; with N (or when there is none) a new one is built from the options\n"
     "file DIVURAZ.OPT, one yes/no question per option, and the declined file is kept as\n"
-    "AE.BAK. A run that wrote AE.BAT says so on standard error once the screen is given\n"
-    "back; -q leaves that out.\n"
+    "AE.BAK. Once the screen is given back, a run that wrote AE.BAT says so on standard\n"
+    "error, and one that read warnings in the options file counts them; -q leaves both out.\n"
     "\n"
     "--check reads FILE (DIVURAZ.OPT by default; - for standard input) as the questions\n"
     "will read it, asking nothing and writing nothing: it lists each question and the\n"
     "command lines a yes adds, and reports FILE:LINE:COLUMN: warnings and errors with the\n"
     "line they point into; exit status 0 when a run would read the whole file, 1 when it\n"
-    "would end with an error report (with --strict, also when there is a warning).\n"
+    "would end with an error report or the file is missing or cannot be read (with --strict,\n"
+    "also when there is a warning).\n"
     "\n";
 
 constexpr const char kUsageTail[] =
@@ -49,7 +50,8 @@ constexpr const char kUsageTail[] =
     "     not be written\n"
     "  2  a wrong command line\n"
     "  3  the break end: the run was ended before it finished by its user or its input\n"
-    "  4  the program could not start: no usable terminal, or the directory is not free\n"
+    "  4  the program could not start: a terminal it cannot draw on or one too small,\n"
+    "     another run in the directory, or a directory that cannot be locked\n"
     "A request to end by the system (a terminate, hang-up, timer or CPU-limit signal and\n"
     "the others the manual page lists; on Windows the window closed, a log-off or a\n"
     "shut-down) ends the program by that request once its files are closed.\n";

@@ -15,7 +15,7 @@ inline constexpr int kExitSucceeded = 0;  // AE.BAT kept or written
 inline constexpr int kExitFailed = 1;     // a report of a failure, or an output not written
 inline constexpr int kExitWrongCommandLine = 2;
 inline constexpr int kExitBroken = 3;         // the break end: ended before it finished
-inline constexpr int kExitCouldNotStart = 4;  // no usable terminal, the directory not free
+inline constexpr int kExitCouldNotStart = 4;  // no usable terminal, the directory not to be had
 
 /// How a run ended.
 enum class Outcome {
