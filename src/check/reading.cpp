@@ -58,7 +58,7 @@ void Reading::CountPendingTo(std::uint64_t offset) {
   if (!in_step_) return;
   std::uint64_t from = counted_ - pending_at_;
   std::uint64_t to = std::min<std::uint64_t>(offset - pending_at_, pending_.size());
-  if (to > from) Count(std::string_view(pending_).substr(from, to - from), counted_, &scan_);
+  if (to > from) Count(std::string_view(pending_).substr(from, to - from), counted_);
 }
 
 void Reading::Scanned(const textfile::ScanReport& report) {
@@ -126,7 +126,8 @@ void Reading::Scanned(const textfile::ScanReport& report) {
   scan_ = Scanning{};
 }
 
-void Reading::Count(std::string_view bytes, std::uint64_t from, Scanning* scan) {
+void Reading::Count(std::string_view bytes, std::uint64_t from) {
+  Scanning& scan = scan_;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     char byte = bytes[at];
     std::uint64_t offset = from + at;
@@ -143,53 +144,48 @@ void Reading::Count(std::string_view bytes, std::uint64_t from, Scanning* scan) 
       zeros = (zeros == std::string_view::npos ? bytes.size() : zeros) - at - 1;
       if (zeros > 0) {
         counter_.PassZeros(static_cast<std::uint32_t>(zeros));
-        if (scan != nullptr) {
-          scan->before = '\0';
-          scan->last = '\0';
-          if (!scan->found_start && !scan->first_not_blank)
-            scan->first_not_blank = Spot{offset, place};
-        }
+        scan.before = '\0';
+        scan.last = '\0';
+        if (!scan.found_start && !scan.first_not_blank) scan.first_not_blank = Spot{offset, place};
         at += zeros;
         continue;
       }
     }
-    if (scan == nullptr) continue;
-
-    Item& item = scan->item;
-    scan->before = scan->last;
-    scan->last = byte;
-    if (!scan->found_start) {
-      if (byte != ' ' && !scan->first_not_blank) {
-        scan->first_not_blank = Spot{offset, place};
+    Item& item = scan.item;
+    scan.before = scan.last;
+    scan.last = byte;
+    if (!scan.found_start) {
+      if (byte != ' ' && !scan.first_not_blank) {
+        scan.first_not_blank = Spot{offset, place};
         // Only a quote right after the blanks opens a quoted item.
-        scan->quoted = scan->string && byte == '"';
+        scan.quoted = scan.string && byte == '"';
       }
       if (byte == ' ' || byte == '\0') continue;
-      scan->found_start = true;
+      scan.found_start = true;
       item.start = Spot{offset, place};
       item.span_end = offset + 1;
-      if (byte == '\n' && !scan->quoted) item.lone_line_feed = item.start;
+      if (byte == '\n' && !scan.quoted) item.lone_line_feed = item.start;
       if (static_cast<unsigned char>(byte) >= 128) item.first_high_byte = item.start;
       continue;
     }
     bool on_start_line = place.line == item.start.place.line;
-    if (!scan->string && byte == ' ') scan->ended = true;
-    if (on_start_line && IsText(byte) && !scan->closed && !scan->ended) {
-      scan->span_end_before = item.span_end;
+    if (!scan.string && byte == ' ') scan.ended = true;
+    if (on_start_line && IsText(byte) && !scan.closed && !scan.ended) {
+      scan.span_end_before = item.span_end;
       item.span_end = offset + 1;
     }
-    if (scan->quoted) {
-      if (!scan->closed && byte == '"') {
-        scan->closed = true;
+    if (scan.quoted) {
+      if (!scan.closed && byte == '"') {
+        scan.closed = true;
         item.closing_quote_line = place.line;
-      } else if (!scan->closed && (byte == '\r' || byte == '\n') && !item.line_end_in_quotes) {
+      } else if (!scan.closed && (byte == '\r' || byte == '\n') && !item.line_end_in_quotes) {
         item.line_end_in_quotes = Spot{offset, place};
       }
     } else {
-      if (byte == '\n' && scan->before != '\r' && !item.lone_line_feed) {
+      if (byte == '\n' && scan.before != '\r' && !item.lone_line_feed) {
         item.lone_line_feed = Spot{offset, place};
       }
-      if (byte == '"' && scan->string && !item.quote_after_start) {
+      if (byte == '"' && scan.string && !item.quote_after_start) {
         item.quote_after_start = Spot{offset, place};
       }
     }
@@ -207,14 +203,6 @@ void Reading::NoteTextEnd(std::optional<char> next, std::uint64_t end) {
   } else {
     text_end_ = Spot{after_last_text_.offset, counter_after_last_text_.AtEnd()};
   }
-}
-
-Place Reading::CountTo(std::uint64_t offset) {
-  offset = std::min<std::uint64_t>(offset, kept_.size());
-  if (offset > counted_) {
-    Count(std::string_view(kept_).substr(counted_, offset - counted_), counted_, nullptr);
-  }
-  return offset < kept_.size() ? counter_.Ahead(kept_[offset]) : counter_.AtEnd();
 }
 
 }  // namespace check

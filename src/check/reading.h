@@ -70,8 +70,6 @@ class Reading : public textfile::ScanObserver {
   /// Bytes read apart from the reader, from where the kept bytes end (text behind a byte 26,
   /// which no reader takes).
   void Extend(std::string_view bytes) { kept_ += bytes; }
-  /// Counts the kept bytes up to `offset`, past what the reader took; the place of `offset`.
-  Place CountTo(std::uint64_t offset);
 
   const std::vector<Item>& items() const { return items_; }
   /// Where the text ended, once a read met its end: the byte 26, or after the last byte that
@@ -104,7 +102,8 @@ class Reading : public textfile::ScanObserver {
 
   void Keep(std::string_view bytes, std::uint64_t at);
   void CountPendingTo(std::uint64_t offset);
-  void Count(std::string_view bytes, std::uint64_t from, Scanning* scan);
+  // Counts `bytes`, from offset `from`, into the places and the item being scanned.
+  void Count(std::string_view bytes, std::uint64_t from);
   void NoteTextEnd(std::optional<char> next, std::uint64_t end);
 
   bool keep_bytes_;
