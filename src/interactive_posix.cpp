@@ -63,7 +63,9 @@ run::RunEnd RunInteractive() {
     std::string refusal = TerminalRefusal(description.get());
     if (!refusal.empty()) return run::Refused(refusal);
   }
-  bool utf8 = platform::LocaleShowsUtf8();
+  // Only a terminal, to draw on or to type on, is told by the locale what it shows; the
+  // transcript is UTF-8 whatever it says, and a run on pipes never reads the locale's files.
+  bool utf8 = (display_is_terminal || keys_from_terminal) && platform::LocaleShowsUtf8();
   platform::DrawingChoices choices{utf8, platform::UserAllowsColour()};
 
   platform::TerminalGuard guard;
