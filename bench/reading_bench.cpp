@@ -79,11 +79,7 @@ void ReadWholeFile(benchmark::State& state, MemoryHost& host, Read read) {
 
 void ReadLines(benchmark::State& state) {
   MemoryHost host(Repeat(std::string(80, 'x') + "\r\n"));
-  std::string line;
-  ReadWholeFile(state, host, [&line] {
-    textfile::ReadLine(kSlot, line);
-    return line.data();
-  });
+  ReadWholeFile(state, host, [] { return textfile::ReadLineInPlace(kSlot).data(); });
 }
 BENCHMARK(ReadLines)->Unit(benchmark::kMillisecond);
 

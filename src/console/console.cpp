@@ -9,16 +9,16 @@
 namespace console {
 namespace {
 
-std::optional<Printer>& OpenPrinter() {
-  static errortrap::ProcessWide<std::optional<Printer>> printer;
-  return *printer;
-}
+errortrap::ProcessWide<std::optional<Printer>> open_printer;
+
+std::optional<Printer>& OpenPrinter() { return *open_printer; }
 
 // The console between `OpenConsole` and `CloseConsole`; any other use is a fault of the
 // program, raised as the file operations raise one.
 Printer& Current() {
-  if (!OpenPrinter()) errortrap::RaiseError(errortrap::kInternalError);
-  return *OpenPrinter();
+  std::optional<Printer>& printer = OpenPrinter();
+  if (!printer) errortrap::RaiseError(errortrap::kInternalError);
+  return *printer;
 }
 
 }  // namespace

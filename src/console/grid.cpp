@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "errortrap/byte_blocks.h"
+#include "errortrap/shared_byte_blocks.h"
 
 namespace console {
 
@@ -47,8 +47,10 @@ void Grid::FillRow(int row, Cell cell) {
 
 void Grid::ScrollUp(std::uint8_t blank_attribute) {
   // The old row 1 becomes the new row 24.
+  std::size_t freed = first_;
   first_ = first_ + 1 < kLastPrintRow ? first_ + 1 : 0;
-  FillRow(kLastPrintRow, Cell{32, blank_attribute});
+  codes_[freed].fill(32);
+  attributes_[freed].fill(blank_attribute);
 }
 
 }  // namespace console

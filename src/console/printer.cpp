@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "console/signals.h"
-#include "errortrap/byte_blocks.h"
 #include "errortrap/end_request.h"
+#include "errortrap/shared_byte_blocks.h"
 #include "errortrap/trap.h"
 
 namespace console {
@@ -158,18 +158,28 @@ void Printer::WriteText(std::string_view text) {
       WriteChar(static_cast<std::uint8_t>(text[at++]));
       continue;
     }
-    int count = static_cast<int>(run);
-    grid_.PutRun(row_, col_, reinterpret_cast<const std::uint8_t*>(text.data() + at), count,
-                 text_attribute_);
-    front_end_->CharsWritten(row_, col_, count);
-    col_ += count;
+    WriteRun(text.substr(at, run));
     at += run;
-    if (col_ > Width()) LineEnd();
   }
 }
 
+void Printer::WriteRun(std::string_view run) {
+  int count = static_cast<int>(run.size());
+  grid_.PutRun(row_, col_, reinterpret_cast<const std::uint8_t*>(run.data()), count,
+               text_attribute_);
+  front_end_->CharsWritten(row_, col_, count);
+  col_ += count;
+  if (col_ > Width()) LineEnd();
+}
+
 void Printer::PrintLine(std::string_view text) {
-  PrintText(text);
+  // The usual line, ordinary codes that fit in the row from the cursor on, is one run.
+  auto room = static_cast<std::size_t>(Width() - col_ + 1);
+  if (!text.empty() && text.size() <= room && NoneBelow32(text)) {
+    WriteRun(text);
+  } else {
+    PrintText(text);
+  }
   LineEnd();
 }
 

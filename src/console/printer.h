@@ -56,6 +56,8 @@ class Printer {
   void ResetColors();
   void DrawKeyLine();
   void WriteText(std::string_view text);
+  // Ordinary codes that fit in the row from the cursor on.
+  void WriteRun(std::string_view run);
   void WriteChar(std::uint8_t code);
   void WriteOrdinary(std::uint8_t code);
   void LineEnd();

@@ -108,13 +108,12 @@ Next ColorBatchLines(DialogueState&) {
   return Next::InOrder();
 }
 
-Next ShowBatchLines(DialogueState& state) {
+[[gnu::flatten]] Next ShowBatchLines(DialogueState&) {
   // Step 2180 found the file not at its end, so the first line is read without a test. A
   // huge file is one long step: a request to end is honoured between its lines.
   do {
     errortrap::CheckEndRequest();
-    textfile::ReadLine(kBatchSlot, state.batch_line);  // no allocation per line
-    PrintLine(state.batch_line);
+    PrintLine(textfile::ReadLineInPlace(kBatchSlot));  // BatchLine, neither copied nor allocated
   } while (!textfile::AtEnd(kBatchSlot));
   return Next::InOrder();
 }

@@ -22,7 +22,6 @@ inline constexpr textfile::Slot kOptionsSlot{2};  // DIVURAZ.OPT
 /// The dialogue's global state; everything starts as 0 or the empty string.
 struct DialogueState {
   std::string batch_file_name;  // BatchFileName
-  std::string batch_line;       // BatchLine
   std::string answer;           // Answer
   std::int16_t answer_rejected = 0;
   std::int16_t option_count = 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "errortrap/byte_blocks.h"
 #include "errortrap/end_request.h"
+#include "errortrap/shared_byte_blocks.h"
 #include "platform/code_page.h"
 #include "platform/output_writes.h"
 
@@ -15,33 +15,38 @@ namespace {
 // The longest glyph in UTF-8: code page 437 lies within the first 65,536 characters.
 constexpr std::size_t kLongestGlyph = 3;
 
-// Copies the codes as they are and answers whether every one is printable ASCII, 32 to 126,
-// its own glyph: the lowest and highest code of a run a block at a time (the last block ends
-// with the run, over codes already copied), or one by one in a run shorter than a block.
+// Copies a run of a block or more as it is and answers whether every code is printable ASCII,
+// 32 to 126, its own glyph: each code less 32, with the unsigned wrap, is below 95 just for
+// those, so the farthest of them is taken a block at a time (the last block ends with the
+// run, over codes already copied).
 bool CopyPrintableAscii(const std::uint8_t* codes, std::size_t length, char* out) {
   using errortrap::ByteBlock;
   using errortrap::kBlockBytes;
-  if (length < kBlockBytes) {
-    std::uint8_t farthest = 0;  // less 32, with the unsigned wrap: below 95 for those codes
-    for (std::size_t i = 0; i < length; ++i) {
-      out[i] = static_cast<char>(codes[i]);
-      farthest = std::max(farthest, static_cast<std::uint8_t>(codes[i] - 32));
-    }
-    return farthest < 127 - 32;
-  }
   auto copy_block = [codes, out](std::size_t at) {
     ByteBlock block = errortrap::LoadBlock(codes + at);
     errortrap::StoreBlock(out + at, block);
-    return block;
+    return block - 32;
   };
-  ByteBlock lowest = copy_block(length - kBlockBytes);
-  ByteBlock highest = lowest;
+  ByteBlock farthest = copy_block(length - kBlockBytes);
   for (std::size_t at = 0; at + kBlockBytes < length; at += kBlockBytes) {
     ByteBlock block = copy_block(at);
-    lowest = block < lowest ? block : lowest;
-    highest = block > highest ? block : highest;
+    farthest = block > farthest ? block : farthest;
   }
-  return !errortrap::AnySet((lowest < 32) | (highest > 126));
+  return !errortrap::AnySet(farthest > 126 - 32);
+}
+
+// Each code as its glyph in UTF-8; the end of what it wrote.
+char* CopyGlyphs(const std::uint8_t* codes, std::size_t length, char* out) {
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t code = codes[i];
+    if (code >= 32 && code < 127) {
+      *out++ = static_cast<char>(code);
+    } else {
+      std::string_view glyph = GlyphUtf8(code);
+      out = std::copy(glyph.begin(), glyph.end(), out);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -53,35 +58,30 @@ char* PlainFrontEnd::Reserve(std::size_t bytes) {
   return pending_.data() + used_;
 }
 
-void PlainFrontEnd::Append(std::string_view text) {
-  std::copy(text.begin(), text.end(), Reserve(text.size()));
-  used_ += text.size();
-}
-
 void PlainFrontEnd::CharWritten(int row, int col) { CharsWritten(row, col, 1); }
 
 void PlainFrontEnd::CharsWritten(int row, int col, int count) {
   const std::uint8_t* codes = grid_->RowCodes(row) + (col - 1);
   auto length = static_cast<std::size_t>(count);
-  char* out = Reserve(length * kLongestGlyph);
-  // Printable ASCII, 32 to 126, is its own glyph: a run of it is copied in one piece.
-  if (CopyPrintableAscii(codes, length, out)) {
+  // A run of printable ASCII, as the usual line is, goes in one piece; a short one, code by
+  // code, costs no more.
+  if (length >= errortrap::kBlockBytes && used_ + length <= kPending &&
+      CopyPrintableAscii(codes, length, pending_.data() + used_)) {
     used_ += length;
     return;
   }
-  for (std::size_t i = 0; i < length; ++i) {
-    std::uint8_t code = codes[i];
-    if (code >= 32 && code < 127) {
-      *out++ = static_cast<char>(code);
-    } else {
-      std::string_view glyph = GlyphUtf8(code);
-      out = std::copy(glyph.begin(), glyph.end(), out);
-    }
-  }
-  used_ = static_cast<std::size_t>(out - pending_.data());
+  WriteGlyphs(codes, length);
 }
 
-void PlainFrontEnd::LineEnded() { Append("\n"); }
+void PlainFrontEnd::WriteGlyphs(const std::uint8_t* codes, std::size_t length) {
+  char* out = Reserve(length * kLongestGlyph);
+  used_ = static_cast<std::size_t>(CopyGlyphs(codes, length, out) - pending_.data());
+}
+
+void PlainFrontEnd::LineEnded() {
+  if (used_ == kPending) Flush();
+  pending_[used_++] = '\n';
+}
 
 void PlainFrontEnd::Flush() {
   // A transcript that cannot be written, or one given up at the end, is dropped from then on.

@@ -35,7 +35,8 @@ class PlainFrontEnd final : public console::FrontEnd {
  private:
   // Makes room for `bytes` more, writing out what is pending when the buffer cannot take them.
   char* Reserve(std::size_t bytes);
-  void Append(std::string_view text);
+  // Each code as its glyph, apart from the run of printable ASCII that nearly every one is.
+  [[gnu::noinline]] void WriteGlyphs(const std::uint8_t* codes, std::size_t length);
 
   // A write to a file costs the system much the same however long it is, so a transcript
   // goes out in pieces of this size. The buffer is filled in whole at the start, so that

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "textfile/host_file.h"
@@ -20,13 +21,22 @@ class ReadAhead {
   /// holds there (0 at its end), raising its failure, which leaves nothing held.
   template <class Fill>
   bool ReadRecord(std::uint32_t number, textfile::Record& record, Fill fill) {
+    if (CopyWhole(number, record)) return true;
     const std::uint64_t offset = std::uint64_t{number} * textfile::kRecordSize;
     if (!Holds(offset)) length_ = fill(Refill(offset), kSize, offset);
     return CopyOut(offset, record);
   }
+  /// As `ReadRecord` when the record is held whole, as every one but the last of a file is
+  /// once its piece is read: a copy of known length, all the usual read does; false when not.
+  bool CopyWhole(std::uint32_t number, textfile::Record& record) const {
+    const std::uint64_t offset = std::uint64_t{number} * textfile::kRecordSize;
+    if (offset < start_ || offset - start_ + textfile::kRecordSize > length_) return false;
+    std::memcpy(record.data(), bytes_.data() + (offset - start_), textfile::kRecordSize);
+    return true;
+  }
 
  private:
-  bool Holds(std::uint64_t offset) const;
+  bool Holds(std::uint64_t offset) const { return offset >= start_ && offset - start_ < length_; }
   // Holds nothing from here on, and gives the room to read into from `offset`.
   std::uint8_t* Refill(std::uint64_t offset);
   bool CopyOut(std::uint64_t offset, textfile::Record& record) const;

@@ -159,17 +159,23 @@ Completion Finish(RecordFile& file, Completion completion) {
 }
 
 // The usual line, bytes from 32 up and then its carriage return, perhaps across records, is
-// taken in whole runs; true when it ended so, its carriage return taken. Otherwise what it
-// took is in `into` and the byte that stopped it is still to be taken, as a line with
-// anything else in it goes on byte by byte from there.
+// taken in whole runs; true when it ended so, its carriage return and the line feed after it
+// taken. Otherwise what it took is in `into` and the byte that stopped it is still to be
+// taken, as a line with anything else in it goes on byte by byte from there.
 bool TakeUsualLine(RecordFile& file, Collected& into) {
   while (into.text.size() < kMaxItemLength && file.Refill()) {
     std::string_view unread = file.Unread();
-    std::string_view room = unread.substr(0, kMaxItemLength - into.text.size());
-    std::size_t run = std::min(file.TextAhead(), room.size());
-    into.text.append(room.data(), run);
-    if (run < room.size() && static_cast<std::uint8_t>(room[run]) == kCarriageReturn) {
-      file.Skip(run + 1);
+    std::size_t room = std::min(unread.size(), kMaxItemLength - into.text.size());
+    std::size_t run = std::min(file.TextAhead(), room);
+    into.text.append(unread.data(), run);
+    if (run < room && static_cast<std::uint8_t>(unread[run]) == kCarriageReturn) {
+      // The line feed is nearly always in the buffer too; the rest is the rule's to tell.
+      if (run + 1 < unread.size() && static_cast<std::uint8_t>(unread[run + 1]) == kLineFeed) {
+        file.Skip(run + 2);
+      } else {
+        file.Skip(run + 1);
+        TakeLineFeed(file);
+      }
       return true;
     }
     file.Skip(run);
@@ -178,19 +184,13 @@ bool TakeUsualLine(RecordFile& file, Collected& into) {
   return false;
 }
 
-}  // namespace
-
-Completion Scan(RecordFile& file, Manner manner, Collected& into) {
-  into.text.clear();
-  into.quoted = false;
-  if (manner == Manner::kLine) {
-    if (TakeUsualLine(file, into)) return Finish(file, Completion::kLineEnd);
-    if (!into.text.empty()) {
-      if (into.text.size() == kMaxItemLength) return Completion::kLimit;
-      std::optional<std::uint8_t> next = file.TakeByte();
-      if (!next) return Completion::kEnd;
-      return Finish(file, Collect(file, manner, *next, into));
-    }
+// Every scan but that of a usual line, which has taken what it took into `into`.
+[[gnu::noinline]] Completion ScanTheRest(RecordFile& file, Manner manner, Collected& into) {
+  if (manner == Manner::kLine && !into.text.empty()) {
+    if (into.text.size() == kMaxItemLength) return Completion::kLimit;
+    std::optional<std::uint8_t> next = file.TakeByte();
+    if (!next) return Completion::kEnd;
+    return Finish(file, Collect(file, manner, *next, into));
   }
   std::uint8_t byte = TakeOrRaise(file);
   if (manner != Manner::kLine) {
@@ -203,6 +203,15 @@ Completion Scan(RecordFile& file, Manner manner, Collected& into) {
     byte = *next;
   }
   return Finish(file, Collect(file, manner, byte, into));
+}
+
+}  // namespace
+
+Completion Scan(RecordFile& file, Manner manner, Collected& into) {
+  into.text.clear();
+  into.quoted = false;
+  if (manner == Manner::kLine && TakeUsualLine(file, into)) return Completion::kLineEnd;
+  return ScanTheRest(file, manner, into);
 }
 
 }  // namespace textfile

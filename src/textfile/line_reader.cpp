@@ -73,10 +73,7 @@ ObservingScans::~ObservingScans() { *observing = {observer_before_, slot_before_
 
 std::string ReadLine(Slot slot) { return ScanSlot(slot, Manner::kLine).text; }
 
-void ReadLine(Slot slot, std::string& line) {
-  // The buffer takes the old line's room in exchange: the next scan clears it anyway.
-  line.swap(ScanSlot(slot, Manner::kLine).text);
-}
+std::string_view ReadLineInPlace(Slot slot) { return ScanSlot(slot, Manner::kLine).text; }
 
 std::string ReadStringItem(Slot slot) { return StringValue(ScanSlot(slot, Manner::kString)); }
 

@@ -14,9 +14,9 @@ namespace textfile {
 
 /// The next line, without its line end; at most 255 characters. 52, 62.
 std::string ReadLine(Slot slot);
-/// As `ReadLine`, into `line`: read after read into the same string, nothing is allocated once
-/// it has room for the longest line. `line` is unchanged when this raises.
-void ReadLine(Slot slot, std::string& line);
+/// As `ReadLine`, but where the reader holds it, until the next read of any slot: a reader that
+/// only looks at each line neither copies nor allocates.
+std::string_view ReadLineInPlace(Slot slot);
 /// The next string item; at most 255 characters. 52, 62.
 std::string ReadStringItem(Slot slot);
 /// The next integer item, rounded, -32768 to 32767. 52, 62, 6.

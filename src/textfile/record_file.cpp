@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "errortrap/byte_blocks.h"
 #include "errortrap/end_request.h"
+#include "errortrap/shared_byte_blocks.h"
 #include "errortrap/trap.h"
 
 namespace textfile {
@@ -40,7 +40,7 @@ void RecordFile::MarkBytesBelow32() {
     std::uint64_t marks = 0;
     for (std::size_t block = 0; block < 64 / kBlockBytes; ++block) {
       std::size_t at = half * 64 + block * kBlockBytes;
-      unsigned below = errortrap::SetMask(errortrap::LoadBlock(buffer_.data() + at) < 32);
+      unsigned below = errortrap::MaskBelow(errortrap::LoadBlock(buffer_.data() + at), 32);
       marks |= std::uint64_t{below} << (block * kBlockBytes);
     }
     below_32_[half] = marks;

@@ -48,10 +48,9 @@ struct OpenFiles {
   std::vector<Rebuild> rebuilds;
 };
 
-OpenFiles& Files() {
-  static errortrap::ProcessWide<OpenFiles> files;
-  return *files;
-}
+errortrap::ProcessWide<OpenFiles> open_files;
+
+OpenFiles& Files() { return *open_files; }
 
 HostFile& Host() {
   HostFile* host = Files().host;

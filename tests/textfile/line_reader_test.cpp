@@ -156,7 +156,7 @@ TEST(ReadLine, SeesAByteBelow32AtAnyPlaceOfTheLineAndOfItsRecords) {
   }
 }
 
-TEST(ReadLine, IntoAStringGivesTheSameLinesAndKeepsItWhenItRaises) {
+TEST(ReadLine, InPlaceGivesTheSameLines) {
   // Lines that cross records, reach the limit, hold zero bytes and end in every way.
   std::string bytes = Lines(3, 82) + std::string(300, 'L') + "\r\n" + std::string(126, 'z') +
                       "\0\0\r\nA\rB\nC\r\n"s + Lines(4, 127) + kEnd;
@@ -166,17 +166,15 @@ TEST(ReadLine, IntoAStringGivesTheSameLinesAndKeepsItWhenItRaises) {
   constexpr textfile::Slot kOther{3};
   textfile::OpenForInput(kSlot, "T.TXT");
   textfile::OpenForInput(kOther, "T.TXT");
-  std::string line;
   int lines = 0;
   while (!textfile::AtEnd(kSlot)) {
-    textfile::ReadLine(kSlot, line);
+    std::string line(textfile::ReadLineInPlace(kSlot));  // held only until the next read
     EXPECT_EQ(line, textfile::ReadLine(kOther)) << "line " << lines;
     ++lines;
   }
   EXPECT_EQ(lines, 12);
   EXPECT_TRUE(textfile::AtEnd(kOther));
-  EXPECT_EQ(Raised([&] { textfile::ReadLine(kSlot, line); }), 62);
-  EXPECT_EQ(line, std::string(127, 'd'));
+  EXPECT_EQ(Raised([] { textfile::ReadLineInPlace(kSlot); }), 62);
   textfile::CloseAllFiles();
 }
 
@@ -336,14 +334,13 @@ TEST(LineReaderSafePoint, AnEndRequestIsHonouredWithinOneLongLine) {
     textfile::OpenForInput(kSlot, "T.TXT");
     errortrap::RequestEnd(SIGTERM);
     const std::size_t calls_before = host.calls();
-    std::string line;
-    EXPECT_THROW(while (!textfile::AtEnd(kSlot)) textfile::ReadLine(kSlot, line),
+    EXPECT_THROW(while (!textfile::AtEnd(kSlot)) textfile::ReadLineInPlace(kSlot),
                  errortrap::BreakRequest)
         << static_cast<int>(filler);
     EXPECT_LE(host.calls() - calls_before, 512u) << "read on for more than 64 KiB";
 
     errortrap::BeginEnd();
-    while (!textfile::AtEnd(kSlot)) textfile::ReadLine(kSlot, line);
+    while (!textfile::AtEnd(kSlot)) textfile::ReadLineInPlace(kSlot);
     errortrap::ResetEndRequest();
     textfile::CloseFile(kSlot);
   }

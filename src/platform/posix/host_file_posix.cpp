@@ -218,6 +218,16 @@ void PosixHostFile::SyncDirectory(std::string_view name) {
 }
 
 bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
+  // A file is read record after record, so the last one asked for is nearly always asked again,
+  // and its record is nearly always held.
+  if (last_read_ != nullptr && last_read_fd_ == handle.value &&
+      last_read_->CopyWhole(number, record)) {
+    return true;
+  }
+  return ReadAfresh(handle, number, record);
+}
+
+bool PosixHostFile::ReadAfresh(HostHandle handle, std::uint32_t number, Record& record) {
   auto fill = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
     std::size_t held = 0;
     while (held < count) {
@@ -237,7 +247,6 @@ bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
 }
 
 ReadAhead& PosixHostFile::ReadAheadOf(HostHandle handle) {
-  // A file is read record after record, so the last one asked for is nearly always asked again.
   if (last_read_ == nullptr || last_read_fd_ != handle.value) {
     last_read_ = &read_ahead_[handle.value];
     last_read_fd_ = handle.value;

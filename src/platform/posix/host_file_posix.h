@@ -50,6 +50,9 @@ class PosixHostFile : public textfile::HostFile {
 
  private:
   ReadAhead& ReadAheadOf(textfile::HostHandle handle);
+  // A record not held whole, or of another file than the last: the read behind the copy.
+  [[gnu::noinline]] bool ReadAfresh(textfile::HostHandle handle, std::uint32_t number,
+                                    textfile::Record& record);
   // The name the file was opened by, for the words of a failure.
   std::string NameOf(textfile::HostHandle handle) const;
   // The file's read-ahead is gone with its descriptor, which the system may hand out again.
