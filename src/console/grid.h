@@ -21,7 +21,9 @@ struct Cell {
 
 /// The text screen as data: 25 rows of W cells. Rows 1-24 scroll; row 25, the key line,
 /// never moves. Rows and columns are 1-based, as the screen is numbered. A scroll turns a ring
-/// of rows instead of moving cells, so printing a long file costs no copying.
+/// of rows instead of moving cells, and a row that is blank or of one attribute is kept as
+/// just that until a write makes it otherwise, so printing a long file costs no copying and no
+/// filling.
 class Grid {
  public:
   explicit Grid(int width = kMaxWidth);
@@ -32,17 +34,17 @@ class Grid {
 
   Cell At(int row, int col) const {
     std::size_t slot = Slot(row);
-    return Cell{codes_[slot][Column(col)], attributes_[slot][Column(col)]};
+    std::size_t column = Column(col);
+    std::uint8_t code = blank_[slot] ? kBlankCode : codes_[slot][column];
+    std::int16_t attribute = one_attribute_[slot];
+    return Cell{code, attribute != kMixed ? static_cast<std::uint8_t>(attribute)
+                                          : attributes_[slot][column]};
   }
-  void Put(int row, int col, Cell cell) {
-    std::size_t slot = Slot(row);
-    codes_[slot][Column(col)] = cell.code;
-    attributes_[slot][Column(col)] = cell.attribute;
-  }
+  void Put(int row, int col, Cell cell);
   /// The codes of a row, columns 1 to W at [0] to [W - 1].
-  const std::uint8_t* RowCodes(int row) const { return codes_[Slot(row)].data(); }
+  const std::uint8_t* RowCodes(int row) const;
   /// The attributes of a row, columns 1 to W at [0] to [W - 1].
-  const std::uint8_t* RowAttributes(int row) const { return attributes_[Slot(row)].data(); }
+  const std::uint8_t* RowAttributes(int row) const;
   /// Writes `count` codes into a row from column `col` on, all with one attribute.
   void PutRun(int row, int col, const std::uint8_t* codes, int count, std::uint8_t attribute);
   void FillRow(int row, Cell cell);
@@ -50,6 +52,9 @@ class Grid {
   void ScrollUp(std::uint8_t blank_attribute);
 
  private:
+  static constexpr std::uint8_t kBlankCode = 32;
+  static constexpr std::int16_t kMixed = -1;
+
   // Row r of 1-24 lives in slot (first_ + r - 1) % 24; row 25 always in slot 24. Codes and
   // attributes are kept apart so that a row of text is a plain run of bytes.
   static std::size_t Column(int col) { return static_cast<std::size_t>(col - 1); }
@@ -58,11 +63,20 @@ class Grid {
     std::size_t slot = first_ + static_cast<std::size_t>(row - 1);
     return slot < kLastPrintRow ? slot : slot - kLastPrintRow;
   }
+  // The slot's cells from `col` on, `count` of them, are about to be written: a blank row
+  // gets its blanks, and a row of one attribute its attributes, unless the write covers the
+  // whole row.
+  void PrepareCodes(std::size_t slot, int col, int count);
+  void PrepareAttributes(std::size_t slot, int col, int count, std::uint8_t attribute);
 
   int width_;
   std::size_t first_ = 0;
   std::array<std::array<std::uint8_t, kMaxWidth>, kRows> codes_{};
   std::array<std::array<std::uint8_t, kMaxWidth>, kRows> attributes_{};
+  // Per slot: every code is the blank (its codes_ are not kept), and the one attribute of
+  // every cell, or kMixed (its attributes_ are kept only then).
+  std::array<bool, kRows> blank_{};
+  std::array<std::int16_t, kRows> one_attribute_{};
 };
 
 }  // namespace console
