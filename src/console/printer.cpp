@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "console/signals.h"
 #include "errortrap/end_request.h"
@@ -174,8 +175,8 @@ void Printer::WriteRun(std::string_view run) {
 
 void Printer::PrintLine(std::string_view text) {
   // The usual line, ordinary codes that fit in the row from the cursor on, is one run.
-  auto room = static_cast<std::size_t>(Width() - col_ + 1);
-  if (!text.empty() && text.size() <= room && NoneBelow32(text)) {
+  const int room = Width() - col_ + 1;
+  if (!text.empty() && std::ssize(text) <= room && NoneBelow32(text)) {
     WriteRun(text);
   } else {
     PrintText(text);
