@@ -123,6 +123,11 @@ TEST(GridRows, ReadAsEveryCellWasWritten) {
       for (int col = 1; col <= model.width; ++col) {
         const console::Cell expected = model.Cell(r, col);
         const auto at = static_cast<std::size_t>(col - 1);
+        // The place is worded only for a cell that differs: every cell is looked at each step.
+        if (grid.At(r, col) == expected && codes[at] == expected.code &&
+            attributes[at] == expected.attribute) {
+          continue;
+        }
         const std::string where = "row " + std::to_string(r) + " column " + std::to_string(col);
         ASSERT_EQ(grid.At(r, col), expected) << where << " after " << done;
         ASSERT_EQ(codes[at], expected.code) << where << " after " << done;
