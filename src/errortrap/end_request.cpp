@@ -48,6 +48,8 @@ void CheckEndRequest() {
 void BeginEnd() { state->end_begun.store(true); }
 bool EndBegun() { return state->end_begun.load(); }
 
+void ForgetEndBegun() { state->end_begun.store(false); }
+
 void ResetEndRequest() {
   state->request.store(kNone);
   state->end_begun.store(false);

@@ -35,7 +35,11 @@ void CheckEndRequest();
 void BeginEnd();
 bool EndBegun();
 
-/// No request and the end not begun: the program start.
+/// A run starts: its end has not begun. A request from before it stays, since the handlers
+/// that take requests are in place before the run starts: the run then ends at its first step.
+void ForgetEndBegun();
+
+/// No request and the end not begun, as a fresh process has them.
 void ResetEndRequest();
 
 }  // namespace errortrap

@@ -91,7 +91,7 @@ bool CloseFilesForEnd() {
 void StartProgram(const Seams& seams) {
   TheTrap().Reset();
   ForgetFailure();
-  errortrap::ResetEndRequest();
+  errortrap::ForgetEndBegun();
   console::TakeBreakFlag();  // a break key from before the run is not the run's
   textfile::ResetFiles(*seams.host);
   console::OpenConsole(*seams.front_end, *seams.keys, *seams.clock);

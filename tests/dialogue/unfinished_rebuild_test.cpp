@@ -122,6 +122,7 @@ TEST_F(UnfinishedRebuild, EveryEndLeavesTheOldFileOrTheWholeNewOne) {
       for (const End& end : kEnds) {
         SCOPED_TRACE(std::string(road.name) + (older ? ", an older AE.BAK, " : ", ") + end.name);
         host.Reset();
+        errortrap::ResetEndRequest();  // each run's process is a fresh one
         front_end.transcript.clear();
         keys = testing_support::HookedKeys();
         keys.ends = true;
@@ -156,6 +157,23 @@ TEST_F(UnfinishedRebuild, EveryEndLeavesTheOldFileOrTheWholeNewOne) {
       }
     }
   }
+}
+
+// A request that came after the handlers were in place but before the first step is not
+// forgotten by the start: the run ends at its first step, with nothing touched.
+TEST_F(UnfinishedRebuild, AnEndAskedForBeforeTheFirstStepEndsTheRunThere) {
+  host.Seed("AE.BAT", kOld);
+  host.Seed("AE.BAK", kOlder);
+  WithOptions(host, testing_support::ExampleOptions());
+  bool asked = false;
+  AtFirstQuestion(keys, 1, [&asked] { asked = true; });
+  errortrap::RequestEnd(kTerminate);
+  EXPECT_EQ(Run({"n", "n", "n", "n"}), 3);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(ended.outcome, run::Outcome::kEndRequested);
+  EXPECT_EQ(ended.end_signal, kTerminate);
+  EXPECT_EQ(host.Bytes("AE.BAT"), kOld);
+  EXPECT_EQ(host.Bytes("AE.BAK"), kOlder);
 }
 
 // When the old file cannot have its name back, it stays where it is safe, and the line says
