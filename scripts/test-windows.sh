@@ -12,8 +12,14 @@ cmake --preset windows -S "$top" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 
 # One fresh prefix for the run, made before any test starts a program.
-export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine64=/usr/lib/wine/wine64
+export WINEPREFIX="$dir/wine-prefix"
+# The host build's configuration writes on-wine, which starts every Windows program here as
+# the tests do.
+cmake -S "$top" -B "$dir/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMORVANTIC_WINDOWS_EXE="$dir/morvantic.exe" -DMORVANTIC_WINE_PREFIX="$WINEPREFIX" >/dev/null
+wine=$dir/host/on-wine
+setarch -R true 2>/dev/null ||
+  echo "wine layout: at random, as this system refuses setarch -R; Wine's start fails now and then"
 wineserver=/usr/lib/wine/wineserver
 "$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
@@ -22,19 +28,17 @@ mkdir -p "$WINEPREFIX"
 # program's pipes and hold them open for seconds after it ended.
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine64" wineboot -i >/dev/null 2>&1
+"$wine" wineboot -i >/dev/null 2>&1
 # A second drive letter for the machine's root beside Z:, so that a test can reach a folder by
 # another spelling. Wine's mount manager takes both letters for one volume once it starts again.
 ln -s / "$WINEPREFIX/dosdevices/y:"
 "$wineserver" -k
 "$wineserver" -w
 "$wineserver" -p
-"$wine64" wineboot >/dev/null 2>&1
+"$wine" wineboot >/dev/null 2>&1
 
-"$wine64" "$dir/tests/morvantic_tests.exe" --gtest_shuffle --gtest_brief=1
+"$wine" "$dir/tests/morvantic_tests.exe" --gtest_shuffle --gtest_brief=1
 
-cmake -S "$top" -B "$dir/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORVANTIC_WINDOWS_EXE="$dir/morvantic.exe" -DMORVANTIC_WINE_PREFIX="$WINEPREFIX" >/dev/null
 cmake --build "$dir/host" -j "$(nproc)" --target morvantic_wine_tests
 "$dir/host/tests/windows/morvantic_wine_tests" --gtest_shuffle --gtest_brief=1
 
