@@ -126,6 +126,7 @@ join() {
 # before its last ": ") once, with how many there were when a test prints one per shard.
 notes() {
   grep -h -E '^[a-z][a-z -]*: ' "$1" | awk '{
+      sub(/\r$/, "")  # the Windows suite ends its lines in CR LF
       kind = $0; sub(/: [^:]*$/, "", kind)
       if (!(kind in count)) { order[++kinds] = kind; first[kind] = $0 }
       count[kind]++
@@ -154,10 +155,16 @@ finish() {
   done
   printf '%-34s %5d s  %s\n' all $((SECONDS - started)) "$( ((status == 0)) && echo ok || echo FAILED)"
   echo
+  # The set-up's log is mostly the package tools' own lines: only its own is taken. A line two
+  # steps print alike (a test that both of a build's runs print) is shown once.
   for at in "${!names[@]}"; do
     [ "${results[$at]}" = ok ] || continue
-    notes "$(log_of "${names[$at]}")"
-  done
+    if [ "${names[$at]}" = setup ]; then
+      grep -h '^setup: ' "$(log_of setup)" || true
+    else
+      notes "$(log_of "${names[$at]}")"
+    fi
+  done | awk '!seen[$0]++'
   exit "$status"
 }
 trap finish EXIT
