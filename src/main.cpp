@@ -139,6 +139,11 @@ int StandardOutputLost() {
   return run::kExitFailed;
 }
 
+// The text of --help or --version: status 0 once all of it is out.
+int ShowOnStandardOutput(const std::string& text) {
+  return interactive::WriteStandardOutput(text) ? run::kExitSucceeded : StandardOutputLost();
+}
+
 int RunCheck(const std::string& file, bool strict) {
   std::unique_ptr<textfile::HostFile> host;
   std::string name = file;
@@ -198,16 +203,9 @@ int main(int argc, char** argv) {
   }
   switch (line.action) {
     case Action::kHelp:
-      if (!interactive::WriteStandardOutput(std::string(kUsageHead) + interactive::kKeysHelp +
-                                            kUsageTail)) {
-        return StandardOutputLost();
-      }
-      return run::kExitSucceeded;
+      return ShowOnStandardOutput(std::string(kUsageHead) + interactive::kKeysHelp + kUsageTail);
     case Action::kVersion:
-      if (!interactive::WriteStandardOutput(std::string("MORVANTIC ") + kMorvanticVersion + "\n")) {
-        return StandardOutputLost();
-      }
-      return run::kExitSucceeded;
+      return ShowOnStandardOutput(std::string("MORVANTIC ") + kMorvanticVersion + "\n");
     case Action::kCheck:
       return RunCheck(line.file, line.strict);
     case Action::kRun:
