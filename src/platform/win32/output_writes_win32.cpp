@@ -112,16 +112,15 @@ void WriteOnRequest(const std::shared_ptr<Writer>& writer) {
   }
 }
 
-// The outputs made ready, each with its writer once it has written, and whether it was given
-// up; only the program's thread asks for them. A handle made ready again is another output
-// (a handle closed and handed out again), which starts afresh.
+// The outputs made ready, each with its writer once it has written, and why it was given up; only
+// the program's thread asks for them. A handle made ready again is another output (a handle closed
+// and handed out again), which starts afresh.
 struct Outputs {
   struct Entry {
     HANDLE output = nullptr;
     bool started = false;            // its first write was asked for
     std::shared_ptr<Writer> writer;  // none: written directly
-    bool given_up = false;
-    DWORD failure = kGivenUp;  // why, once given up
+    DWORD failure = ERROR_SUCCESS;   // why it was given up; ERROR_SUCCESS while it was not
   };
   std::vector<Entry> entries;
 
@@ -205,7 +204,7 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
   HANDLE output = HandleOf(fd);
   if (output == INVALID_HANDLE_VALUE) return Failed(ERROR_INVALID_HANDLE);
   Outputs::Entry* entry = TheOutputs().Find(output);
-  if (entry != nullptr && entry->given_up) return Failed(entry->failure);
+  if (entry != nullptr && entry->failure != ERROR_SUCCESS) return Failed(entry->failure);
   if (length == 0) return true;
   if (entry != nullptr && !entry->started) {
     entry->started = true;
@@ -227,10 +226,7 @@ bool WriteOutput(int fd, const char* bytes, std::size_t length) {
     }
   }
   if (error == ERROR_SUCCESS) return true;
-  if (entry != nullptr) {
-    entry->given_up = true;
-    entry->failure = error;
-  }
+  if (entry != nullptr) entry->failure = error;
   return Failed(error);
 }
 
