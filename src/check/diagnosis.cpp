@@ -17,6 +17,7 @@
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
 #include "platform/code_page.h"
+#include "run/escaped_text.h"
 #include "textfile/item_value.h"
 
 namespace check {
@@ -135,23 +136,6 @@ layout::Slot::Role SlotRole(Role role) {
       break;
   }
   return R::kNone;
-}
-
-// Decodes one UTF-8 sequence of two to four bytes at the start of `bytes`; its length, or 0.
-std::size_t Utf8Length(std::string_view bytes, char32_t& code_point) {
-  auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (lead >= 0xF5) length = 0;
-  if (length == 0 || bytes.size() < length) return 0;
-  code_point = lead & (0x7F >> length);
-  for (std::size_t at = 1; at < length; ++at) {
-    auto byte = static_cast<unsigned char>(bytes[at]);
-    if ((byte & 0xC0) != 0x80) return 0;
-    code_point = (code_point << 6) | (byte & 0x3F);
-  }
-  bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
-  bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-  return overlong || surrogate || code_point > 0x10FFFF ? 0 : length;
 }
 
 bool IsCurlyQuote(char32_t code_point) {
@@ -418,7 +402,7 @@ void Diagnoser::FindLetters() {
     bool has_letters = false;
     for (std::size_t from = 0; from < text.size(); ++from) {
       char32_t code_point = 0;
-      std::size_t length = Utf8Length(text.substr(from), code_point);
+      std::size_t length = run::Utf8LetterLength(text.substr(from), code_point);
       if (length == 0) continue;
       std::string letter(text.substr(from, length));
       from += length - 1;
@@ -917,8 +901,8 @@ Said Diagnoser::JoinMessage(std::size_t at) const {
   std::string_view text = item.collected.text;
   std::size_t first = text.find_first_not_of(" \t");
   char32_t code_point = 0;
-  if (first != std::string_view::npos && Utf8Length(text.substr(first), code_point) != 0 &&
-      IsCurlyQuote(code_point)) {
+  if (first != std::string_view::npos &&
+      run::Utf8LetterLength(text.substr(first), code_point) != 0 && IsCurlyQuote(code_point)) {
     return {
         "the curly quote at " + place(item.start.place) + " is no quote to the reader, so " + ends,
         "type straight double quotes (\") around the line"};

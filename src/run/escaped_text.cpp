@@ -26,39 +26,34 @@ void AppendEscape(std::string& to, std::uint8_t byte) {
   to += kHex[byte & 0x0F];
 }
 
-bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+}  // namespace
 
-// The length of the well-formed UTF-8 sequence of a letter at the start of `text` (the
-// Unicode standard's table, which rules out overlong forms and surrogates), or 0.
-std::size_t LetterLength(std::string_view text) {
-  auto at = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  std::uint8_t lead = at(0);
+std::size_t Utf8LetterLength(std::string_view text, char32_t& code_point) {
+  if (text.empty()) return 0;
+  auto lead = static_cast<std::uint8_t>(text.front());
   std::size_t length = 0;
-  std::uint8_t second_low = 0x80;
-  std::uint8_t second_high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
-    if (lead == 0xE0) second_low = 0xA0;
-    if (lead == 0xED) second_high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
-    if (lead == 0xF0) second_low = 0x90;
-    if (lead == 0xF4) second_high = 0x8F;
-  } else {
+  }
+  if (length == 0 || text.size() < length) return 0;
+  char32_t value = lead & (char32_t{0x7F} >> length);
+  for (std::size_t at = 1; at < length; ++at) {
+    auto next = static_cast<std::uint8_t>(text[at]);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  // An overlong form, a surrogate, or a number past the last character is no letter.
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
     return 0;
   }
-  if (text.size() < length || at(1) < second_low || at(1) > second_high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!IsContinuation(at(i))) return 0;
-  }
-  // U+0080 to U+009F are the C1 controls.
-  if (lead == 0xC2 && at(1) <= 0x9F) return 0;
+  code_point = value;
   return length;
 }
-
-}  // namespace
 
 std::string EscapeControls(std::string_view text) {
   std::string shown;
@@ -70,8 +65,10 @@ std::string EscapeControls(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    std::size_t letter = byte >= 0x80 ? LetterLength(text) : 0;
-    if (letter > 0) {
+    char32_t code_point = 0;
+    std::size_t letter = Utf8LetterLength(text, code_point);
+    // U+0080 to U+009F are the C1 controls.
+    if (letter > 0 && code_point > 0x9F) {
       shown += text.substr(0, letter);
       text.remove_prefix(letter);
       continue;

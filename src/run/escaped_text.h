@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,9 @@ namespace run {
 /// nothing in it acts on the user's terminal. UTF-8 letters stay as they are; the C1 controls,
 /// which some terminals act on also in UTF-8, and bytes that are no UTF-8 are escaped.
 std::string EscapeControls(std::string_view text);
+
+/// The length of the well-formed UTF-8 letter of two to four bytes at the start of `text`, its
+/// character in `code_point`; 0 when none starts there (an overlong form or a surrogate is none).
+std::size_t Utf8LetterLength(std::string_view text, char32_t& code_point);
 
 }  // namespace run
