@@ -175,7 +175,8 @@ run::RunEnd RunHere() {
     case platform::DirectoryLock::kHeldByAnother:
       return run::Refused("morvantic: another run is using AE.BAT in this directory\n");
     case platform::DirectoryLock::kUnavailable:
-      return run::Refused("morvantic: cannot lock this directory: " + reason + "\n");
+      return run::Refused("morvantic: cannot lock this directory: " + run::EscapeControls(reason) +
+                          "\n");
   }
   return interactive::RunInteractive();
 }

@@ -56,7 +56,7 @@ std::string LineFor(const textfile::RebuildLeft& left) {
   if (left.stays) {
     line += " (" + textfile::UnfinishedName(left.name) + " is left: " + Words(*left.stays) + ")";
   }
-  return line + "\n";
+  return EscapeControls(line) + "\n";
 }
 
 void PrintWithLine(std::string_view text) {
