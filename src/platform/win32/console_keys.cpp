@@ -91,21 +91,23 @@ std::optional<std::string> KeyOfPress(const KEY_EVENT_RECORD& record) {
   }
   // Ctrl and Alt together type a character where the layout has one there (AltGr).
   bool alt_graph = modifiers.alt && modifiers.ctrl && character >= 0x20;
-  if (modifiers.alt && !alt_graph) {
-    return ExtendedCharacterKey(UnmodifiedCharacter(record, character), modifiers);
-  }
-  if (modifiers.ctrl && character == 0) {
+  if ((modifiers.alt && !alt_graph) || (modifiers.ctrl && character == 0)) {
     return ExtendedCharacterKey(UnmodifiedCharacter(record, character), modifiers);
   }
   if (character == 0) return std::nullopt;  // a key of no PC code
   return CodePageKey(character);
 }
 
+// A key held down comes as one record with a repeat count.
+void Repeat(std::deque<std::string>& keys, const std::string& key, WORD repeat_count) {
+  for (WORD times = repeat_count < 1 ? 1 : repeat_count; times > 0; --times) keys.push_back(key);
+}
+
 }  // namespace
 
-void KeyRecordDecoder::Give(const std::string& key, WORD repeat_count) {
-  // A key held down comes as one record with a repeat count.
-  for (WORD times = repeat_count < 1 ? 1 : repeat_count; times > 0; --times) keys_.push_back(key);
+void KeyRecordDecoder::GiveComposing() {
+  keys_.insert(keys_.end(), composing_.begin(), composing_.end());
+  composing_.clear();
 }
 
 void KeyRecordDecoder::Feed(const KEY_EVENT_RECORD& record) {
@@ -115,25 +117,23 @@ void KeyRecordDecoder::Feed(const KEY_EVENT_RECORD& record) {
     wchar_t composed = record.uChar.UnicodeChar;
     if (composed != 0) {
       composing_.clear();
-      if (std::optional<std::string> key = CodePageKey(composed)) Give(*key, 1);
+      if (std::optional<std::string> key = CodePageKey(composed)) keys_.push_back(*key);
     }
-    for (const std::string& key : composing_) Give(key, 1);
-    composing_.clear();
+    GiveComposing();
     return;
   }
   if (IsModifier(virtual_key)) return;
   KeyModifiers modifiers = ModifiersOf(record.dwControlKeyState);
   if (modifiers.alt && !modifiers.ctrl && IsKeypadKey(record)) {
     if (std::optional<PcKey> key = TableKey(virtual_key)) {
-      for (WORD times = record.wRepeatCount < 1 ? 1 : record.wRepeatCount; times > 0; --times) {
-        composing_.push_back(PcKeyFor(*key, modifiers));
-      }
+      Repeat(composing_, PcKeyFor(*key, modifiers), record.wRepeatCount);
     }
     return;
   }
-  for (const std::string& key : composing_) Give(key, 1);
-  composing_.clear();
-  if (std::optional<std::string> key = KeyOfPress(record)) Give(*key, record.wRepeatCount);
+  GiveComposing();
+  if (std::optional<std::string> key = KeyOfPress(record)) {
+    Repeat(keys_, *key, record.wRepeatCount);
+  }
 }
 
 std::optional<std::string> KeyRecordDecoder::Take() {

@@ -5,7 +5,6 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "console/keys.h"
 
@@ -25,12 +24,13 @@ class KeyRecordDecoder {
   std::optional<std::string> Take();
 
  private:
-  void Give(const std::string& key, WORD repeat_count);
+  /// The keys held while Alt composed, as keys of their own.
+  void GiveComposing();
 
   std::deque<std::string> keys_;
   // Alt with the keypad's cursor keys: composing, unless Alt is let go without a character
   // (a console that does not mark the grey cursor keys apart reports them so).
-  std::vector<std::string> composing_;
+  std::deque<std::string> composing_;
 };
 
 /// Keys from the console's input records. The wait watches the console input beside the
