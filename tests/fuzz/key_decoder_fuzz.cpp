@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,7 @@
 
 namespace {
 
+using testing_support::Ext;
 using Description = std::map<std::string, std::string, std::less<>>;
 
 constexpr char kEsc = '\x1b';
@@ -110,30 +112,21 @@ void Expect(bool holds, const char* what) {
   std::abort();
 }
 
-bool IsExtendedCode(std::uint8_t code) {
-  // Alt-Esc, Ctrl-@, Alt-Backspace, Shift-Tab, Alt with the letters and punctuation, Alt-Enter,
-  // F1-F10 alone and with Shift, Ctrl and Alt, the cursor and editing keys alone and with Ctrl
-  // and Alt, Alt with the top row's 1 to =, F11 and F12, Ctrl-Tab and Alt-Tab.
-  static constexpr struct {
-    std::uint8_t first, last;
-  } kRanges[] = {{1, 1},     {3, 3},     {14, 28},   {30, 41},   {43, 53},   {59, 68},
-                 {71, 73},   {75, 75},   {77, 77},   {79, 113},  {115, 141}, {145, 148},
-                 {151, 153}, {155, 155}, {157, 157}, {159, 163}, {165, 165}};
-  return std::any_of(std::begin(kRanges), std::end(kRanges), [code](const auto& range) {
-    return code >= range.first && code <= range.last;
-  });
-}
-
+// One character code, or a key that some press gives on the PC.
 bool IsValidKey(const std::string& key) {
-  if (key.size() == 1) return true;
-  return key.size() == 2 && key[0] == '\0' && IsExtendedCode(static_cast<std::uint8_t>(key[1]));
+  static const std::set<std::string> kPcKeys = [] {
+    std::set<std::string> keys;
+    for (const testing_support::KeyPress& press : testing_support::PcKeyPresses()) {
+      keys.insert(press.pc);
+    }
+    return keys;
+  }();
+  return key.size() == 1 || kPcKeys.contains(key);
 }
-
-std::string Extended(std::uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
 
 // The key of a byte below 128 that is not Esc.
 std::string KeyOfByte(char byte) {
-  if (byte == '\0') return Extended(3);
+  if (byte == '\0') return Ext(3);
   if (byte == '\x7f') return "\b";
   return std::string(1, byte);
 }
@@ -287,7 +280,7 @@ class Accounting {
     if (esc + 1 == end || !within_wait_[esc + 1]) return AfterText(esc + 1, end, esc_alone);
     Reach out(reach.size(), 0);
     if (std::optional<std::uint8_t> alt = AltCode(bytes_[esc + 1])) {
-      Join(out, AfterText(esc + 2, end, StepKey(reach, Extended(*alt))));
+      Join(out, AfterText(esc + 2, end, StepKey(reach, Ext(*alt))));
     } else {
       Join(out, AfterText(esc + 1, end, esc_alone));
     }
@@ -298,7 +291,7 @@ class Accounting {
   // The positions reached after an Esc right before the Esc at `esc`, holding Alt for what it
   // begins, and the bytes up to `end`.
   Reach AfterAltEsc(std::size_t esc, std::size_t end, const Reach& reach) const {
-    Reach out = AfterText(esc + 1, end, StepKey(reach, Extended(*AltCode(kEsc))));
+    Reach out = AfterText(esc + 1, end, StepKey(reach, Ext(*AltCode(kEsc))));
     AddSequences(esc, end, reach, out);
     return out;
   }

@@ -8,8 +8,6 @@ namespace {
 using platform::KeyModifiers;
 using platform::PcKey;
 
-std::string Extended(int code) { return std::string{'\0', static_cast<char>(code)}; }
-
 // A row of the PC's table: what the key gives alone and with Shift, Ctrl and Alt (a negative
 // number is the character of that code, not an extended key).
 const struct {
@@ -33,7 +31,7 @@ const struct {
 };
 
 std::string Code(int code) {
-  return code < 0 ? std::string(1, static_cast<char>(-code)) : Extended(code);
+  return code < 0 ? std::string(1, static_cast<char>(-code)) : Ext(code);
 }
 
 // The US layout's character keys by row, unshifted and shifted, with the Alt code of the
@@ -49,6 +47,8 @@ const struct {
 };
 
 }  // namespace
+
+std::string Ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
 
 std::optional<std::uint8_t> AltCodeOfCharacter(char character) {
   for (const auto& row : kCharacterRows) {
@@ -81,7 +81,7 @@ std::vector<KeyPress> PcKeyPresses() {
                          std::nullopt,
                          character,
                          {.alt = true},
-                         Extended(*AltCodeOfCharacter(character))});
+                         Ext(*AltCodeOfCharacter(character))});
     }
   }
   for (char shifted : {'A', '!', '+'}) {
@@ -89,9 +89,9 @@ std::vector<KeyPress> PcKeyPresses() {
                        std::nullopt,
                        shifted,
                        {.shift = true, .alt = true},
-                       Extended(*AltCodeOfCharacter(shifted))});
+                       Ext(*AltCodeOfCharacter(shifted))});
   }
-  presses.push_back({"Ctrl-2", std::nullopt, '2', {.ctrl = true}, Extended(3)});
+  presses.push_back({"Ctrl-2", std::nullopt, '2', {.ctrl = true}, Ext(3)});
   presses.push_back({"Ctrl-A", std::nullopt, 'a', {.ctrl = true}, "\x01"});
   presses.push_back({"a", std::nullopt, 'a', {}, "a"});
   return presses;

@@ -9,6 +9,9 @@
 
 namespace testing_support {
 
+/// The PC's extended key of `code`, as it arrives: 0 and the code.
+std::string Ext(int code);
+
 /// A key pressed on the PC keyboard with the modifiers held, and what the PC gives for it, as
 /// the PC's table of extended keys has it: each platform's tests make the press the way their
 /// terminal or console reports it and check that their decoder gives the same PC key.

@@ -13,9 +13,8 @@ namespace {
 
 using platform::KeyDecoder;
 using platform::PcKey;
+using testing_support::Ext;
 using testing_support::KeyPress;
-
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 // The key capabilities of an xterm in keypad transmit mode, and of the Linux console.
 const std::map<std::string, std::string> kXterm = {

@@ -12,13 +12,13 @@
 
 #include "platform/posix/terminal_front_end.h"
 #include "support/console_fixture.h"
+#include "support/pc_key_presses.h"
 #include "support/pty_program.h"
 
 namespace {
 
 using console::KeyEvent;
-
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+using testing_support::Ext;
 
 // Keys read from the slave side of a pseudo-terminal; the test types on the master side.
 class TerminalKeysTest : public ::testing::Test {

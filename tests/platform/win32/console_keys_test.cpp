@@ -12,9 +12,8 @@
 namespace {
 
 using platform::PcKey;
+using testing_support::Ext;
 using testing_support::KeyPress;
-
-std::string Ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
 
 KEY_EVENT_RECORD Record(WORD virtual_key, WORD scan, wchar_t character, DWORD state = 0,
                         BOOL down = TRUE) {
