@@ -246,6 +246,8 @@ KeyDecoder::Found KeyDecoder::MatchShape(std::string_view bytes, bool alt) {
     char letter = bytes[3];
     if (!IsGraphic(letter)) return {};
     SequenceKey key;
+    static_assert(static_cast<int>(PcKey::kF1) == 0 && static_cast<int>(PcKey::kF5) == 4,
+                  "Esc [ [ A to E name F1 to F5 by their place among the keys");
     if (letter >= 'A' && letter <= 'E') key = Named(static_cast<PcKey>(letter - 'A'));
     return {Match::kWhole, 4, KeyOf(key, alt)};
   }
