@@ -121,23 +121,6 @@ std::string ThisRole(Role role) {
   return "this line";
 }
 
-layout::Slot::Role SlotRole(Role role) {
-  using R = layout::Slot::Role;
-  switch (role) {
-    case Role::kOptionCount:
-      return R::kOptionCount;
-    case Role::kName:
-      return R::kName;
-    case Role::kCommandCount:
-      return R::kCommandCount;
-    case Role::kCommandLine:
-      return R::kCommandLine;
-    case Role::kUnread:
-      break;
-  }
-  return R::kNone;
-}
-
 bool IsCurlyQuote(char32_t code_point) {
   return code_point == 0x2018 || code_point == 0x2019 || code_point == 0x201C ||
          code_point == 0x201D || code_point == 0x201E;
@@ -695,8 +678,7 @@ void Diagnoser::FindLayoutCause() {
   BuildTokens();
   if (tokens_.empty() || tokens_.size() > kMostTokens) return;
   bool whole = reading_.text_end().has_value();
-  int odd_now = layout::Lay(tokens_, {}, whole).odd;
-  std::optional<layout::Change> change = layout::BestChange(tokens_, whole, odd_now);
+  std::optional<layout::Change> change = layout::BestChange(tokens_, whole);
   if (!change) return;
   layout::Layout fixed = layout::Lay(tokens_, *change, whole);
   std::size_t cause_token = 0;
@@ -715,7 +697,7 @@ void Diagnoser::FindLayoutCause() {
         std::size_t token = *token_of_[*finding.item];
         if (token < cause_token) break;
         const Item& item = items_[*finding.item];
-        layout::Slot was{SlotRole(item.role), item.option, item.line, false};
+        layout::Slot was{item.role, item.option, item.line, false};
         const layout::Slot& now = fixed.slots[token];
         bool moved = !(now == was) || token_item_[token] != *finding.item;
         fits = !now.odd && (moved || finding.sort == Sort::kStructural);
@@ -814,7 +796,7 @@ Said Diagnoser::CauseMessage(const layout::Change& change, const layout::Layout&
     while (at < tokens_.size() && tokens_[at].kind != layout::Kind::kCount) ++at;
     return at;
   };
-  auto slot_token = [&fixed](layout::Slot::Role role, int option, int line) -> std::size_t {
+  auto slot_token = [&fixed](Role role, int option, int line) -> std::size_t {
     for (std::size_t at = 0; at < fixed.slots.size(); ++at) {
       const layout::Slot& slot = fixed.slots[at];
       if (slot.role == role && slot.option == option && slot.line == line) return at;
@@ -835,7 +817,7 @@ Said Diagnoser::CauseMessage(const layout::Change& change, const layout::Layout&
                                                           : ", or add the missing names")};
     }
     case What::kCommandCount: {
-      token = slot_token(layout::Slot::Role::kCommandCount, change.option, 0);
+      token = slot_token(Role::kCommandCount, change.option, 0);
       int announced = tokens_[token].value.value_or(0);
       bool last = next_count(token + 1) >= tokens_.size();
       return {
@@ -846,7 +828,7 @@ Said Diagnoser::CauseMessage(const layout::Change& change, const layout::Layout&
           make};
     }
     case What::kMissingCount: {
-      token = slot_token(layout::Slot::Role::kCommandLine, change.option, 1);
+      token = slot_token(Role::kCommandLine, change.option, 1);
       const Item& item = items_[token_item_[token]];
       std::string text = item.collected.text;
       for (std::size_t at = token_item_[token] + 1; at < items_.size() && token_of_[at] == token;

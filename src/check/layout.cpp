@@ -5,13 +5,10 @@
 
 #include <limits>
 
+#include "dialogue/steps.h"
+
 namespace check::layout {
 namespace {
-
-constexpr int kMostOptions = 50;
-constexpr int kMostCommandLines = 25;
-
-using Role = Slot::Role;
 
 class Layer {
  public:
@@ -33,9 +30,9 @@ class Layer {
   }
 
  private:
-  // The next token (with the rest of its line when that line is joined), placed at `slot`;
-  // false when none is left.
-  bool Take(Slot slot, Kind& kind, std::optional<int>& value) {
+  // The next token (with the rest of its line when that line is joined), placed at `slot`: how
+  // it looks there; none when no token is left.
+  std::optional<Kind> Take(Slot slot) {
     while (at_ < tokens_.size() && change_.what == Change::What::kNoBlankLines &&
            tokens_[at_].blank_line) {
       ++at_;
@@ -43,18 +40,17 @@ class Layer {
     if (at_ >= tokens_.size()) {
       layout_.runs_out = true;
       if (whole_) ++layout_.odd;
-      return false;
+      return std::nullopt;
     }
     std::size_t first = at_++;
-    kind = tokens_[first].kind;
-    value = tokens_[first].value;
+    Kind kind = tokens_[first].kind;
     if (change_.what == Change::What::kJoinLine && first == change_.token) {
       while (at_ < tokens_.size() && tokens_[at_].line_group == tokens_[first].line_group) ++at_;
       kind = Kind::kText;
     }
     for (std::size_t piece = first; piece < at_; ++piece) layout_.slots[piece] = slot;
     last_ = first;
-    return true;
+    return kind;
   }
 
   void Odd() {
@@ -62,45 +58,53 @@ class Layer {
     layout_.slots[last_].odd = true;
   }
 
-  // A count read where a count stands; none when the layout cannot go on.
-  std::optional<int> CountAt(Slot slot, bool changed, int changed_value) {
-    Kind kind{};
-    std::optional<int> value;
-    if (!Take(slot, kind, value)) return std::nullopt;
-    bool written_as_number = kind == Kind::kCount || kind == Kind::kNumber;
+  // A count read where a count stands, no more than `most`; none when the layout cannot go on.
+  std::optional<int> CountAt(Slot slot, bool changed, int changed_value, int most) {
+    std::optional<Kind> kind = Take(slot);
+    if (!kind) return std::nullopt;
+    bool written_as_number = *kind == Kind::kCount || *kind == Kind::kNumber;
+    int count = 0;
     if (changed) {
       // Only a number can be changed into another; a text in its place is another mistake.
       if (!written_as_number) Impossible();
-      return changed_value;
-    }
-    if (!written_as_number) {
+      count = changed_value;
+    } else if (!written_as_number) {
       Odd();
-      return 0;
-    }
-    if (!value) {
+    } else if (!tokens_[last_].value) {
       Odd();
       layout_.overflows = true;
       return std::nullopt;
+    } else {
+      count = *tokens_[last_].value;
     }
-    return *value;
+    return Within(count, most) ? std::optional<int>(count) : std::nullopt;
+  }
+
+  // A count beyond the table it fills ends the layout, as it ends a run.
+  bool Within(int count, int most) {
+    if (count <= most) return true;
+    Odd();
+    layout_.overflows = true;
+    return false;
+  }
+
+  // A text read where a text stands; false when none is left.
+  bool TextAt(Slot slot) {
+    std::optional<Kind> kind = Take(slot);
+    if (!kind) return false;
+    if (*kind == Kind::kCount || *kind == Kind::kEmpty) Odd();
+    return true;
   }
 
   void Impossible() { layout_.odd = std::numeric_limits<int>::max() / 2; }
 
   void LayAll() {
-    std::optional<int> options = CountAt({Role::kOptionCount, 0, 0, false},
-                                         change_.what == Change::What::kOptionCount, change_.value);
+    std::optional<int> options =
+        CountAt({Role::kOptionCount, 0, 0, false}, change_.what == Change::What::kOptionCount,
+                change_.value, dialogue::kMaxOptions);
     if (!options) return;
-    if (*options > kMostOptions) {
-      Odd();
-      layout_.overflows = true;
-      return;
-    }
     for (int option = 1; option <= *options; ++option) {
-      Kind kind{};
-      std::optional<int> value;
-      if (!Take({Role::kName, option, 0, false}, kind, value)) return;
-      if (kind == Kind::kCount || kind == Kind::kEmpty) Odd();
+      if (!TextAt({Role::kName, option, 0, false})) return;
     }
     for (int option = 1; option <= *options; ++option) {
       std::optional<int> lines;
@@ -110,22 +114,15 @@ class Layer {
           Impossible();
           return;
         }
-        lines = change_.value;
+        if (Within(change_.value, dialogue::kMaxCommandLines)) lines = change_.value;
       } else {
         lines = CountAt({Role::kCommandCount, option, 0, false},
-                        ours && change_.what == Change::What::kCommandCount, change_.value);
+                        ours && change_.what == Change::What::kCommandCount, change_.value,
+                        dialogue::kMaxCommandLines);
       }
       if (!lines) return;
-      if (*lines > kMostCommandLines) {
-        Odd();
-        layout_.overflows = true;
-        return;
-      }
       for (int line = 1; line <= *lines; ++line) {
-        Kind kind{};
-        std::optional<int> value;
-        if (!Take({Role::kCommandLine, option, line, false}, kind, value)) return;
-        if (kind == Kind::kCount || kind == Kind::kEmpty) Odd();
+        if (!TextAt({Role::kCommandLine, option, line, false})) return;
       }
     }
   }
@@ -164,11 +161,11 @@ std::vector<Change> Candidates(const std::vector<Token>& tokens, const Layout& n
   changes.push_back({What::kOptionCount, 0, UpToCount(tokens, 1), 0});
   for (std::size_t at = 0; at < now.slots.size(); ++at) {
     const Slot& slot = now.slots[at];
-    if (slot.role != Slot::Role::kCommandCount) continue;
+    if (slot.role != Role::kCommandCount) continue;
     int lines = UpToCount(tokens, at + 1);
     changes.push_back({What::kCommandCount, slot.option, lines, 0});
-    if (lines + 1 <= kMostCommandLines) {
-      changes.push_back({What::kMissingCount, slot.option, UpToCount(tokens, at + 1) + 1, 0});
+    if (lines + 1 <= dialogue::kMaxCommandLines) {
+      changes.push_back({What::kMissingCount, slot.option, lines + 1, 0});
     }
   }
   return changes;
@@ -180,10 +177,10 @@ Layout Lay(const std::vector<Token>& tokens, const Change& change, bool whole) {
   return Layer(tokens, change, whole).Run();
 }
 
-std::optional<Change> BestChange(const std::vector<Token>& tokens, bool whole, int odd_now) {
+std::optional<Change> BestChange(const std::vector<Token>& tokens, bool whole) {
   const Layout now = Lay(tokens, {}, whole);
   std::optional<Change> best;
-  int fewest = odd_now;
+  int fewest = now.odd;
   for (const Change& change : Candidates(tokens, now)) {
     Layout changed = Lay(tokens, change, whole);
     if (changed.odd >= fewest) continue;

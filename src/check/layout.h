@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "check/reading.h"
+
 /// The shape an author meant. One mistake in an options file (a number of options one too
 /// high, a missing number of command lines, blank lines between groups, a comma that cuts a
 /// command line) moves every item after it into another role, and each item then looks wrong
@@ -31,9 +33,9 @@ struct Token {
   std::size_t line_group = 0;
 };
 
-/// Where a token stands in a layout.
+/// Where a token stands in a layout; a token the layout never reaches is unread.
 struct Slot {
-  enum class Role { kNone, kOptionCount, kName, kCommandCount, kCommandLine } role = Role::kNone;
+  Role role = Role::kUnread;
   int option = 0;
   int line = 0;
   bool odd = false;  // the token looks wrong there, or is text left over
@@ -70,8 +72,9 @@ struct Layout {
 /// running out of them is a fault.
 Layout Lay(const std::vector<Token>& tokens, const Change& change, bool whole);
 
-/// The single change after which the fewest tokens look wrong, when it leaves fewer than
-/// `odd_now` and makes none look wrong that looked right; none when no change does better.
-std::optional<Change> BestChange(const std::vector<Token>& tokens, bool whole, int odd_now);
+/// The single change after which the fewest tokens look wrong, when it leaves fewer than the
+/// layout without a change and makes none look wrong that looked right; none when no change
+/// does better.
+std::optional<Change> BestChange(const std::vector<Token>& tokens, bool whole);
 
 }  // namespace check::layout
