@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <set>
 #include <utility>
 
 #include "check/layout.h"
@@ -18,6 +17,7 @@
 #include "errortrap/trap.h"
 #include "platform/code_page.h"
 #include "run/escaped_text.h"
+#include "textfile/host_file.h"
 #include "textfile/item_value.h"
 
 namespace check {
@@ -29,9 +29,6 @@ using textfile::Completion;
 constexpr std::size_t kScreenWidth = 80;
 constexpr std::size_t kAnswerWidth = 3;  // "Yes": the key typed and "es" behind the question
 constexpr std::size_t kLongestCommandLine = 127;  // what DOS takes on one command line
-constexpr std::uint64_t kRecordSize = 128;
-constexpr std::string_view kQuestionStart = "Do you want ";
-constexpr std::string_view kQuestionEnd = "? ";
 constexpr std::size_t kLettersNamed = 6;
 constexpr std::size_t kMostTokens = 2000;  // beyond this, no causes are sought
 
@@ -86,6 +83,19 @@ std::optional<int> CountValue(std::string_view text) {
   }
 }
 
+// What an item looks like, whatever its role: one look for its own findings and for the layout.
+// A count's text is taken whole; any other item's as the reader's string.
+layout::Kind KindOf(const Item& item) {
+  bool counted = IsCount(item.role);
+  std::string value = counted ? item.collected.text : textfile::StringValue(item.collected);
+  if (value.find_first_not_of(counted ? " \t\n" : "") == std::string::npos) {
+    return layout::Kind::kEmpty;
+  }
+  if (item.collected.quoted) return layout::Kind::kText;
+  if (IsPlainCount(value)) return layout::Kind::kCount;
+  return BeginsAsNumber(value) ? layout::Kind::kNumber : layout::Kind::kText;
+}
+
 std::string RoleName(Role role, int option, int line) {
   const std::string of = "option " + std::to_string(option) + "'s ";
   switch (role) {
@@ -126,6 +136,14 @@ bool IsCurlyQuote(char32_t code_point) {
          code_point == 0x201D || code_point == 0x201E;
 }
 
+// Whether `text`, past its blanks and tabs, begins with a curly quote.
+bool OpensWithCurlyQuote(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t");
+  char32_t code_point = 0;
+  return first != std::string_view::npos &&
+         run::Utf8LetterLength(text.substr(first), code_point) != 0 && IsCurlyQuote(code_point);
+}
+
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool IsUtf16(std::string_view first) {
@@ -145,7 +163,11 @@ bool IsUtf16(std::string_view first) {
 class Diagnoser {
  public:
   Diagnoser(const Reading& reading, const ReadingEnd& end, std::string_view name)
-      : reading_(reading), items_(reading.items()), end_(end), name_(name) {}
+      : reading_(reading),
+        items_(reading.items()),
+        end_(end),
+        name_(name),
+        lf_only_(!reading.saw_carriage_return()) {}
 
   Findings Run();
 
@@ -173,6 +195,7 @@ class Diagnoser {
   void FindPastTheReading();
   void FindFailure();
   std::string Awaited(errortrap::LineNumber step) const;
+  std::string ConvertOnce(std::string_view encoding) const;
   std::string RestFrom(const Item& item) const;
   bool GivesBack(std::size_t at) const;
   std::string Consequence(ErrorCode code, errortrap::LineNumber step) const;
@@ -189,7 +212,7 @@ class Diagnoser {
   const std::vector<Item>& items_;
   const ReadingEnd& end_;
   std::string name_;
-  bool lf_only_ = false;
+  const bool lf_only_;  // no carriage return in what was read: lines end in line feeds alone
   std::vector<Finding> findings_;
   std::optional<RunFailure> failure_;
   std::optional<Finding> cause_;
@@ -204,7 +227,6 @@ Findings Diagnoser::Run() {
   if (end_.failure && end_.step.value == 2580) {
     FindFailure();
   } else {
-    lf_only_ = !reading_.saw_carriage_return();
     for (std::size_t at = 0; at < items_.size(); ++at) {
       bool failed = end_.failure == errortrap::kOverflow && at + 1 == items_.size();
       if (items_[at].role != Role::kUnread) FindInItem(at, failed);
@@ -313,13 +335,13 @@ void Diagnoser::FindInCount(std::size_t at) {
   std::string value_text = std::to_string(value);
   std::string said;
   Sort sort = Sort::kContent;
-  bool empty = text.find_first_not_of(" \t\n") == std::string::npos;
-  if (empty) {
+  layout::Kind kind = KindOf(item);
+  if (kind == layout::Kind::kEmpty) {
     said = role + " is empty, which counts 0";
     sort = Sort::kStructural;
-  } else if (!IsPlainCount(text)) {
+  } else if (kind != layout::Kind::kCount) {
     said = role + " " + Quoted(text) + " is taken as " + value_text;
-    if (!BeginsAsNumber(text)) sort = Sort::kStructural;
+    if (kind == layout::Kind::kText) sort = Sort::kStructural;
   } else if (value <= 0) {
     said = role + " is " + value_text;
   }
@@ -338,13 +360,12 @@ void Diagnoser::FindInString(std::size_t at) {
   const Item& item = items_[at];
   std::string value = textfile::StringValue(item.collected);
   std::string role = RoleName(item);
-  if (value.empty()) {
+  layout::Kind kind = KindOf(item);
+  if (kind == layout::Kind::kEmpty) {
     Warn(Sort::kStructural, at,
-         role + (item.role == Role::kName
-                     ? " is empty: the question is '" + std::string(kQuestionStart) +
-                           std::string(kQuestionEnd) + "'"
-                     : " is empty: a yes writes an empty line"));
-  } else if (!item.collected.quoted && IsPlainCount(value) &&
+         role + (item.role == Role::kName ? " is empty: the question is '" + Question("") + "'"
+                                          : " is empty: a yes writes an empty line"));
+  } else if (kind == layout::Kind::kCount &&
              (at == 0 || items_[at - 1].start.place.line != item.start.place.line)) {
     // A number alone on its line where a text belongs; after a comma it is one of a list.
     Warn(Sort::kStructural, at,
@@ -358,7 +379,7 @@ void Diagnoser::FindInString(std::size_t at) {
          role + " is " + std::to_string(value.size()) +
              " characters long, more than the 127 of a DOS command line: DOS would cut it");
   }
-  std::size_t question = kQuestionStart.size() + value.size() + kQuestionEnd.size();
+  std::size_t question = Question(value).size();
   if (item.role == Role::kName && question + kAnswerWidth > kScreenWidth) {
     Warn(Sort::kContent, at,
          "the question of option " + std::to_string(item.option) + " is " +
@@ -422,9 +443,7 @@ void Diagnoser::FindLetters() {
       where += " and " + Counted(items_with_letters - 1, "more item", "more items");
     }
     std::string fix =
-        all_in_table ? "save the file as code page 437 text, or convert it once with: iconv -f "
-                       "UTF-8 -t CP437 " +
-                           name_ + " > " + name_ + ".437 && mv " + name_ + ".437 " + name_
+        all_in_table ? ConvertOnce("UTF-8")
                      : "write them as letters of code page 437, which has no glyph for some of "
                        "them";
     Add(Sort::kContent, *first_letters, *item.first_high_byte,
@@ -459,6 +478,13 @@ void Diagnoser::FindPastTheReading() {
   }
 }
 
+// How to make a file of `encoding` one of code page 437.
+std::string Diagnoser::ConvertOnce(std::string_view encoding) const {
+  return "save the file as code page 437 text, or convert it once with: iconv -f " +
+         std::string(encoding) + " -t CP437 " + name_ + " > " + name_ + ".437 && mv " + name_ +
+         ".437 " + name_;
+}
+
 std::string Diagnoser::Consequence(ErrorCode code, errortrap::LineNumber step) const {
   return "the run ends with error " + std::to_string(code.value) + " (" +
          std::string(errortrap::MessageFor(code)) + ") at step " + std::to_string(step.value);
@@ -490,7 +516,7 @@ std::string Diagnoser::Awaited(errortrap::LineNumber step) const {
 
 void Diagnoser::FindFailure() {
   ErrorCode code = *end_.failure;
-  RunFailure failure{code, end_.step, name_, ""};
+  RunFailure failure{code, end_.step, "", ""};
   std::string consequence = Consequence(code, end_.step);
   std::string cannot_be_read = end_.host_reason.empty()
                                    ? "the file cannot be read"
@@ -516,7 +542,7 @@ void Diagnoser::FindFailure() {
     at = *reading_.text_end();
     failure.what = "the file ends before " + Awaited(end_.step);
     std::uint64_t end = reading_.text_end()->offset;
-    if (!reading_.ended_by_byte_26() && end > 0 && end % kRecordSize == 0) {
+    if (!reading_.ended_by_byte_26() && end > 0 && end % textfile::kRecordSize == 0) {
       notes.push_back({at, at->offset + 1,
                        "a file that ends within its last 128-byte record reads the zero bytes "
                        "that fill it as one more, empty item; this one fills its last record, "
@@ -550,10 +576,7 @@ void Diagnoser::FindFailure() {
     failure.what = cannot_be_read;
     sort = Sort::kContent;  // the drive's doing, not the layout's
   }
-  if (at) {
-    failure.place =
-        name_ + ":" + std::to_string(at->place.line) + ":" + std::to_string(at->place.column);
-  }
+  failure.place = PlaceName(name_, at);
   Finding finding;
   finding.diagnostic = {Severity::kError, at, std::max(span_end, at ? at->offset + 1 : 0),
                         failure.what + ": " + consequence, std::move(notes)};
@@ -583,9 +606,7 @@ bool Diagnoser::FindFileCause() {
               std::string(mark != 0 ? ", its byte-order mark as " + Quoted(first.substr(0, 2)) +
                                           " in the first item"
                                     : ""),
-          "save the file as code page 437 text, or convert it once with: iconv -f UTF-16 -t "
-          "CP437 " +
-              name_ + " > " + name_ + ".437 && mv " + name_ + ".437 " + name_);
+          ConvertOnce("UTF-16"));
   } else if (first.starts_with(kUtf8Mark)) {
     cause(Spot{}, kUtf8Mark.size(),
           "the file begins with a UTF-8 byte-order mark, which the reader takes as text of the "
@@ -636,19 +657,8 @@ void Diagnoser::BuildTokens() {
     merging = false;
     layout::Token token;
     token.line = line;
-    const std::string& text = item.collected.text;
-    bool counted = IsCount(item.role);
-    std::string value = counted ? text : textfile::StringValue(item.collected);
-    if (value.find_first_not_of(counted ? " \t\n" : "") == std::string::npos) {
-      token.kind = layout::Kind::kEmpty;
-    } else if (!item.collected.quoted && IsPlainCount(value)) {
-      token.kind = layout::Kind::kCount;
-    } else if (!item.collected.quoted && BeginsAsNumber(value)) {
-      token.kind = layout::Kind::kNumber;
-    } else {
-      token.kind = layout::Kind::kText;
-    }
-    token.value = CountValue(text);
+    token.kind = KindOf(item);
+    token.value = CountValue(item.collected.text);
     token.blank_line = token.kind == layout::Kind::kEmpty && item.how == Completion::kLineEnd &&
                        (tokens_.empty() || tokens_.back().line < line);
     token.line_group = tokens_.size();
@@ -662,8 +672,8 @@ void Diagnoser::BuildTokens() {
       }
     }
     // A text read as a count is cut at its blanks; its author wrote it as one item.
-    if (counted && token.kind == layout::Kind::kText && item.how == Completion::kEndingBlank &&
-        GivesBack(at)) {
+    if (IsCount(item.role) && token.kind == layout::Kind::kText &&
+        item.how == Completion::kEndingBlank && GivesBack(at)) {
       merging = true;
       merging_line = line;
     }
@@ -715,7 +725,7 @@ void Diagnoser::FindLayoutCause() {
     }
     // A cause that names the curly quotes says all there is to say of them.
     if (finding.curly && change->what == layout::Change::What::kJoinLine &&
-        said.what.starts_with("the curly quote")) {
+        OpensWithCurlyQuote(items_[token_item_[cause_token]].collected.text)) {
       fits = true;
     }
     if (!fits) continue;
@@ -758,14 +768,9 @@ void Diagnoser::NameCause(Finding cause, std::optional<std::size_t> failure_fold
   } else {
     const Diagnostic& failed = findings_[*failure_folded].diagnostic;
     d.severity = Severity::kError;
-    failure_->what = d.message;
-    failure_->place = name_;
-    if (d.at) {
-      failure_->place +=
-          ":" + std::to_string(d.at->place.line) + ":" + std::to_string(d.at->place.column);
-    }
+    std::string where = std::exchange(failure_->what, d.message);
+    failure_->place = PlaceName(name_, d.at);
     d.message += ": " + Consequence(failure_->code, failure_->step) + "; " + cause.fix;
-    std::string where = failed.message.substr(0, failed.message.rfind(": the run ends with"));
     d.notes.push_back({failed.at, failed.span_end, "the run ends here: " + where});
     d.notes.insert(d.notes.end(), failed.notes.begin(), failed.notes.end());
   }
@@ -881,10 +886,7 @@ Said Diagnoser::JoinMessage(std::size_t at) const {
   std::string ends = "the comma at " + place(comma) + " ends " + ThisRole(item.role) +
                      ", and what follows is read as the next item";
   std::string_view text = item.collected.text;
-  std::size_t first = text.find_first_not_of(" \t");
-  char32_t code_point = 0;
-  if (first != std::string_view::npos &&
-      run::Utf8LetterLength(text.substr(first), code_point) != 0 && IsCurlyQuote(code_point)) {
+  if (OpensWithCurlyQuote(text)) {
     return {
         "the curly quote at " + place(item.start.place) + " is no quote to the reader, so " + ends,
         "type straight double quotes (\") around the line"};
@@ -919,6 +921,19 @@ std::string Quoted(std::string_view text) {
   quoted += platform::GlyphsUtf8(text);
   quoted += '\'';
   return quoted;
+}
+
+std::string Question(std::string_view name) {
+  std::string question = "Do you want ";
+  question += name;
+  question += "? ";
+  return question;
+}
+
+std::string PlaceName(std::string_view name, const std::optional<Spot>& at) {
+  std::string place(name);
+  if (at) place += ":" + std::to_string(at->place.line) + ":" + std::to_string(at->place.column);
+  return place;
 }
 
 std::string Counted(int count, std::string_view one, std::string_view many) {

@@ -63,6 +63,12 @@ Findings Diagnose(const Reading& reading, const ReadingEnd& end, std::string_vie
 /// `text` for a message: in quotes, each byte as its code page 437 glyph in UTF-8.
 std::string Quoted(std::string_view text);
 
+/// The question a run asks of the option named `name`, in the bytes it prints.
+std::string Question(std::string_view name);
+
+/// "FILE:LINE:COLUMN" for a place in the file named `name`, "FILE" for the file as a whole.
+std::string PlaceName(std::string_view name, const std::optional<Spot>& at);
+
 /// "1 warning", "3 warnings": `count` and the word that fits it.
 std::string Counted(int count, std::string_view one, std::string_view many);
 

@@ -102,9 +102,7 @@ void AppendOne(std::string& text, std::string_view name, const std::optional<Spo
                std::uint64_t span_end, std::string_view what, std::string_view what_colour,
                bool bold_message, const std::string& message, std::string_view source,
                bool colour) {
-  std::string place(name);
-  if (at) place += ":" + std::to_string(at->place.line) + ":" + std::to_string(at->place.column);
-  place += ": ";
+  std::string place = PlaceName(name, at) + ": ";
   if (!colour) {
     text += place + std::string(what) + message + "\n";
   } else {

@@ -26,18 +26,11 @@ namespace {
 
 using errortrap::ErrorCode;
 
-constexpr std::string_view kQuestionStart = "Do you want ";
-constexpr std::string_view kQuestionEnd = "? ";
 constexpr std::uint64_t kLookPast = 1 << 20;  // how far past the questionnaire text is sought
 constexpr int kMostItemsPast = 1000;
 
 // A file name as given, with any control byte in it escaped.
 std::string ShownName(std::string_view name) { return run::EscapeControls(name); }
-
-bool IsText(char byte) {
-  return byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\0' &&
-         byte != '\x1a';
-}
 
 /// A row of the listing; the line of an item, when it names one, stands between its parts.
 struct Row {
@@ -122,19 +115,16 @@ void Checker::ReadQuestionnaire() {
   step_ = 2610;
   state_.option_count = dialogue::ReadCount();
   std::int16_t count = state_.option_count;
-  std::string options = count <= 0   ? "no options"
-                        : count == 1 ? "1 option"
-                                     : std::to_string(count) + " options";
+  std::string options = count <= 0 ? "no options" : Counted(count, "option", "options");
   rows_.push_back({name_ + ": " + options + "\n", std::nullopt, ""});
   step_ = 2640;
   dialogue::ReadItemsInto(state_.option_names, count, state_.option_index);
   for (int option = 1; option <= count; ++option) {
     const std::string& option_name =
         dialogue::TableSlot(state_.option_names, static_cast<std::int16_t>(option));
-    std::string question = std::string(kQuestionStart) + option_name + std::string(kQuestionEnd);
-    rows_.push_back(
-        {"option " + std::to_string(option) + ": " + platform::GlyphsUtf8(question) + "\n",
-         std::nullopt, ""});
+    rows_.push_back({"option " + std::to_string(option) + ": " +
+                         platform::GlyphsUtf8(Question(option_name)) + "\n",
+                     std::nullopt, ""});
     step_ = 2740;
     state_.command_count = dialogue::ReadCount();
     dialogue::ReadItemsInto(state_.command_lines, state_.command_count, state_.command_index);

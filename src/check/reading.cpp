@@ -17,13 +17,12 @@ constexpr std::size_t kFirstBytes = 128;
 constexpr std::size_t kMostKept = std::size_t{64} << 20;
 constexpr char kEndOfText = '\x1a';
 
-// Every byte but blanks, tabs, line ends, zeros and the byte 26: what an author would see.
+}  // namespace
+
 bool IsText(char byte) {
   return byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\0' &&
          byte != kEndOfText;
 }
-
-}  // namespace
 
 void Reading::Keep(std::string_view bytes, std::uint64_t at) {
   if (at < kFirstBytes && first_bytes_.size() == at) {

@@ -18,6 +18,9 @@ namespace check {
 /// reads on past the questionnaire is text that a run never reads.
 enum class Role { kOptionCount, kName, kCommandCount, kCommandLine, kUnread };
 
+/// Every byte but blanks, tabs, line ends, zeros and the byte 26: what an author would see.
+bool IsText(char byte);
+
 /// A byte of the file worth pointing to: its offset and its place.
 struct Spot {
   std::uint64_t offset = 0;
