@@ -694,26 +694,27 @@ struct Verdict {
   int step = 0;
 };
 
-std::optional<Verdict> FromCheck(const RunResult& check) {
-  static const std::regex kError(
-      R"(error: .*the run ends with error (\d+) \(.*\) at step (\d+)[;\n])");
+// The error and step that `said` finds in `text`; none said: a read through, unless the
+// program failed without saying.
+std::optional<Verdict> VerdictIn(const std::string& text, int exit_status, const std::regex& said) {
   std::smatch match;
-  if (!std::regex_search(check.errors, match, kError)) {
-    if (check.exit_status != 0) return std::nullopt;
+  if (!std::regex_search(text, match, said)) {
+    if (exit_status != 0) return std::nullopt;
     return Verdict{};
   }
   return Verdict{std::stoi(match[1]), std::stoi(match[2])};
 }
 
+std::optional<Verdict> FromCheck(const RunResult& check) {
+  static const std::regex kError(
+      R"(error: .*the run ends with error (\d+) \(.*\) at step (\d+)[;\n])");
+  return VerdictIn(check.errors, check.exit_status, kError);
+}
+
 std::optional<Verdict> FromRun(const RunResult& run) {
   static const std::regex kReport(
       R"(The error number was +(\d+) +which occured on line number (\d+))");
-  std::smatch match;
-  if (!std::regex_search(run.transcript, match, kReport)) {
-    if (run.exit_status != 0) return std::nullopt;
-    return Verdict{};
-  }
-  return Verdict{std::stoi(match[1]), std::stoi(match[2])};
+  return VerdictIn(run.transcript, run.exit_status, kReport);
 }
 
 // The warnings the check counts of what a run reads: all but those of text no run reads.
