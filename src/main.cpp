@@ -187,8 +187,9 @@ run::StandardErrorLines LinesAfter(const run::RunEnd& end, const check::RunReadi
   run::StandardErrorLines lines;
   lines.host_reason = end.reason;
   lines.unfinished_rebuild = end.unfinished_rebuild;
-  lines.options_pointer = reading.PointerLine(end.reported_code, end.reported_step);
-  lines.options_warnings = reading.WarningsLine(end.reported_code, end.reported_step);
+  check::RunReading::Lines about_options = reading.LinesAfter(end.reported_code, end.reported_step);
+  lines.options_pointer = std::move(about_options.pointer);
+  lines.options_warnings = std::move(about_options.warnings);
   if (end.written) lines.closing_word = run::ClosingWord(*end.written);
   return lines;
 }

@@ -191,7 +191,8 @@ CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bo
 
 RunReading::RunReading() : observing_(reading_, dialogue::kOptionsSlot) {}
 
-Findings RunReading::FindingsAfter(ErrorCode code, errortrap::LineNumber step) const {
+RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber step) const {
+  if (reading_.items().empty() && !reading_.text_end()) return {};
   ReadingEnd end;
   bool from_the_file = code == errortrap::kInputPastEnd || code == errortrap::kOverflow ||
                        code == errortrap::kSubscriptOutOfRange;
@@ -199,24 +200,18 @@ Findings RunReading::FindingsAfter(ErrorCode code, errortrap::LineNumber step) c
     end.failure = code;
     end.step = step;
   }
-  return Diagnose(reading_, end, dialogue::kOptionsFileName);
-}
-
-std::string RunReading::PointerLine(ErrorCode code, errortrap::LineNumber step) const {
-  if (reading_.items().empty() && !reading_.text_end()) return "";
-  Findings findings = FindingsAfter(code, step);
-  if (!findings.failure) return "";
-  return "morvantic: " + findings.failure->place + ": " + findings.failure->what +
-         " (run morvantic --check)\n";
-}
-
-std::string RunReading::WarningsLine(ErrorCode code, errortrap::LineNumber step) const {
-  if (reading_.items().empty() && !reading_.text_end()) return "";
-  Findings findings = FindingsAfter(code, step);
-  if (findings.warnings == 0) return "";
-  return "morvantic: " + std::string(dialogue::kOptionsFileName) + ": " +
-         Counted(findings.warnings, "warning", "warnings") +
-         " in what this run read (run morvantic --check)\n";
+  Findings findings = Diagnose(reading_, end, dialogue::kOptionsFileName);
+  Lines lines;
+  if (findings.failure) {
+    lines.pointer = "morvantic: " + findings.failure->place + ": " + findings.failure->what +
+                    " (run morvantic --check)\n";
+  }
+  if (findings.warnings > 0) {
+    lines.warnings = "morvantic: " + std::string(dialogue::kOptionsFileName) + ": " +
+                     Counted(findings.warnings, "warning", "warnings") +
+                     " in what this run read (run morvantic --check)\n";
+  }
+  return lines;
 }
 
 }  // namespace check

@@ -40,15 +40,18 @@ class RunReading {
  public:
   RunReading();
 
-  /// After a run that ended with error `code` at step `step` (0 for none): the line that points
-  /// to the item of the options file to blame, when the failure is the file's; else empty.
-  std::string PointerLine(errortrap::ErrorCode code, errortrap::LineNumber step) const;
-  /// The line that counts the warnings in what the run read of the file; empty for none.
-  std::string WarningsLine(errortrap::ErrorCode code, errortrap::LineNumber step) const;
+  struct Lines {
+    /// The line that points to the item of the options file to blame, when the failure is the
+    /// file's; else empty.
+    std::string pointer;
+    /// The line that counts the warnings in what the run read of the file; empty for none.
+    std::string warnings;
+  };
+  /// Both lines after a run that ended with error `code` at step `step` (0 for none), from one
+  /// diagnosis of what it read.
+  Lines LinesAfter(errortrap::ErrorCode code, errortrap::LineNumber step) const;
 
  private:
-  Findings FindingsAfter(errortrap::ErrorCode code, errortrap::LineNumber step) const;
-
   Reading reading_{false};
   textfile::ObservingScans observing_;
 };

@@ -119,8 +119,8 @@ class RunReadingTest : public testing_support::DialogueFixture {
     check::RunReading reading;
     Run(std::move(typed));
     const errortrap::Trap& trap = errortrap::TheTrap();
-    return {reading.PointerLine(trap.LastErrorCode(), trap.LastErrorLine()),
-            reading.WarningsLine(trap.LastErrorCode(), trap.LastErrorLine())};
+    check::RunReading::Lines lines = reading.LinesAfter(trap.LastErrorCode(), trap.LastErrorLine());
+    return {lines.pointer, lines.warnings};
   }
   std::size_t OptionsFileOpens() const {
     std::size_t opens = 0;
@@ -138,10 +138,11 @@ TEST_F(RunReadingTest, PointsIntoTheFileFromTheRunsOwnReadingOfIt) {
   // A file changed since tells nothing new: the line comes from what the run read.
   host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());
   const errortrap::Trap& trap = errortrap::TheTrap();
-  EXPECT_EQ(reading.PointerLine(trap.LastErrorCode(), trap.LastErrorLine()),
+  check::RunReading::Lines lines = reading.LinesAfter(trap.LastErrorCode(), trap.LastErrorLine());
+  EXPECT_EQ(lines.pointer,
             "morvantic: DIVURAZ.OPT:7:1: the file ends before option 2's command lines (run "
             "morvantic --check)\n");
-  EXPECT_EQ(reading.WarningsLine(trap.LastErrorCode(), trap.LastErrorLine()), "");
+  EXPECT_EQ(lines.warnings, "");
   EXPECT_EQ(OptionsFileOpens(), 1U);
 }
 
