@@ -19,6 +19,7 @@ namespace {
 
 using testing_support::DosLines;
 using testing_support::ExampleOptions;
+using testing_support::Repeated;
 using testing_support::RunMorvantic;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -30,12 +31,6 @@ RunResult Check(const ScratchDir& dir, std::vector<std::string> args = {}) {
   options.args = {"--check"};
   options.args.insert(options.args.end(), args.begin(), args.end());
   return RunMorvantic(dir, options);
-}
-
-std::string Repeated(std::string_view text, int count) {
-  std::string lines;
-  for (int at = 0; at < count; ++at) lines += DosLines({text});
-  return lines;
 }
 
 const std::string kExampleListing =

@@ -27,19 +27,13 @@ using testing_support::kRejection;
 using testing_support::kReviewQuestion;
 using testing_support::kRule;
 using testing_support::kSetUp;
+using testing_support::Repeated;
 using testing_support::RunMorvantic;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 using testing_support::Shown;
 using testing_support::WrittenFile;
-
-// `count` lines holding `text`.
-std::string Repeated(std::string_view text, int count) {
-  std::string lines;
-  for (int at = 0; at < count; ++at) lines += DosLines({text});
-  return lines;
-}
 
 const std::string kOldBatch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
 

@@ -16,6 +16,13 @@ inline std::string DosLines(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
+/// The one line `text`, `count` times.
+inline std::string Repeated(std::string_view text, int count) {
+  std::string lines;
+  for (int at = 0; at < count; ++at) lines += DosLines({text});
+  return lines;
+}
+
 /// A text file as the program writes one: the lines, the byte 26, and zero filler up to a
 /// whole number of 128-byte records.
 inline std::string WrittenFile(std::initializer_list<std::string_view> lines) {
