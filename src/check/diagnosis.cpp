@@ -924,9 +924,9 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string Question(std::string_view name) {
-  std::string question = "Do you want ";
+  std::string question(dialogue::kQuestionBeforeName);
   question += name;
-  question += "? ";
+  question += dialogue::kQuestionAfterName;
   return question;
 }
 

@@ -12,6 +12,10 @@ namespace dialogue {
 
 inline constexpr std::string_view kOptionsFileName = "DIVURAZ.OPT";
 
+/// What each option's question says before and after the option's name.
+inline constexpr std::string_view kQuestionBeforeName = "Do you want ";
+inline constexpr std::string_view kQuestionAfterName = "? ";
+
 /// Opens the options file (or a file read in its place) for input on its slot. 53 when there
 /// is none.
 void OpenOptionsFile(std::string_view name = kOptionsFileName);

@@ -50,9 +50,9 @@ Next StartOptionLoop(DialogueState& state) {
 }
 
 Next AskOptionQuestion(DialogueState& state) {
-  console::PrintText("Do you want ");
+  console::PrintText(kQuestionBeforeName);
   console::PrintText(TableSlot(state.option_names, state.option_index));
-  console::PrintText("? ");
+  console::PrintText(kQuestionAfterName);
   return Next::InOrder();
 }
 
