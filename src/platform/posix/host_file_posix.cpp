@@ -55,17 +55,21 @@ off_t OffsetOf(std::uint32_t number) {
   return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
 }
 
-// Before an interrupted call is made again: the end, when one was asked for meanwhile.
-void BeforeRetry() { errortrap::CheckEndRequest(); }
+// Makes `call` again for as long as a signal interrupts it, the end first when one was asked
+// for meanwhile; what the last try answered, with its errno.
+template <class Call>
+auto Uninterrupted(Call call) {
+  for (;;) {
+    auto answer = call();
+    if (answer >= 0 || errno != EINTR) return answer;
+    errortrap::CheckEndRequest();
+  }
+}
 
 int OpenOrRaise(const PosixCalls& calls, HostCall call, const std::string& path, int flags) {
-  for (;;) {
-    int fd = calls.open(path.c_str(), flags, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EINTR) break;
-    BeforeRetry();
-  }
-  RaiseErrno(call, errno, path);
+  int fd = Uninterrupted([&] { return calls.open(path.c_str(), flags, 0666); });
+  if (fd < 0) RaiseErrno(call, errno, path);
+  return fd;
 }
 
 bool Exists(const std::string& path) {
@@ -178,42 +182,36 @@ void PosixHostFile::Unlink(std::string_view name) {
   const std::string path(name);
   // An interrupted delete that was made all the same finds the name gone when it is tried
   // again, which is harmless too.
-  while (calls_.unlink(path.c_str()) != 0) {
+  if (Uninterrupted([&] { return calls_.unlink(path.c_str()); }) != 0) {
     int err = errno;
-    if (err != EINTR) {
-      if (!IsHarmless(HostCall::kUnlink, err)) RaiseErrno(HostCall::kUnlink, err, path);
-      return;
-    }
-    BeforeRetry();
+    if (!IsHarmless(HostCall::kUnlink, err)) RaiseErrno(HostCall::kUnlink, err, path);
   }
 }
 
 void PosixHostFile::Rename(std::string_view from, std::string_view to) {
   const std::string old_path(from);
   const std::string new_path(to);
-  bool interrupted = false;
-  while (calls_.rename(old_path.c_str(), new_path.c_str()) != 0) {
-    int err = errno;
-    if (err != EINTR) {
-      // An interrupted rename that was made all the same finds its old name gone when it is
-      // tried again: it is done.
-      if (interrupted && err == ENOENT && !Exists(old_path) && Exists(new_path)) return;
-      RaiseErrno(HostCall::kRename, err, old_path, new_path);
-    }
-    interrupted = true;
-    BeforeRetry();
-  }
+  int tries = 0;
+  auto try_rename = [&] {
+    ++tries;
+    return calls_.rename(old_path.c_str(), new_path.c_str());
+  };
+  if (Uninterrupted(try_rename) == 0) return;
+  int err = errno;
+  // An interrupted rename that was made all the same finds its old name gone when it is tried
+  // again: it is done.
+  if (tries > 1 && err == ENOENT && !Exists(old_path) && Exists(new_path)) return;
+  RaiseErrno(HostCall::kRename, err, old_path, new_path);
 }
 
 void PosixHostFile::SyncDirectory(std::string_view name) {
   const std::string path(name);
   int fd = OpenOrRaise(calls_, HostCall::kSyncDirectory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DescriptorGuard directory(fd);
-  while (calls_.fsync(fd) != 0) {
+  if (Uninterrupted([&] { return calls_.fsync(fd); }) != 0) {
     // A file system that keeps no directory to sync has nothing left to bring to the disk.
     if (errno == EINVAL || errno == EROFS) return;
-    if (errno != EINTR) RaiseErrno(HostCall::kSyncDirectory, errno, path);
-    BeforeRetry();
+    RaiseErrno(HostCall::kSyncDirectory, errno, path);
   }
 }
 
@@ -231,14 +229,12 @@ bool PosixHostFile::ReadAfresh(HostHandle handle, std::uint32_t number, Record& 
   auto fill = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
     std::size_t held = 0;
     while (held < count) {
-      ssize_t n =
-          calls_.pread(handle.value, into + held, count - held, static_cast<off_t>(offset + held));
+      ssize_t n = Uninterrupted([&] {
+        return calls_.pread(handle.value, into + held, count - held,
+                            static_cast<off_t>(offset + held));
+      });
+      if (n < 0) RaiseErrno(HostCall::kRead, errno, NameOf(handle));
       if (n == 0) break;
-      if (n < 0) {
-        if (errno != EINTR) RaiseErrno(HostCall::kRead, errno, NameOf(handle));
-        BeforeRetry();
-        continue;
-      }
       held += static_cast<std::size_t>(n);
     }
     return held;
@@ -268,12 +264,10 @@ void PosixHostFile::Forget(HostHandle handle) noexcept {
 void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
   std::size_t put = 0;
   while (put < kRecordSize) {
-    ssize_t n = calls_.pwrite(handle.value, record.data() + put, kRecordSize - put,
-                              OffsetOf(number) + static_cast<off_t>(put));
-    if (n < 0 && errno == EINTR) {
-      BeforeRetry();
-      continue;
-    }
+    ssize_t n = Uninterrupted([&] {
+      return calls_.pwrite(handle.value, record.data() + put, kRecordSize - put,
+                           OffsetOf(number) + static_cast<off_t>(put));
+    });
     // A write that takes nothing and reports nothing has met the end of the space.
     if (n <= 0) RaiseErrno(HostCall::kWrite, n < 0 ? errno : ENOSPC, NameOf(handle));
     put += static_cast<std::size_t>(n);
@@ -281,9 +275,8 @@ void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const R
 }
 
 void PosixHostFile::Sync(HostHandle handle) {
-  while (calls_.fsync(handle.value) != 0) {
-    if (errno != EINTR) RaiseErrno(HostCall::kSync, errno, NameOf(handle));
-    BeforeRetry();
+  if (Uninterrupted([&] { return calls_.fsync(handle.value); }) != 0) {
+    RaiseErrno(HostCall::kSync, errno, NameOf(handle));
   }
 }
 
