@@ -21,9 +21,9 @@ struct Cell {
 
 /// The text screen as data: 25 rows of W cells. Rows 1-24 scroll; row 25, the key line,
 /// never moves. Rows and columns are 1-based, as the screen is numbered. A scroll turns a ring
-/// of rows instead of moving cells, and a row that is blank or of one attribute is kept as
-/// just that until a write makes it otherwise, so printing a long file costs no copying and no
-/// filling.
+/// of rows instead of moving cells, and the codes or the attributes of a row that are all one
+/// byte (blanks, the printing colour) are kept as that byte until a write makes them
+/// otherwise, so printing a long file costs no copying and no filling.
 class Grid {
  public:
   explicit Grid(int width = kMaxWidth);
@@ -34,11 +34,7 @@ class Grid {
 
   Cell At(int row, int col) const {
     std::size_t slot = Slot(row);
-    std::size_t column = Column(col);
-    std::uint8_t code = blank_[slot] ? kBlankCode : codes_[slot][column];
-    std::int16_t attribute = one_attribute_[slot];
-    return Cell{code, attribute != kMixed ? static_cast<std::uint8_t>(attribute)
-                                          : attributes_[slot][column]};
+    return Cell{codes_.At(slot, Column(col)), attributes_.At(slot, Column(col))};
   }
   void Put(int row, int col, Cell cell);
   /// The codes of a row, columns 1 to W at [0] to [W - 1].
@@ -55,6 +51,19 @@ class Grid {
   static constexpr std::uint8_t kBlankCode = 32;
   static constexpr std::int16_t kMixed = -1;
 
+  // One byte of each cell, its code or its attribute, in every slot. A slot whose cells all
+  // hold the same byte is kept as just that byte in `one`; `cells` holds a slot's bytes only
+  // when its `one` is kMixed.
+  struct Layer {
+    std::array<std::array<std::uint8_t, kMaxWidth>, kRows> cells{};
+    std::array<std::int16_t, kRows> one{};
+
+    std::uint8_t At(std::size_t slot, std::size_t column) const {
+      return one[slot] != kMixed ? static_cast<std::uint8_t>(one[slot]) : cells[slot][column];
+    }
+    const std::uint8_t* Row(std::size_t slot) const;
+  };
+
   // Row r of 1-24 lives in slot (first_ + r - 1) % 24; row 25 always in slot 24. Codes and
   // attributes are kept apart so that a row of text is a plain run of bytes.
   static std::size_t Column(int col) { return static_cast<std::size_t>(col - 1); }
@@ -63,20 +72,18 @@ class Grid {
     std::size_t slot = first_ + static_cast<std::size_t>(row - 1);
     return slot < kLastPrintRow ? slot : slot - kLastPrintRow;
   }
-  // The slot's cells from `col` on, `count` of them, are about to be written: a blank row
-  // gets its blanks, and a row of one attribute its attributes, unless the write covers the
-  // whole row.
-  void PrepareCodes(std::size_t slot, int col, int count);
-  void PrepareAttributes(std::size_t slot, int col, int count, std::uint8_t attribute);
+  bool CoversRow(int col, int count) const { return col == 1 && count >= width_; }
+  // The slot's cells from `col` on, `count` of them, are about to be written each with a byte
+  // of its own: a slot kept as one byte gets its cells, unless the write covers the whole row.
+  void Unfold(Layer& layer, std::size_t slot, int col, int count) const;
+  // The slot's cells from `col` on, `count` of them, take `byte`; a slot kept as one byte
+  // stays so when that is the byte, or when the write covers the whole row.
+  void SetCells(Layer& layer, std::size_t slot, int col, int count, std::uint8_t byte) const;
 
   int width_;
   std::size_t first_ = 0;
-  std::array<std::array<std::uint8_t, kMaxWidth>, kRows> codes_{};
-  std::array<std::array<std::uint8_t, kMaxWidth>, kRows> attributes_{};
-  // Per slot: every code is the blank (its codes_ are not kept), and the one attribute of
-  // every cell, or kMixed (its attributes_ are kept only then).
-  std::array<bool, kRows> blank_{};
-  std::array<std::int16_t, kRows> one_attribute_{};
+  Layer codes_;
+  Layer attributes_;
 };
 
 }  // namespace console
