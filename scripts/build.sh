@@ -2,11 +2,11 @@
 # Configures and builds one kind of build, named by its preset in CMakePresets.json: default
 # (build/), program (build-program/), sanitize (build-sanitize/), clang (build-clang/), fuzz
 # (build-fuzz/) or release (build-release/). Further words go to the configure step, e.g.
-# -DMORVANTIC_WERROR=ON.
+# -DMORVANTIC_WERROR=ON. JOBS compiles take place at once (by default one a processor).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:-default}
 shift || true
 cd "$top"
 cmake --preset "$preset" "$@" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+cmake --build --preset "$preset" -j "${JOBS:-$(nproc)}"

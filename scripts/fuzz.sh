@@ -4,18 +4,22 @@
 #
 #   scripts/fuzz.sh [item_scanner|key_decoder|whole_run|all] [seconds]
 #
-# The time is per target: the second argument, else FUZZ_SECONDS, else 30. FUZZ_JOBS=n runs n
-# processes side by side on each target (libFuzzer's fork mode). Each target starts
-# from its committed corpus (tests/fuzz/corpus/<target>/) and the inputs earlier runs found
-# (build-fuzz/corpus/<target>/; remove it to start afresh). A finding fails the run and leaves
-# its input in build-fuzz/findings/; commit it to the target's corpus once fixed.
+# The time is per target: the second argument, else FUZZ_SECONDS, else 30; a time of 0 only
+# builds them. FUZZ_JOBS=n runs n processes side by side on each target (libFuzzer's fork
+# mode), never more than JOBS (by default one a processor), which bounds the compiles too.
+# Each target starts from its committed corpus (tests/fuzz/corpus/<target>/) and the inputs
+# earlier runs found (build-fuzz/corpus/<target>/; remove it to start afresh). A finding fails
+# the run and leaves its input in build-fuzz/findings/; commit it to the target's corpus once
+# fixed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir="$top/build-fuzz"
 all=(item_scanner key_decoder whole_run)
 which=${1:-all}
 seconds=${2:-${FUZZ_SECONDS:-30}}
+processors=${JOBS:-$(nproc)}
 jobs=${FUZZ_JOBS:-1}
+((jobs <= processors)) || jobs=$processors
 fork=()
 ((jobs > 1)) && fork=(-fork="$jobs")
 
@@ -38,9 +42,10 @@ max_len() {
 
 mkdir -p "$dir"
 (cd "$top" && cmake --preset fuzz &&
-  cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzz}") \
+  cmake --build --preset fuzz -j "$processors" --target "${targets[@]/%/_fuzz}") \
   >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; exit 1; }
 
+((seconds > 0)) || exit 0
 mkdir -p "$dir/findings"
 for target in "${targets[@]}"; do
   work="$dir/corpus/$target"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Windows program with MinGW-w64 and tests it under Wine: the unit suite cross-built
 # and run in one process, then, built for this machine, the end-to-end tests against
-# morvantic.exe (pipes, the comparison with the POSIX program, the console on a pty).
+# morvantic.exe (pipes, the comparison with the POSIX program, the console on a pty). JOBS
+# compiles take place at once (by default one a processor).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 started=$(date +%s)
+jobs=${JOBS:-$(nproc)}
 
 dir="$top/build-windows"
 cmake --preset windows -S "$top" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$jobs"
 
 # One fresh prefix for the run, made before any test starts a program.
 export WINEPREFIX="$dir/wine-prefix"
@@ -39,7 +41,7 @@ ln -s / "$WINEPREFIX/dosdevices/y:"
 
 "$wine" "$dir/tests/morvantic_tests.exe" --gtest_shuffle --gtest_brief=1
 
-cmake --build "$dir/host" -j "$(nproc)" --target morvantic_wine_tests
+cmake --build "$dir/host" -j "$jobs" --target morvantic_wine_tests
 "$dir/host/tests/windows/morvantic_wine_tests" --gtest_shuffle --gtest_brief=1
 
 echo "windows: built and tested in $(($(date +%s) - started)) s"

@@ -9,9 +9,18 @@
 # Each step's output goes to its own log in build-logs/ and is shown only when the step fails,
 # which ends the run. The run ends with a table of the steps, their times and results, and
 # under it the lines in which the steps say what they did ("name: ...").
+#
+# JOBS (by default the number of processors) bounds the processors the run keeps busy at once:
+# what runs beside the steps holds its share until it ends (the fuzz runs FUZZ_JOBS, one unless
+# given), and each step, its compiles, clang-tidy's files or ctest's tests, takes what is left.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+jobs=${JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "JOBS is a number of processors, not '$jobs'" >&2
+  exit 2
+fi
 logs="$top/build-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -40,7 +49,7 @@ shuffled() {
 ctest_of() {
   local preset=$1 output status=0
   output=$(mktemp)
-  ctest --preset "$preset" -j "$(nproc)" >"$output" 2>&1 || status=$?
+  ctest --preset "$preset" -j "${JOBS:-$(nproc)}" >"$output" 2>&1 || status=$?
   cat "$output"
   awk -v preset="$preset" '
     / Test +#[0-9]+: / { t = $(NF - 1) + 0; if (t > slowest) { slowest = t; name = $4 } }
@@ -86,13 +95,24 @@ show_failure() {
   echo "---"
 }
 
-# step NAME COMMAND...: runs the command, its output into the step's log; a failure ends the
-# run.
+# The processors a step may take now: JOBS less the shares of what still runs beside, at
+# least one.
+declare -A beside_pid=() beside_start=() beside_share=()
+free_processors() {
+  local free=$jobs name
+  for name in "${!beside_pid[@]}"; do
+    if kill -0 "${beside_pid[$name]}" 2>/dev/null; then free=$((free - beside_share[$name])); fi
+  done
+  echo $((free > 1 ? free : 1))
+}
+
+# step NAME COMMAND...: runs the command with JOBS set to the processors free, its output into
+# the step's log; a failure ends the run.
 step() {
   local name=$1 start=$SECONDS status=0
   shift
   if [ -t 1 ]; then printf '\r\033[K%-7s %s' ... "$name"; fi
-  "$@" >"$(log_of "$name")" 2>&1 || status=$?
+  JOBS=$(free_processors) "$@" >"$(log_of "$name")" 2>&1 || status=$?
   record "$name" "$status" "$start"
   if ((status != 0)); then
     show_failure "$name"
@@ -100,19 +120,26 @@ step() {
   fi
 }
 
-# beside NAME COMMAND...: starts the command (a program or one of the functions above) in a
-# session of its own, beside the steps that follow; `join NAME` waits for it, as the step's end.
+# beside NAME PROCESSORS COMMAND...: starts the command (a program or one of the functions
+# above) in a session of its own with JOBS set to PROCESSORS (at least one), beside the steps
+# that follow, which leave it those processors; `join NAME` waits for it, as the step's end.
+# With one processor nothing runs beside: the command is a step at once, and its join nothing.
 export -f shuffled ctest_of
-declare -A beside_pid=() beside_start=()
 beside() {
-  local name=$1
-  shift
-  setsid bash -c '"$@"' beside "$@" </dev/null >"$(log_of "$name")" 2>&1 &
+  local name=$1 share=$(($2 > 1 ? $2 : 1))
+  shift 2
+  if ((jobs == 1)); then
+    step "$name" "$@"
+    return
+  fi
+  JOBS=$share setsid bash -c '"$@"' beside "$@" </dev/null >"$(log_of "$name")" 2>&1 &
   beside_pid[$name]=$!
   beside_start[$name]=$SECONDS
+  beside_share[$name]=$share
 }
 join() {
   local name=$1 status=0
+  [ -n "${beside_pid[$name]:-}" ] || return 0
   wait "${beside_pid[$name]}" || status=$?
   unset "beside_pid[$name]"
   record "$name" "$status" "${beside_start[$name]}"
@@ -171,8 +198,13 @@ trap finish EXIT
 
 step "setup" "$top/scripts/setup.sh"
 step "format" "$top/scripts/check-format.sh"
-# The fuzz runs keep one processor busy, one target after another.
-beside "fuzz" "$top/scripts/fuzz.sh"
+# The fuzz targets are built as a step, with every processor free; their runs then keep
+# FUZZ_JOBS of them busy (one unless given, and one left for the steps), one target after
+# another.
+step "build fuzz" "$top/scripts/fuzz.sh" all 0
+fuzz_jobs=${FUZZ_JOBS:-1}
+((fuzz_jobs < jobs)) || fuzz_jobs=$((jobs - 1))
+beside "fuzz" "$fuzz_jobs" "$top/scripts/fuzz.sh"
 step "build gcc" "$top/scripts/build.sh" default -DMORVANTIC_WERROR=ON
 step "build clang" "$top/scripts/build.sh" clang -DMORVANTIC_WERROR=ON
 step "build sanitize" "$top/scripts/build.sh" sanitize -DMORVANTIC_WERROR=ON
@@ -180,8 +212,9 @@ step "clang-tidy" "$top/scripts/tidy.sh"
 step "tests gcc, shuffled" shuffled "$top/build"
 step "tests gcc, ctest" ctest_of default
 step "tests windows, under wine" "$top/scripts/test-windows.sh"
-# The sanitizer build's ctest runs beside its shuffled pass.
-beside "tests sanitize, ctest" ctest_of sanitize
+# The sanitizer build's ctest runs beside its shuffled pass, one process, and leaves it one
+# processor.
+beside "tests sanitize, ctest" $(($(free_processors) - 1)) ctest_of sanitize
 step "tests sanitize, shuffled" shuffled "$top/build-sanitize"
 join "tests sanitize, ctest"
 join "fuzz"

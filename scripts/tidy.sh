@@ -8,7 +8,8 @@
 #
 # A file found clean is not looked at again while nothing it can see has changed: the file,
 # any header of the tree or of the build, the checks, the compile commands, clang-tidy itself.
-# Its mark is kept in tidy-clean/ in the build directory; remove that for a full run.
+# Its mark is kept in tidy-clean/ in the build directory; remove that for a full run. JOBS
+# files are looked at at once (by default one a processor).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -52,8 +53,8 @@ for file in "${files[@]}"; do
   done
   printf '%s\0%s\0' "$db" "$file"
 done >"$jobs"
-# One file a process, as many at once as there are processors; each one's findings in a log.
-xargs -0 -P "$(nproc)" -n 2 sh -c '
+# One file a process, JOBS at once; each one's findings in a log.
+xargs -0 -P "${JOBS:-$(nproc)}" -n 2 sh -c '
   logs=$1 clean=$2 seen=$3 db=$4 file=$5
   mark="$clean/$({ printf "%s %s %s\n" "$seen" "$db" "$file"; cat "$file"; } | sha1sum |
     cut -d" " -f1)"
