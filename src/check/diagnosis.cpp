@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "check/layout.h"
+#include "console/code_page.h"
 #include "dialogue/options_file.h"
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
-#include "platform/code_page.h"
 #include "run/escaped_text.h"
 #include "textfile/host_file.h"
 #include "textfile/item_value.h"
@@ -423,7 +423,7 @@ void Diagnoser::FindLetters() {
           first_letters = at;
           letter_length = length;
         }
-        if (!platform::CodeForCodePoint(code_point)) all_in_table = false;
+        if (!console::CodeForCodePoint(code_point)) all_in_table = false;
       }
       if (std::find(seen.begin(), seen.end(), letter) == seen.end()) seen.push_back(letter);
     }
@@ -432,7 +432,7 @@ void Diagnoser::FindLetters() {
   auto list = [](const std::vector<std::string>& found, bool as_glyphs) {
     std::string shown;
     for (std::size_t at = 0; at < found.size() && at < kLettersNamed; ++at) {
-      shown += (at == 0 ? "" : " ") + (as_glyphs ? platform::GlyphsUtf8(found[at]) : found[at]);
+      shown += (at == 0 ? "" : " ") + (as_glyphs ? console::GlyphsUtf8(found[at]) : found[at]);
     }
     return shown + (found.size() > kLettersNamed ? " ..." : "");
   };
@@ -918,7 +918,7 @@ Said Diagnoser::JoinMessage(std::size_t at) const {
 std::string Quoted(std::string_view text) {
   // Appended, not prefixed to a temporary, which gcc's optimiser takes for an overlapping copy.
   std::string quoted(1, '\'');
-  quoted += platform::GlyphsUtf8(text);
+  quoted += console::GlyphsUtf8(text);
   quoted += '\'';
   return quoted;
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 namespace check {
 namespace {
@@ -62,7 +62,7 @@ void AppendSourceLine(std::string& text, std::string_view source, std::uint64_t 
       column += width;
     } else {
       cells.push_back(
-          {std::string(platform::GlyphUtf8(static_cast<std::uint8_t>(source[byte]))), marked});
+          {std::string(console::GlyphUtf8(static_cast<std::uint8_t>(source[byte]))), marked});
       ++column;
     }
   }

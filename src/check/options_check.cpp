@@ -12,10 +12,10 @@
 
 #include "check/diagnostic_text.h"
 #include "check/read_only_host.h"
+#include "console/code_page.h"
 #include "dialogue/options_file.h"
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
-#include "platform/code_page.h"
 #include "run/escaped_text.h"
 #include "textfile/item_value.h"
 #include "textfile/line_reader.h"
@@ -123,7 +123,7 @@ void Checker::ReadQuestionnaire() {
     const std::string& option_name =
         dialogue::TableSlot(state_.option_names, static_cast<std::int16_t>(option));
     rows_.push_back({"option " + std::to_string(option) + ": " +
-                         platform::GlyphsUtf8(Question(option_name)) + "\n",
+                         console::GlyphsUtf8(Question(option_name)) + "\n",
                      std::nullopt, ""});
     step_ = 2740;
     state_.command_count = dialogue::ReadCount();
@@ -143,7 +143,7 @@ void Checker::ListCommandLines() {
   const std::size_t first = items.size() - static_cast<std::size_t>(count);
   for (std::size_t at = first; at < items.size(); ++at) {
     rows_.push_back(
-        {"  ", at, ": " + platform::GlyphsUtf8(textfile::StringValue(items[at].collected)) + "\n"});
+        {"  ", at, ": " + console::GlyphsUtf8(textfile::StringValue(items[at].collected)) + "\n"});
   }
 }
 

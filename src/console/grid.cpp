@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "errortrap/shared_byte_blocks.h"
+#include "bytes/byte_blocks.h"
 
 namespace console {
 namespace {
@@ -65,8 +65,8 @@ void Grid::Put(int row, int col, Cell cell) {
 }
 
 void Grid::PutRun(int row, int col, const std::uint8_t* codes, int count, std::uint8_t attribute) {
-  using errortrap::kBlockBytes;
-  using errortrap::StoreBlock;
+  using bytes::kBlockBytes;
+  using bytes::StoreBlock;
   std::size_t slot = Slot(row);
   Unfold(codes_, slot, col, count);
   SetCells(attributes_, slot, col, count, attribute);
@@ -78,10 +78,10 @@ void Grid::PutRun(int row, int col, const std::uint8_t* codes, int count, std::u
   }
   // A block at a time, the last one ending with the run, over cells already written.
   for (std::size_t at = 0; at + kBlockBytes < length; at += kBlockBytes) {
-    StoreBlock(code_cells + at, errortrap::LoadBlock(codes + at));
+    StoreBlock(code_cells + at, bytes::LoadBlock(codes + at));
   }
   std::size_t last = length - kBlockBytes;
-  StoreBlock(code_cells + last, errortrap::LoadBlock(codes + last));
+  StoreBlock(code_cells + last, bytes::LoadBlock(codes + last));
 }
 
 void Grid::FillRow(int row, Cell cell) {

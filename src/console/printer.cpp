@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "bytes/byte_blocks.h"
 #include "console/signals.h"
 #include "errortrap/end_request.h"
-#include "errortrap/shared_byte_blocks.h"
 #include "errortrap/trap.h"
 
 namespace console {
@@ -33,18 +33,18 @@ constexpr bool IsSpecial(std::uint8_t code) {
 // Whether no code of the text is below 32: its lowest code, taken a block at a time (the last
 // block ends with the text, over codes already looked at).
 bool NoneBelow32(std::string_view text) {
-  using errortrap::kBlockBytes;
-  using errortrap::LoadBlock;
+  using bytes::kBlockBytes;
+  using bytes::LoadBlock;
   if (text.size() < kBlockBytes) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<std::uint8_t>(c) >= 32; });
   }
-  errortrap::ByteBlock lowest = LoadBlock(text.data() + text.size() - kBlockBytes);
+  bytes::ByteBlock lowest = LoadBlock(text.data() + text.size() - kBlockBytes);
   for (std::size_t at = 0; at + kBlockBytes < text.size(); at += kBlockBytes) {
-    errortrap::ByteBlock block = LoadBlock(text.data() + at);
+    bytes::ByteBlock block = LoadBlock(text.data() + at);
     lowest = block < lowest ? block : lowest;
   }
-  return !errortrap::AnySet(lowest < 32);
+  return !bytes::AnySet(lowest < 32);
 }
 
 // How many codes from the start of `text` are ordinary. The common case, a text without any

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 namespace platform {
 namespace {
@@ -14,7 +14,7 @@ const std::array<char, 256>& AsciiTable() {
   static const std::array<char, 256> table = [] {
     std::array<char, 256> built{};
     for (std::size_t code = 0; code < built.size(); ++code) {
-      built[code] = GlyphAscii(static_cast<std::uint8_t>(code));
+      built[code] = console::GlyphAscii(static_cast<std::uint8_t>(code));
     }
     return built;
   }();
@@ -47,7 +47,7 @@ Look LookOf(std::uint8_t attribute, int colours) {
 }
 
 std::string_view GlyphText(std::uint8_t code, bool utf8) {
-  if (utf8) return GlyphUtf8(code);
+  if (utf8) return console::GlyphUtf8(code);
   return std::string_view(&AsciiTable()[code], 1);
 }
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "bytes/byte_blocks.h"
+#include "console/code_page.h"
 #include "errortrap/end_request.h"
-#include "errortrap/shared_byte_blocks.h"
-#include "platform/code_page.h"
 #include "platform/output_writes.h"
 
 namespace platform {
@@ -20,11 +20,11 @@ constexpr std::size_t kLongestGlyph = 3;
 // those, so the farthest of them is taken a block at a time (the last block ends with the
 // run, over codes already copied).
 bool CopyPrintableAscii(const std::uint8_t* codes, std::size_t length, char* out) {
-  using errortrap::ByteBlock;
-  using errortrap::kBlockBytes;
+  using bytes::ByteBlock;
+  using bytes::kBlockBytes;
   auto copy_block = [codes, out](std::size_t at) {
-    ByteBlock block = errortrap::LoadBlock(codes + at);
-    errortrap::StoreBlock(out + at, block);
+    ByteBlock block = bytes::LoadBlock(codes + at);
+    bytes::StoreBlock(out + at, block);
     return block - 32;
   };
   ByteBlock farthest = copy_block(length - kBlockBytes);
@@ -32,7 +32,7 @@ bool CopyPrintableAscii(const std::uint8_t* codes, std::size_t length, char* out
     ByteBlock block = copy_block(at);
     farthest = block > farthest ? block : farthest;
   }
-  return !errortrap::AnySet(farthest > 126 - 32);
+  return !bytes::AnySet(farthest > 126 - 32);
 }
 
 // Each code as its glyph in UTF-8; the end of what it wrote.
@@ -42,7 +42,7 @@ char* CopyGlyphs(const std::uint8_t* codes, std::size_t length, char* out) {
     if (code >= 32 && code < 127) {
       *out++ = static_cast<char>(code);
     } else {
-      std::string_view glyph = GlyphUtf8(code);
+      std::string_view glyph = console::GlyphUtf8(code);
       out = std::copy(glyph.begin(), glyph.end(), out);
     }
   }
@@ -65,7 +65,7 @@ void PlainFrontEnd::CharsWritten(int row, int col, int count) {
   auto length = static_cast<std::size_t>(count);
   // A run of printable ASCII, as the usual line is, goes in one piece; a short one, code by
   // code, costs no more.
-  if (length >= errortrap::kBlockBytes && used_ + length <= kPending &&
+  if (length >= bytes::kBlockBytes && used_ + length <= kPending &&
       CopyPrintableAscii(codes, length, pending_.data() + used_)) {
     used_ += length;
     return;

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "bytes/byte_blocks.h"
 #include "errortrap/end_request.h"
-#include "errortrap/shared_byte_blocks.h"
 #include "errortrap/trap.h"
 
 namespace textfile {
@@ -35,12 +35,12 @@ void RecordFile::ReadRecord() {
 }
 
 void RecordFile::MarkBytesBelow32() {
-  using errortrap::kBlockBytes;
+  using bytes::kBlockBytes;
   for (std::size_t half = 0; half < 2; ++half) {
     std::uint64_t marks = 0;
     for (std::size_t block = 0; block < 64 / kBlockBytes; ++block) {
       std::size_t at = half * 64 + block * kBlockBytes;
-      unsigned below = errortrap::MaskBelow(errortrap::LoadBlock(buffer_.data() + at), 32);
+      unsigned below = bytes::MaskBelow(bytes::LoadBlock(buffer_.data() + at), 32);
       marks |= std::uint64_t{below} << (block * kBlockBytes);
     }
     below_32_[half] = marks;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(CellLook, NoCodeEverGoesOutAsAControl) {
     std::string_view ascii = platform::GlyphText(c, false);
     ASSERT_EQ(ascii.size(), 1u) << code;
     EXPECT_TRUE(ascii[0] >= 0x20 && ascii[0] < 0x7f) << code;
-    char32_t shown = platform::GlyphCodePoint(c);
+    char32_t shown = console::GlyphCodePoint(c);
     EXPECT_FALSE(shown < 0x20 || (shown >= 0x7f && shown < 0xa0)) << code;
     for (char byte : platform::GlyphText(c, true)) {
       auto b = static_cast<unsigned char>(byte);

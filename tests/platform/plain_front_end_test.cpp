@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "console/code_page.h"
 #include "console/printer.h"
 #include "errortrap/end_request.h"
-#include "platform/code_page.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -47,7 +47,7 @@ std::string Transcript(const std::string& text) {
   return got;
 }
 
-std::string Glyph(std::uint8_t code) { return std::string(platform::GlyphUtf8(code)); }
+std::string Glyph(std::uint8_t code) { return std::string(console::GlyphUtf8(code)); }
 
 TEST(PlainTranscript, PrintableAsciiGoesOutAsItIsAndEveryOtherCodeAsItsGlyph) {
   const struct {

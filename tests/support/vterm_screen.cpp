@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 namespace testing_support {
 namespace {
@@ -72,7 +72,7 @@ VtermScreen::CellSeen VtermScreen::At(int row, int col) const {
   VTermScreenCell cell{};
   CellSeen seen;
   if (!vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell)) return seen;
-  seen.glyph = cell.chars[0] == 0 ? std::string(" ") : platform::EncodeUtf8(cell.chars[0]);
+  seen.glyph = cell.chars[0] == 0 ? std::string(" ") : console::EncodeUtf8(cell.chars[0]);
   seen.blink = cell.attrs.blink != 0;
   seen.bold = cell.attrs.bold != 0;
   if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {

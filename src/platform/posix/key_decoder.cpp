@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 namespace platform {
 namespace {
@@ -366,7 +366,7 @@ std::optional<std::string> KeyDecoder::Take() {
       }
     }
     Consume(length);
-    if (std::optional<std::uint8_t> code = CodeForCodePoint(code_point)) {
+    if (std::optional<std::uint8_t> code = console::CodeForCodePoint(code_point)) {
       return std::string(1, static_cast<char>(*code));
     }
   }

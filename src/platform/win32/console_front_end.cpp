@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 namespace platform {
 namespace {
@@ -19,7 +19,7 @@ constexpr WORD kBlackBlank = 0x07;
 
 wchar_t GlyphOf(std::uint8_t code) {
   // Code page 437 lies within the first 65,536 characters, so a glyph is one UTF-16 unit.
-  return static_cast<wchar_t>(GlyphCodePoint(code));
+  return static_cast<wchar_t>(console::GlyphCodePoint(code));
 }
 
 bool SameWindow(const SMALL_RECT& a, const SMALL_RECT& b) {

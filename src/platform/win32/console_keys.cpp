@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/code_page.h"
+#include "console/code_page.h"
 #include "platform/pc_keyboard.h"
 #include "platform/win32/control_handler.h"
 
@@ -77,7 +77,7 @@ KeyModifiers ModifiersOf(DWORD state) {
 
 std::optional<std::string> CodePageKey(wchar_t character) {
   if (character < 32) return std::string(1, static_cast<char>(character));
-  std::optional<std::uint8_t> code = CodeForCodePoint(static_cast<char32_t>(character));
+  std::optional<std::uint8_t> code = console::CodeForCodePoint(static_cast<char32_t>(character));
   if (!code) return std::nullopt;
   return std::string(1, static_cast<char>(*code));
 }

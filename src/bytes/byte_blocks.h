@@ -9,14 +9,14 @@
 #include <emmintrin.h>
 #endif
 
-/// Not of the errors: the one piece of byte handling that the files, the screen and the
-/// front ends share, here because the ground is the one floor all three include. Every line
-/// read and every run printed passes through a few loops over its bytes, and a loop the
-/// compiler makes of a plain one over bytes costs more than the run in this program's
-/// lengths (a line of up to 80 codes, a record of 128 bytes): these take bytes sixteen at a
-/// time as one value that stays in a vector register where the machine has one (SSE2 on every
-/// x86-64), and a comparison of one gives each byte all ones where it holds, zeros elsewhere.
-namespace errortrap {
+/// The one piece of byte handling that the files, the screen and the front ends share, on a
+/// ground of its own that all three floors stand on. Every line read and every run printed
+/// passes through a few loops over its bytes, and a loop the compiler makes of a plain one over
+/// bytes costs more than the run in this program's lengths (a line of up to 80 codes, a record
+/// of 128 bytes): these take bytes sixteen at a time as one value that stays in a vector
+/// register where the machine has one (SSE2 on every x86-64), and a comparison of one gives
+/// each byte all ones where it holds, zeros elsewhere.
+namespace bytes {
 
 using ByteBlock = std::uint8_t __attribute__((vector_size(16)));
 inline constexpr std::size_t kBlockBytes = sizeof(ByteBlock);
@@ -57,4 +57,4 @@ inline unsigned MaskBelow(ByteBlock block, std::uint8_t bound) {
 #endif
 }
 
-}  // namespace errortrap
+}  // namespace bytes

@@ -2,7 +2,7 @@
 // whose glyph it knows: 32 to 126 and 128 to 255. It takes 1 to 31 and 127 for the control
 // characters, not for the pictures the screen shows, and 0 for none; the table's own tests
 // look at those.
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -35,9 +35,9 @@ TEST(CodePage, AgreesWithTheCLibrarysCodePage437) {
     auto byte = static_cast<std::uint8_t>(code);
     std::string library = LibraryGlyph(convert, byte);
     ASSERT_FALSE(library.empty()) << "code " << code;
-    EXPECT_EQ(platform::GlyphUtf8(byte), library) << "code " << code;
+    EXPECT_EQ(console::GlyphUtf8(byte), library) << "code " << code;
     // And back: the glyph's character is this code's.
-    EXPECT_EQ(platform::CodeForCodePoint(platform::GlyphCodePoint(byte)), byte) << "code " << code;
+    EXPECT_EQ(console::CodeForCodePoint(console::GlyphCodePoint(byte)), byte) << "code " << code;
   }
   iconv_close(convert);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace console {
 
 /// The glyph of a code page 437 code as UTF-8; codes 0 and 32 are a blank.
 std::string_view GlyphUtf8(std::uint8_t code);
@@ -26,4 +26,4 @@ char GlyphAscii(std::uint8_t code);
 /// Printable ASCII maps to itself; the pictures of 1-31 and 127 map to those codes.
 std::optional<std::uint8_t> CodeForCodePoint(char32_t code_point);
 
-}  // namespace platform
+}  // namespace console

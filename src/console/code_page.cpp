@@ -1,11 +1,11 @@
 // Code page 437 as Unicode: the PC shows a glyph for every one of the 256 codes, the control
 // codes 1-31 and 127 included, so the table has no gaps.
-#include "platform/code_page.h"
+#include "console/code_page.h"
 
 #include <array>
 #include <string>
 
-namespace platform {
+namespace console {
 namespace {
 
 constexpr char32_t kCodePoints[256] = {
@@ -112,4 +112,4 @@ std::optional<std::uint8_t> CodeForCodePoint(char32_t code_point) {
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace console
