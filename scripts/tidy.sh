@@ -68,8 +68,10 @@ xargs -0 -P "${JOBS:-$(nproc)}" -n 2 sh -c '
 # Marks of files as they were long ago.
 find "$clean" -type f -mtime +30 -delete
 if [ -s "$logs/failed" ]; then
-  # Each finding once, though a header's comes with every file that includes it.
+  # Each finding once, though a header's comes with every file that includes it, and under its
+  # place in src/, though it was found through a floor's include root in a build directory.
   sort "$logs/failed" | while read -r file; do cat "$logs/$(printf %s "$file" | tr / _).log"; done |
+    sed -E 's#/[^/ ]+/include-roots/[a-z_]+/#/src/#g' |
     awk '/^[^ ].*:[0-9]+:[0-9]+: (warning|error): / { seen_now = seen[$0]++ }
       / warnings? generated\.$/ { next } !seen_now'
   echo "clang-tidy: findings in $(wc -l <"$logs/failed") of ${#files[@]} files" >&2
