@@ -56,6 +56,9 @@ std::string LineFor(const textfile::RebuildLeft& left) {
   if (left.stays) {
     line += " (" + textfile::UnfinishedName(left.name) + " is left: " + Words(*left.stays) + ")";
   }
+  if (left.in_the_way) {
+    line += " (" + textfile::UnfinishedName(left.name) + " is in the way and must be removed)";
+  }
   return EscapeControls(line) + "\n";
 }
 

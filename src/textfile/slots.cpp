@@ -39,6 +39,8 @@ struct Rebuild {
   std::string backup_name;  // where the old file was set aside; empty while it was not
   bool begun = false;       // the unfinished file was created by this run
   bool put_in_place = false;
+  bool old_in_place = false;  // the old file was last seen under its name, and left there
+  bool in_the_way = false;    // a leftover that is no file holds the unfinished name
   std::optional<errortrap::HostSaid> unsynced;  // what the directory's sync after it said
 };
 
@@ -105,7 +107,7 @@ Rebuild& RebuildOf(std::string_view name) {
   auto at = std::find_if(rebuilds.begin(), rebuilds.end(),
                          [name](const Rebuild& rebuild) { return rebuild.name == name; });
   if (at != rebuilds.end() && !at->put_in_place) return *at;
-  return rebuilds.emplace_back(Rebuild{std::string(name), {}, false, false, {}});
+  return rebuilds.emplace_back(Rebuild{std::string(name), {}, false, false, false, false, {}});
 }
 
 errortrap::HostSaid WordsOf(const errortrap::Failure& failure) {
@@ -116,14 +118,18 @@ errortrap::HostSaid WordsOf(const errortrap::Failure& failure) {
 // is nothing to tell. Raises nothing.
 std::optional<RebuildLeft> EndRebuild(const Rebuild& rebuild) {
   using Kind = RebuildLeft::Kind;
-  RebuildLeft left{Kind::kAsBefore, rebuild.name, rebuild.backup_name, {}, {}};
+  RebuildLeft left{Kind::kAsBefore, rebuild.name, rebuild.backup_name, {}, {}, rebuild.in_the_way};
   if (rebuild.put_in_place) {
     if (!rebuild.unsynced) return std::nullopt;
     left.kind = Kind::kUnsynced;
     left.why = rebuild.unsynced;
     return left;
   }
-  if (!rebuild.begun && rebuild.backup_name.empty()) return std::nullopt;
+  if (!rebuild.begun && rebuild.backup_name.empty()) {
+    // Tried, and failed before anything was made or moved.
+    left.kind = rebuild.old_in_place ? Kind::kAsBefore : Kind::kNoneWritten;
+    return left;
+  }
   if (rebuild.begun) {
     try {
       Host().Unlink(UnfinishedName(rebuild.name));
@@ -218,15 +224,24 @@ void OpenForOutput(Slot slot, std::string_view name) {
   std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kOutput, name);
   const std::string unfinished = Opening([name] { return UnfinishedName(name); });
   Rebuild& rebuild = Opening([name]() -> Rebuild& { return RebuildOf(name); });
+  Entry old_file = Host().Look(name);
+  rebuild.old_in_place = old_file != Entry::kMissing;
   // The host would replace a protected file too; DOS refused, and could then create no file
   // of that name.
-  if (Host().Look(name) == Entry::kProtected) {
+  if (old_file == Entry::kProtected) {
     RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, Host().ReasonFor(Refusal::kNameTaken),
                  name);
   }
   // An unfinished file is left only by a run that was killed: this run holds the directory,
-  // so it is no other run's.
-  if (Host().Look(unfinished) != Entry::kMissing) Host().Unlink(unfinished);
+  // so it is no other run's. One that is no file is not removed, and refuses every run the
+  // create alike until the user removes it.
+  try {
+    if (Host().Look(unfinished) != Entry::kMissing) Host().Unlink(unfinished);
+  } catch (const errortrap::Failure& failure) {
+    rebuild.in_the_way =
+        failure.code == errortrap::kBadFileName || failure.code == errortrap::kDeviceUnavailable;
+    throw;
+  }
   file->Attach(Opening([&unfinished] { return Host().Create(unfinished); }));
   rebuild.begun = true;
   Add(std::move(file));
@@ -286,8 +301,12 @@ void DeleteFile(std::string_view name) {
 }
 
 void BackUpFile(std::string_view name, std::string_view backup_name) {
+  // Noted before anything is tried, so that the end tells where the file stands whatever
+  // stops the backup.
+  Rebuild& rebuild = RebuildOf(name);
   Entry entry = Host().Look(name);
   if (entry == Entry::kMissing) RaiseError(errortrap::kFileNotFound);
+  rebuild.old_in_place = true;
   // Renaming onto an open file would delete it under its reader or writer.
   if (IsOpen(name) || IsOpen(backup_name)) RaiseError(errortrap::kFileAlreadyOpen);
   if (entry == Entry::kProtected) return;
@@ -304,7 +323,6 @@ void BackUpFile(std::string_view name, std::string_view backup_name) {
         SaidOf(HostCall::kRename, false, name, backup_name,
                std::string(name) + " and " + std::string(backup_name) + " are the same file"));
   }
-  Rebuild& rebuild = RebuildOf(name);  // noted before the rename, which cannot be forgotten
   Host().Rename(name, backup_name);
   rebuild.backup_name = backup_name;
 }

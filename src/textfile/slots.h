@@ -92,10 +92,12 @@ struct RebuildLeft {
   std::string backup_name;                   // where the old file was set aside, if it was
   std::optional<errortrap::HostSaid> why;    // what the host said of the failure
   std::optional<errortrap::HostSaid> stays;  // why the unfinished file could not be removed
+  bool in_the_way = false;  // a leftover of the unfinished name that is no file refused the create
 };
-/// The end's part in every file set aside by `BackUpFile` or begun by `OpenForOutput` and not
-/// put in place: its new version is removed and its old one given its name back, so that the
-/// file is what it was before the run. Run after every file is closed; raises nothing.
+/// The end's part in every file that `BackUpFile` or `OpenForOutput` was asked to set aside
+/// or begin anew (whether or not that succeeded) and that was not put in place: its new
+/// version is removed and its old one given its name back, so that the file is what it was
+/// before the run. Run after every file is closed; raises nothing.
 std::vector<RebuildLeft> EndRebuilds();
 
 /// The line reader's way to the file on a slot: the open file, or none when the slot is free.

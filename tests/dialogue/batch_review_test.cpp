@@ -114,7 +114,8 @@ TEST_F(BatchReview, NoBackupPossibleKeepsTheFile) {
                 std::string::npos)
           << front_end.transcript;
       EXPECT_TRUE(host.OpenNames().empty());
-      EXPECT_EQ(ended.unfinished_rebuild, "");  // nothing was set aside or begun
+      // Nothing was set aside or begun, and the end says so: the backup was tried.
+      EXPECT_EQ(ended.unfinished_rebuild, "morvantic: AE.BAT is as it was before this run\n");
     }
   }
 }

@@ -41,6 +41,8 @@ using testing_support::SystemReason;
 using testing_support::WrittenFile;
 
 const std::string kOldBatch = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
+const std::string kAsBefore = "morvantic: AE.BAT is as it was before this run\n";
+const std::string kNoneWritten = "morvantic: no AE.BAT was written\n";
 const std::string kOldShown = Shown({"PROMPT $N$G", "PATH C:\\DOS"});
 
 // The program on a terminal in `dir`, once it asks whether to keep AE.BAT.
@@ -117,6 +119,14 @@ TEST(SpecialFiles, EndAtOnceWithTheReportOfWhereTheyStand) {
        kBanner + ErrorReport(64, 2140),
        "morvantic: AE.BAT: cannot open AE.BAT: Too many levels of symbolic links (error 64 at "
        "step 2140)\n"},
+      // Every later run would be refused the new file alike, so the end names what is in its
+      // way.
+      {"a directory named AE.BAT.new",
+       [](const fs::path& dir) { fs::create_directory(dir / "AE.BAT.new"); },
+       kBanner + kNoOldVersion + kSetUp + ErrorReport(64, 2300),
+       "morvantic: AE.BAT.new: cannot look up AE.BAT.new: Is a directory (error 64 at step "
+       "2300)\nmorvantic: no AE.BAT was written (AE.BAT.new is in the way and must be "
+       "removed)\n"},
       {"a FIFO named DIVURAZ.OPT",
        [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "DIVURAZ.OPT").c_str(), 0644), 0); },
        kBanner + kNoOldVersion + kSetUp + ErrorReport(68, 2580),
@@ -220,7 +230,7 @@ TEST(NoBackupPossible, TheDeclinedFileIsKept) {
     EXPECT_EQ(run.transcript,
               kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(c.code, 2520));
     EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
-    EXPECT_EQ(run.errors, c.reason);
+    EXPECT_EQ(run.errors, c.reason + kAsBefore);
     if (c.code == 58) {
       EXPECT_EQ(dir.Read("AE.BAK"), kOldBatch);
       EXPECT_TRUE(fs::is_symlink(dir.path() / "AE.BAT") || fs::is_symlink(dir.path() / "AE.BAK") ||
@@ -333,7 +343,8 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
       {"a directory that may not be written", kReadOnlyDir, [](const ScratchDir&) {}, "",
        kBanner + kNoOldVersion + kSetUp + ErrorReport(70, 2300),
        "morvantic: AE.BAT.new: cannot create AE.BAT.new: Permission denied (error 70 at step "
-       "2300)\n"},
+       "2300)\n" +
+           kNoneWritten},
       {"an AE.BAT that may not be read", fs::perms::all,
        [](const ScratchDir& dir) {
          dir.Write("AE.BAT", kOldBatch);
@@ -348,7 +359,8 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
        },
        "n", kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(70, 2520),
        "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step "
-       "2520)\n"},
+       "2520)\n" +
+           kAsBefore},
       // Files of root's with their owner write bit set, which the user may not write all the
       // same, are protected as a read-only file is: kept as they are.
       {"root's AE.BAK in the user's own directory", fs::perms::all,
@@ -359,11 +371,13 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
        },
        "n", kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(70, 2520),
        "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step "
-       "2520)\n"},
+       "2520)\n" +
+           kAsBefore},
       {"root's AE.BAT, declined", fs::perms::all,
        [](const ScratchDir& dir) { dir.Write("AE.BAT", kOldBatch); }, "n",
        kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(67, 2300),
-       "morvantic: AE.BAT: cannot create AE.BAT: File exists (error 67 at step 2300)\n"},
+       "morvantic: AE.BAT: cannot create AE.BAT: File exists (error 67 at step 2300)\n" +
+           kAsBefore},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

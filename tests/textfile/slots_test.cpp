@@ -255,8 +255,11 @@ TEST_F(Files, BackUpFileRefusesTheSameFileUnderBothNames) {
   EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 58);
   EXPECT_EQ(host.Bytes("AE.BAT"), "mine");
   EXPECT_EQ(host.Bytes("AE.BAK"), "mine");
+  // Nothing was set aside, and the end, which renames nothing back, tells it so.
+  std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].kind, textfile::RebuildLeft::Kind::kAsBefore);
   EXPECT_TRUE(host.CallsOf(HostCall::kRename).empty());
-  EXPECT_TRUE(textfile::EndRebuilds().empty());  // nothing was set aside
 }
 
 TEST_F(Files, DataPastTheEndOfTheTextIsFound) {

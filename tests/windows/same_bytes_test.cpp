@@ -32,11 +32,12 @@ struct Case {
   bool batch_is_directory = false;
 };
 
-// The line on standard error with the system's own reason, which is each system's own text.
+// Standard error without the system's own reason, which is each system's own text, in the line
+// that gives it (lines that tell where AE.BAT stands may follow).
 std::string WithoutReason(const std::string& errors) {
-  std::size_t reason = errors.rfind(": ");
   std::size_t place = errors.rfind(" (error ");
-  if (reason == std::string::npos || place == std::string::npos || place < reason) return errors;
+  std::size_t reason = place == std::string::npos ? place : errors.rfind(": ", place);
+  if (reason == std::string::npos) return errors;
   return errors.substr(0, reason) + errors.substr(place);
 }
 
