@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "dialogue/options_file.h"
+#include "dialogue/questionnaire.h"
 #include "errortrap/trap.h"
 #include "run/program.h"
 #include "textfile/slots.h"
@@ -20,8 +21,13 @@ Next FirstHandler(DialogueState&) {
   return Next::InOrder();
 }
 
+// A 53 elsewhere (the new AE.BAT gone before its rename at 2840) names no missing options
+// file: it gets the general report, with the host's reason beside it.
 Next SecondHandler(DialogueState&) {
-  if (TheTrap().LastErrorCode() != errortrap::kFileNotFound) return Next::InOrder();
+  if (TheTrap().LastErrorCode() != errortrap::kFileNotFound ||
+      TheTrap().LastErrorLine().value != kOpenOptionsStep) {
+    return Next::InOrder();
+  }
   run::ForgetFailure();  // the fatal message names the file and the reason itself
   PrintText("Fatal Error. File ");
   PrintText(kOptionsFileName);

@@ -66,6 +66,15 @@ TEST_F(ErrorReports, HostFailuresNameTheStepTheyAroseIn) {
        "",
        72,
        2840},
+      // A 53 that is no missing options file gets the general report, not the fatal message.
+      {"the new file gone before its rename",
+       DosLines({"0"}),
+       {},
+       HostCall::kRename,
+       ENOENT,
+       "",
+       53,
+       2840},
   };
   for (const auto& c : kCases) {
     host.Reset();
@@ -202,6 +211,10 @@ TEST_F(ErrorReports, TheHostsReasonIsKeptForStandardError) {
        [](auto& h) { h.FailEvery(HostCall::kSync, EIO); }, 1,
        "morvantic: AE.BAT.new: cannot sync AE.BAT.new: Input/output error (error 72 at step "
        "3180)\n"},
+      {"the new file gone before its rename", DosLines({"0"}),
+       [](auto& h) { h.FailNext(HostCall::kRename, ENOENT); }, 1,
+       "morvantic: AE.BAT.new: cannot rename AE.BAT.new to AE.BAT: No such file or directory "
+       "(error 53 at step 2840)\n"},
       {"a fault that is no host's", "", nullptr, 1, ""},
       {"no options file: the fatal message names it", std::nullopt, nullptr, 1, ""},
       {"no old version, then a success", DosLines({"0"}), nullptr, 0, ""},

@@ -281,6 +281,35 @@ TEST(YesForAFileThatIsGone, LeadsToTheQuestionnaire) {
   EXPECT_EQ(dir.Read("AE.BAT"), WrittenFile({"ECHO OFF", "CLS"}));
 }
 
+// The new AE.BAT.new removed while the last question waits: its rename at 2840 finds it gone,
+// which is the general report of that step (no missing options file), the system's reason on
+// standard error, and the declined file back.
+TEST(ANewFileThatIsGone, IsReportedAtItsRenameAndTheOldFileComesBack) {
+  ScratchDir dir;
+  dir.Write("AE.BAT", kOldBatch);
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
+  PtyProgram::Options options = testing_support::MorvanticOnTerminal(dir);
+  options.executable = "/bin/sh";
+  options.args = {"-c", "exec \"$0\" 2>errors.txt", testing_support::MorvanticPath()};
+  PtyProgram program(options);
+  ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
+  program.Type("nnn");
+  ASSERT_TRUE(program.WaitForText(testing_support::RowOfQuestion(testing_support::kExampleQuestions[2])))
+      << program.screen().Dump();
+  fs::remove(dir.path() / "AE.BAT.new");
+  program.Type("n");
+  EXPECT_EQ(program.WaitForExit(), 1);
+  EXPECT_TRUE(program.screen().Shows("The error number was  53  which occured on line number 2840"))
+      << program.screen().Dump();
+  EXPECT_FALSE(program.screen().Shows("Fatal Error")) << program.screen().Dump();
+  EXPECT_EQ(dir.Read("errors.txt"),
+            "morvantic: AE.BAT.new: cannot rename AE.BAT.new to AE.BAT: No such file or "
+            "directory (error 53 at step 2840)\n" +
+                kAsBefore);
+  EXPECT_EQ(dir.Read("AE.BAT"), kOldBatch);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT", "errors.txt"}));
+}
+
 TEST(YesForAFileThatIsGone, AFileEditedMeanwhileIsKept) {
   ScratchDir dir;
   dir.Write("AE.BAT", kOldBatch);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
                  ":NoBackupPossible.OnATerminalTheReasonComesBelowTheFinalScreen"
                  // These type on the terminal before Wine's console reads keys, which it then
                  // holds back; the console tests here wait for it.
-                 ":DirectoryLock.*:YesForAFileThatIsGone.*"
+                 ":DirectoryLock.*:YesForAFileThatIsGone.*:ANewFileThatIsGone.*"
                  // 250 runs of the check and of the program: the check's agreement with the
                  // run is the core's, and under Wine it costs half a minute and more.
                  ":Shards/CheckAgainstRun.*");
