@@ -13,6 +13,7 @@
 
 #include "check/held_file.h"
 #include "check/options_check.h"
+#include "errortrap/end_request.h"
 #include "interactive.h"
 #include "platform/directory_lock.h"
 #include "platform/output_writes.h"
@@ -218,6 +219,10 @@ int main(int argc, char** argv) {
   std::string lines = LinesAfter(end, reading).Text(line.quiet);
   if (!lines.empty()) interactive::WriteStandardError(lines);
   interactive::GiveBackEndRequests();
-  if (end.outcome == run::Outcome::kEndRequested) interactive::EndAsRequested(end.end_signal);
+  // The host's first request, whenever it came, the lines just written included, is how the
+  // process ends: its caller asked for it and waits to see it.
+  if (int host_signal = errortrap::EndRequestSignal(); host_signal != 0) {
+    interactive::EndAsRequested(host_signal);
+  }
   return run::ExitStatusOf(end);
 }

@@ -198,7 +198,9 @@ run::RunEnd RunProgram(const run::Seams& seams) {
   run::StartProgram(seams);
   DialogueState state;
   run::RunEnd end = RunDialogue(state);
-  if (end.outcome == run::Outcome::kSucceeded && state.batch_written) {
+  // A request that came once the new file had its name ends the run by it, the file kept.
+  bool kept = end.outcome == run::Outcome::kSucceeded || end.outcome == run::Outcome::kEndRequested;
+  if (kept && state.batch_written) {
     end.written = run::WrittenBatch{
         .file = state.batch_file_name,
         .backup = state.backed_up ? std::string(kBackupFileName) : std::string(),

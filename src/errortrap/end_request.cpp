@@ -28,7 +28,14 @@ void RequestQuit() {
   state->request.compare_exchange_strong(none, kQuit);
 }
 
-void RequestEnd(int host_signal) { state->request.store(host_signal); }
+void RequestEnd(int host_signal) {
+  // The host's first request is the one its caller made and waits to see: a later one, made
+  // while the end it asked for runs, does not take its place.
+  int seen = state->request.load();
+  while ((seen == kNone || seen == kQuit) &&
+         !state->request.compare_exchange_weak(seen, host_signal)) {
+  }
+}
 
 void RequestEndForLostOutput() { state->output_lost.store(true); }
 

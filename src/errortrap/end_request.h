@@ -5,15 +5,17 @@
 /// of the run that cannot be written. The platform sets it from its signal or event handlers,
 /// so every function here that sets or reads it is safe to call from one, and then wakes its
 /// own wait for input; the program honours it at its safe points (between steps, between
-/// records read, at a key wait, at a tone) with the break end, and once the end sequence has
-/// begun it lets that end finish.
+/// records read, at a key wait, at a tone, just before a rebuilt file takes its name) with the
+/// break end, and once the end sequence has begun it lets that end finish; a host's request
+/// then still decides how the process ends, whenever it came.
 namespace errortrap {
 
 /// Records the user's request to end (the quit key).
 void RequestQuit();
 /// Records the host's request to end: `host_signal` is the host's own number for it (a signal
 /// on POSIX, a control event on Windows), greater than 0, which the program ends by once its
-/// end sequence is done. It takes the place of a quit asked for before it.
+/// end sequence is done. It takes the place of a quit asked for before it; the host's first
+/// request stays, whatever the host asks for after it.
 void RequestEnd(int host_signal);
 
 /// Records that an output the run writes (the transcript) cannot be written: the run ends at

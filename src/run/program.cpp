@@ -145,8 +145,10 @@ RunEnd RunEndSequence(Ending ending) {
   end.reported_code = TheTrap().LastErrorCode();
   end.reported_step = TheTrap().LastErrorLine();
   int host_signal = errortrap::EndRequestSignal();
-  if (ending == Ending::kBreak && host_signal != 0) {
-    // The caller asked for the end and is told it by its own request, whatever the end met.
+  if (host_signal != 0) {
+    // The caller asked for the end and is told it by its own request, whatever the end met
+    // and whenever the request came: before the new file took its name, the rebuild is
+    // undone; from its rename on, the new file stands.
     end.outcome = Outcome::kEndRequested;
     end.end_signal = host_signal;
   } else if (!clean || ending == Ending::kAbnormal || errortrap::OutputLost() ||

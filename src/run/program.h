@@ -51,9 +51,10 @@ void ForgetFailure();
 std::string HostReasonLine();
 
 /// The one end sequence: a line end, every open file closed (the most recent first), every
-/// rebuild not finished undone, the console given back. Returns what the run ended with: it
-/// succeeded only for a normal end outside a handler whose files all closed cleanly; a failed
-/// close makes any other end a failure but one the host asked for.
+/// rebuild not finished undone, the console given back. Returns what the run ended with: a
+/// request of the host's, seen at any moment of the run or of this end, is the end it asked
+/// for; otherwise the run succeeded only for a normal end outside a handler whose files all
+/// closed cleanly, and a failed close makes any other end a failure.
 RunEnd RunEndSequence(Ending ending);
 
 }  // namespace run

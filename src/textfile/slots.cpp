@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "errortrap/end_request.h"
 #include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 #include "textfile/host_file.h"
@@ -340,6 +341,9 @@ std::string UnfinishedName(std::string_view name) { return std::string(name) + "
 void PutInPlace(std::string_view name) {
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
   Rebuild& rebuild = RebuildOf(name);
+  // The one moment that decides: a request to end seen here, the new version whole and on the
+  // disk, still undoes the rebuild; one that comes from the rename on finds the new file kept.
+  errortrap::CheckEndRequest();
   Host().Rename(UnfinishedName(name), name);
   rebuild.put_in_place = true;
   try {

@@ -75,8 +75,9 @@ bool HoldsDataPastEnd(Slot slot);
 std::string UnfinishedName(std::string_view name);
 /// Gives the new version of `name`, closed whole, the file's own name in one step, replacing
 /// any file there, and then brings the directory to the disk; a failure of that last sync
-/// undoes nothing and is told by `EndRebuilds`. 55 while the new version is still open; a
-/// refused rename raises as a rename does.
+/// undoes nothing and is told by `EndRebuilds`. A request to end made before the rename is
+/// honoured here, with the break end, and the rebuild is undone. 55 while the new version is
+/// still open; a refused rename raises as a rename does.
 void PutInPlace(std::string_view name);
 
 /// What the end of a run leaves of a file this run set aside or began anew.

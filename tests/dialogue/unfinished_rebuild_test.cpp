@@ -28,6 +28,7 @@ const std::string kOld = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
 const std::string kOlder = "an older backup";
 const std::string kNew = testing_support::WrittenFile({"ECHO OFF", "CLS"});
 constexpr int kTerminate = 15;  // the host's number of a request to end
+constexpr int kHangUp = 1;      // and of another
 
 struct Road {
   const char* name;
@@ -48,7 +49,9 @@ struct End {
   std::function<void(FakeHostFile&, testing_support::HookedKeys&, std::size_t)> setup;
   std::vector<std::string> answers;  // the keys for the questions
   int status;
-  bool written;  // the new AE.BAT took the name
+  bool written;          // the new AE.BAT took the name
+  int end_signal = 0;    // the host's request the run ends by, when it is one
+  bool in_the_way = false;  // a leftover AE.BAT.new that is no file refused the create
 };
 
 void WithOptions(FakeHostFile& host, const std::string& options) {
@@ -84,7 +87,22 @@ const End kEnds[] = {
      },
      {"y", "y", "y"},
      3,
-     false},
+     false,
+     kTerminate},
+    // The caller asked first: a second request while the end undoes the rebuild changes
+    // nothing.
+    {"two end requests",
+     [](auto& h, auto& keys, std::size_t first) {
+       WithOptions(h, kExample);
+       AtFirstQuestion(keys, first, [] { errortrap::RequestEnd(kTerminate); });
+       h.on_call = [](std::size_t) {
+         if (errortrap::EndBegun()) errortrap::RequestEnd(kHangUp);
+       };
+     },
+     {"y", "y", "y"},
+     3,
+     false,
+     kTerminate},
     // The close at 3180 fails too: the trap's own message, the end of a failure unhandled.
     {"an unhandled failure",
      [](auto& h, auto&, std::size_t) {
@@ -112,6 +130,26 @@ const End kEnds[] = {
      {"n", "n", "n"},
      1,
      false},
+    // The general report at 2840, not the fatal message of a missing options file.
+    {"the new file gone before its rename",
+     [](auto& h, auto& keys, std::size_t first) {
+       WithOptions(h, kExample);
+       AtFirstQuestion(keys, first, [&h] { h.FailNext(HostCall::kRename, ENOENT); });
+     },
+     {"n", "n", "n"},
+     1,
+     false},
+    // Every later run would be refused alike, so the end names it.
+    {"a leftover AE.BAT.new that is no file",
+     [](auto& h, auto&, std::size_t) {
+       WithOptions(h, kExample);
+       h.SeedSpecial("AE.BAT.new", textfile::Special::kDirectory);
+     },
+     {},
+     1,
+     false,
+     0,
+     true},
 };
 
 class UnfinishedRebuild : public testing_support::DialogueFixture {};
@@ -133,13 +171,16 @@ TEST_F(UnfinishedRebuild, EveryEndLeavesTheOldFileOrTheWholeNewOne) {
         typed.insert(typed.end(), end.answers.begin(), end.answers.end());
 
         EXPECT_EQ(Run(typed), end.status) << front_end.transcript;
+        if (end.end_signal != 0) {
+          EXPECT_EQ(ended.end_signal, end.end_signal);
+        }
 
         const bool declined = road.batch_file == kOld;
         std::optional<std::string> batch_file =
             host.Exists("AE.BAT") ? std::optional(host.Bytes("AE.BAT")) : std::nullopt;
         std::optional<std::string> backup =
             host.Exists("AE.BAK") ? std::optional(host.Bytes("AE.BAK")) : std::nullopt;
-        EXPECT_FALSE(host.Exists("AE.BAT.new"));
+        EXPECT_EQ(host.Exists("AE.BAT.new"), end.in_the_way);
         EXPECT_TRUE(host.OpenNames().empty());
         if (end.written) {
           EXPECT_EQ(batch_file, kNew);
@@ -151,10 +192,101 @@ TEST_F(UnfinishedRebuild, EveryEndLeavesTheOldFileOrTheWholeNewOne) {
         // N replaced the older backup, which does not come back.
         EXPECT_EQ(batch_file, declined ? std::optional(kOld) : std::nullopt);
         EXPECT_EQ(backup, older && !declined ? std::optional(kOlder) : std::nullopt);
-        EXPECT_EQ(ended.unfinished_rebuild, declined
-                                                ? "morvantic: AE.BAT is as it was before this run\n"
-                                                : "morvantic: no AE.BAT was written\n");
+        const std::string blocked =
+            end.in_the_way ? " (AE.BAT.new is in the way and must be removed)" : "";
+        EXPECT_EQ(ended.unfinished_rebuild,
+                  (declined ? "morvantic: AE.BAT is as it was before this run"
+                            : "morvantic: no AE.BAT was written") +
+                      blocked + "\n");
       }
+    }
+  }
+}
+
+// The host's request to end at each call of the end of a run that declined its AE.BAT: of
+// the normal end from its last answer on, and of the break end once the keys are used up. The
+// run ends by the request every time. Up to the one look just before the rename the rebuild is
+// undone, with the break end; from the rename on (the rename included, which the request finds
+// under way) the whole new file stands, with the normal end's screen and the word on it.
+TEST_F(UnfinishedRebuild, ARequestAtEachCallOfTheEndEndsByItAndLeavesOneWholeFile) {
+  struct AtCall {
+    std::string call;  // as the fake host logs it
+    bool new_file;     // AE.BAT is the new file afterwards, else the old one
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> keys;  // the end begins once the last of them is asked for
+    bool ends;                      // the keys used up after them: the break end
+    std::vector<AtCall> calls;
+  } kEndsOfARun[] = {
+      {"the normal end",
+       {"n", "n", "n", "n"},
+       false,
+       {
+           {"read DIVURAZ.OPT #5 record 1", false},  // the last option's lines, to the end
+           {"write AE.BAT.new #4 record 0", false},
+           {"sync AE.BAT.new #4", false},
+           {"close AE.BAT.new #4", false},
+           {"rename AE.BAT.new AE.BAT", true},
+           {"sync directory AE.BAT", true},
+           {"close DIVURAZ.OPT #5", true},
+       }},
+      {"the break end",
+       {"n", "n"},
+       true,
+       {
+           {"close DIVURAZ.OPT #5", false},  // the most recently opened first
+           {"write AE.BAT.new #4 record 0", false},
+           {"sync AE.BAT.new #4", false},
+           {"close AE.BAT.new #4", false},
+           {"unlink AE.BAT.new", false},
+           {"look AE.BAT", false},
+           {"rename AE.BAK AE.BAT", false},
+       }},
+  };
+  for (const auto& end : kEndsOfARun) {
+    auto arrange = [&] {
+      host.Reset();
+      errortrap::ResetEndRequest();
+      front_end.transcript.clear();
+      keys = testing_support::HookedKeys();
+      keys.ends = end.ends;
+      host.Seed("AE.BAT", kOld);
+      WithOptions(host, kExample);
+    };
+    // The calls of the end, from a run that nothing asks to end.
+    std::size_t before_end = 0;
+    arrange();
+    keys.hook_at = end.keys.size() + (end.ends ? 1 : 0);
+    keys.hook = [&] { before_end = host.calls(); };
+    Run(end.keys);
+    std::vector<std::string> logged;
+    for (std::size_t at = before_end; at < host.log.size(); ++at) {
+      logged.push_back(testing::PrintToString(host.log[at]));
+    }
+    std::vector<std::string> expected;
+    for (const AtCall& at : end.calls) expected.push_back(at.call);
+    ASSERT_EQ(logged, expected) << end.name;
+
+    for (std::size_t at = 0; at < end.calls.size(); ++at) {
+      const AtCall& call = end.calls[at];
+      SCOPED_TRACE(std::string(end.name) + ", at " + call.call);
+      arrange();
+      const std::size_t number = before_end + at + 1;  // the fake counts calls from 1
+      host.on_call = [number](std::size_t made) {
+        if (made == number) errortrap::RequestEnd(kTerminate);
+      };
+      EXPECT_EQ(Run(end.keys), 3);  // where the process cannot end by the request itself
+      EXPECT_EQ(ended.outcome, run::Outcome::kEndRequested);
+      EXPECT_EQ(ended.end_signal, kTerminate);
+      EXPECT_EQ(host.Bytes("AE.BAT"), call.new_file ? kNew : kOld);
+      EXPECT_EQ(host.Exists("AE.BAK"), call.new_file);
+      EXPECT_FALSE(host.Exists("AE.BAT.new"));
+      EXPECT_EQ(ended.written.has_value(), call.new_file);
+      EXPECT_EQ(front_end.transcript.find("*Break*") == std::string::npos, call.new_file)
+          << front_end.transcript;
+      EXPECT_EQ(ended.unfinished_rebuild,
+                call.new_file ? "" : "morvantic: AE.BAT is as it was before this run\n");
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,41 @@ TEST(Signals, WithKeysAndTranscriptOnPipesWhileAQuestionWaits) {
     EXPECT_FALSE(dir.Exists("AE.BAT")) << way.name;
     EXPECT_FALSE(dir.Exists("AE.BAT.new")) << way.name;
     EXPECT_TRUE(testing_support::SameModes(program.Modes(), program.ModesAtStart())) << way.name;
+  }
+}
+
+// A request that comes once the files are done, while the program writes its lines on
+// standard error (held there by a pipe already full): the program still ends by it. After a
+// normal end the new AE.BAT stands, the old one in AE.BAK; after the break end the old one is
+// back.
+TEST(Signals, ARequestOnceTheFilesAreDoneStillEndsTheRunByIt) {
+  const std::string kOld = testing_support::DosLines({"PROMPT $N$G"}) + "\x1a";
+  const struct {
+    const char* what;
+    std::string keys;
+    std::string transcript_end;  // the last bytes, which come once the files are done
+    bool new_file;
+  } kCases[] = {
+      {"a new AE.BAT in place", "nnnn", "? no\n\n", true},
+      {"the break end", "nn", "*Break*\n", false},
+  };
+  for (const auto& c : kCases) {
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
+    dir.Write("AE.BAT", kOld);
+    testing_support::RunOptions options;
+    options.keys = c.keys;
+    options.signal_at_transcript_end = SIGTERM;
+    options.transcript_end = c.transcript_end;
+    options.deadline = std::chrono::seconds(30);
+    testing_support::RunResult run = testing_support::RunMorvantic(dir, options);
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.exit_status, 128 + SIGTERM) << c.what;
+    EXPECT_EQ(dir.Read("AE.BAT"),
+              c.new_file ? testing_support::WrittenFile({"ECHO OFF", "CLS"}) : kOld)
+        << c.what;
+    EXPECT_EQ(dir.Read("AE.BAK"), c.new_file ? std::optional(kOld) : std::nullopt) << c.what;
+    EXPECT_FALSE(dir.Exists("AE.BAT.new")) << c.what;
   }
 }
 

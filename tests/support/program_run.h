@@ -41,6 +41,11 @@ struct RunOptions {
   // Sent once the program has read every key; standard input then stays open, without its
   // end, until the program ends.
   int signal_once_keys_taken = 0;
+  // Sent once the transcript ends with `transcript_end`; standard error is meanwhile a pipe
+  // already full, which holds the program at its first line there, and what it then takes is
+  // read into `errors`.
+  int signal_at_transcript_end = 0;
+  std::string transcript_end{};
 };
 
 namespace program_run_detail {
@@ -48,6 +53,21 @@ namespace program_run_detail {
 inline void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Reads what is there; false once the other end is closed.
+// Fills a pipe's buffer through its write end; how many bytes it took.
+inline std::size_t Fill(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'x');
+  std::size_t filled = 0;
+  for (;;) {
+    ssize_t n = write(fd, block.data(), block.size());
+    if (n <= 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  fcntl(fd, F_SETFL, flags);  // the program's own writes find the pipe as a shell gives it
+  return filled;
+}
+
 inline bool Drain(int fd, std::string& into) {
   char buffer[65536];
   for (;;) {
@@ -69,6 +89,8 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
   using namespace program_run_detail;
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  const bool hold_errors = options.signal_at_transcript_end != 0;
+  const std::size_t held_errors = hold_errors ? Fill(err[1]) : 0;
   std::vector<std::string> words = {program};
   words.insert(words.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
@@ -114,7 +136,7 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
       break;
     }
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
-                     {err_open ? err[0] : -1, POLLIN, 0},
+                     {err_open && !(hold_errors && !signalled) ? err[0] : -1, POLLIN, 0},
                      {keys_fd, POLLOUT, 0}};
     // While the keys are still to be taken nothing else may wake the wait: look again soon.
     auto wait = held_keys_fd >= 0 && !signalled ? std::min<std::int64_t>(left.count(), 5)
@@ -142,7 +164,12 @@ inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
       kill(pid, options.signal_at_first_output);
       signalled = true;
     }
+    if (hold_errors && !signalled && result.transcript.ends_with(options.transcript_end)) {
+      kill(pid, options.signal_at_transcript_end);
+      signalled = true;
+    }
   }
+  result.errors.erase(0, std::min(held_errors, result.errors.size()));
   if (keys_fd >= 0) close(keys_fd);
   if (held_keys_fd >= 0) close(held_keys_fd);
   close(out[0]);
