@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,48 @@ TEST_F(TerminalDialogue, ResumeAndResizeRedrawTheScreen) {
   program.Type("y");
   EXPECT_EQ(program.WaitForExit(), 0);
   ExpectTerminalGivenBack(program);
+}
+
+// Suspended with Ctrl-Z under a shell's job control, continued in the background, then brought
+// to the foreground: the program takes the terminal only once it is its own again, and the key
+// typed then answers the question instead of being echoed on a cooked terminal.
+TEST_F(TerminalDialogue, TakenAgainInTheForegroundHoweverItGotThere) {
+  const struct {
+    const char* what;
+    std::function<void(PtyProgram&)> while_stopped;
+  } kWays[] = {
+      {"fg at once", [](PtyProgram&) {}},
+      {"bg, then fg", [](PtyProgram& p) { p.Background(); }},
+      {"a SIGCONT while stopped, then fg", [](PtyProgram& p) { p.Signal(SIGCONT); }},
+  };
+  const std::string kFirst = testing_support::RowOfQuestion(testing_support::kExampleQuestions[0]);
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.what);
+    CopyExampleOptions();
+    std::filesystem::remove(dir_.path() / "AE.BAT");
+    PtyProgram::Options options = OnTerminal();
+    options.as_a_job = true;
+    PtyProgram program(options);
+    ASSERT_TRUE(program.WaitForText(kFirst)) << program.screen().Dump();
+    const termios program_modes = program.Modes();
+
+    program.Type("\x1a");
+    ASSERT_TRUE(program.WaitForStop());
+    EXPECT_TRUE(SameModes(program.Modes(), program.ModesAtStart()));
+    way.while_stopped(program);
+    ASSERT_TRUE(program.WaitUntilIdle());  // what the continue asked of it is done
+    program.screen().Feed("\x1b[2J");
+    program.Foreground();
+
+    EXPECT_TRUE(program.WaitUntil([&](const VtermScreen& screen) { return screen.Shows(kFirst); }))
+        << program.screen().Dump();
+    EXPECT_TRUE(SameModes(program.Modes(), program_modes));
+    program.Type("n");
+    EXPECT_TRUE(program.WaitForText(kFirst + " no")) << program.screen().Dump();
+    program.Type("nn");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    ExpectTerminalGivenBack(program);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace testing_support {
 namespace {
@@ -21,6 +23,92 @@ namespace {
 // Variables of the test's own environment that the sanitizers and the loader need.
 constexpr const char* kPassedThrough[] = {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
                                           "LD_LIBRARY_PATH"};
+
+// The job shell's commands and answers, one byte each.
+constexpr char kBackground = 'b';
+constexpr char kForeground = 'f';
+constexpr char kDone = 'd';
+constexpr char kStopped = 's';
+
+int child_changed = -1;  // the job shell's pipe, written when its job changes state
+
+extern "C" void OnChildChanged(int) {
+  int saved_errno = errno;
+  [[maybe_unused]] ssize_t n = write(child_changed, "", 1);
+  errno = saved_errno;
+}
+
+// The program as its own process on the terminal `slave`, which is already the controlling
+// terminal of the calling process.
+[[noreturn]] void ExecProgram(int slave, const PtyProgram::Options& options, char** argv,
+                              char** envp) {
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  dup2(slave, STDERR_FILENO);
+  if (slave > STDERR_FILENO) close(slave);
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+  for (int signal_number : {SIGPIPE, SIGTTOU, SIGTTIN, SIGTSTP, SIGCHLD}) {
+    signal(signal_number, SIG_DFL);
+  }
+  const rlimit no_core{0, 0};  // a program ended by a crash signal leaves no core behind
+  setrlimit(RLIMIT_CORE, &no_core);
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+// A shell as far as job control goes: it leads the terminal's session, runs the program as a
+// job in a process group of its own in the foreground, takes the terminal back when the job
+// stops and answers `kStopped`, does `bg` and `fg` when told and answers `kDone`, and ends
+// with the job's status (128 + the signal that ended it). Its first answer is the job's pid.
+[[noreturn]] void RunJobShell(int slave, int commands, int answers,
+                              const PtyProgram::Options& options, char** argv, char** envp) {
+  for (int signal_number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(signal_number, SIG_IGN);
+  int changed[2];
+  if (pipe2(changed, O_NONBLOCK | O_CLOEXEC) != 0) _exit(125);
+  child_changed = changed[1];
+  struct sigaction on_child {};
+  on_child.sa_handler = OnChildChanged;
+  sigemptyset(&on_child.sa_mask);
+  on_child.sa_flags = SA_RESTART;
+  sigaction(SIGCHLD, &on_child, nullptr);
+  pid_t job = fork();
+  if (job == 0) {
+    close(commands);
+    close(answers);
+    setpgid(0, 0);
+    tcsetpgrp(slave, getpgrp());  // as the shell does too: whichever comes first
+    ExecProgram(slave, options, argv, envp);
+  }
+  setpgid(job, job);
+  tcsetpgrp(slave, job);
+  [[maybe_unused]] ssize_t told = write(answers, &job, sizeof job);
+  for (;;) {
+    pollfd waits[2] = {{commands, POLLIN, 0}, {changed[0], POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0) continue;
+    if (waits[1].revents != 0) {
+      char bytes[16];
+      while (read(changed[0], bytes, sizeof bytes) > 0) {
+      }
+      int status = 0;
+      pid_t seen = 0;
+      while ((seen = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
+        if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) _exit(128 + WTERMSIG(status));
+        if (WIFSTOPPED(status)) {
+          tcsetpgrp(slave, getpgrp());
+          told = write(answers, &kStopped, 1);
+        }
+      }
+    }
+    if (waits[0].revents != 0) {
+      char command = 0;
+      if (read(commands, &command, 1) != 1) _exit(124);  // the test has gone
+      if (command == kForeground) tcsetpgrp(slave, job);
+      kill(-job, SIGCONT);
+      told = write(answers, &kDone, 1);
+    }
+  }
+}
 
 }  // namespace
 
@@ -48,31 +136,40 @@ PtyProgram::PtyProgram(const Options& options) : screen_(options.rows, options.c
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  int commands[2] = {-1, -1};
+  int answers[2] = {-1, -1};
+  if (options.as_a_job && (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0)) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_ = fork();
   if (pid_ == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, STDIN_FILENO);
-    dup2(slave_, STDOUT_FILENO);
-    dup2(slave_, STDERR_FILENO);
     close(master_);
-    close(slave_);
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-    signal(SIGPIPE, SIG_DFL);
-    const rlimit no_core{0, 0};  // a program ended by a crash signal leaves no core behind
-    setrlimit(RLIMIT_CORE, &no_core);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    if (!options.as_a_job) ExecProgram(slave_, options, argv.data(), envp.data());
+    close(commands[1]);
+    close(answers[0]);
+    RunJobShell(slave_, commands[0], answers[1], options, argv.data(), envp.data());
+  }
+  if (options.as_a_job) {
+    close(commands[0]);
+    close(answers[1]);
+    to_shell_ = commands[1];
+    from_shell_ = answers[0];
+    if (read(from_shell_, &job_, sizeof job_) != sizeof job_) job_ = -1;
   }
 }
 
 PtyProgram::~PtyProgram() {
   if (pid_ > 0 && !exited_) {
+    if (job_ > 0) kill(job_, SIGKILL);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  if (to_shell_ >= 0) close(to_shell_);
+  if (from_shell_ >= 0) close(from_shell_);
 }
 
 void PtyProgram::Type(std::string_view bytes) {
@@ -143,7 +240,40 @@ void PtyProgram::Resize(int rows, int cols) {
 }
 
 void PtyProgram::Signal(int signal_number) {
-  if (pid_ > 0 && !exited_) kill(pid_, signal_number);
+  if (pid_ > 0 && !exited_) kill(job_ > 0 ? job_ : pid_, signal_number);
+}
+
+bool PtyProgram::AskShell(char command, char answer) {
+  if (command != 0 && write(to_shell_, &command, 1) != 1) return false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    pollfd answered{from_shell_, POLLIN, 0};
+    if (poll(&answered, 1, 10) > 0) {
+      char got = 0;
+      if (read(from_shell_, &got, 1) != 1) return false;
+      if (got == answer) return true;
+    }
+    Pump(std::chrono::milliseconds(0));  // the program's output must not hold it
+    if (exited_ || std::chrono::steady_clock::now() > deadline) return false;
+  }
+}
+
+bool PtyProgram::WaitForStop() { return AskShell(0, kStopped); }
+void PtyProgram::Background() { AskShell(kBackground, kDone); }
+void PtyProgram::Foreground() { AskShell(kForeground, kDone); }
+
+bool PtyProgram::WaitUntilIdle() {
+  const std::string stat_path = "/proc/" + std::to_string(job_ > 0 ? job_ : pid_) + "/stat";
+  return WaitUntil([&](const VtermScreen&) {
+    std::ifstream stat(stat_path);
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command's name, which is in parentheses.
+    std::size_t name_end = line.rfind(')');
+    char state = name_end == std::string::npos || name_end + 2 >= line.size() ? 'R'
+                                                                              : line[name_end + 2];
+    return state == 'S' || state == 'T' || state == 't';
+  });
 }
 
 void PtyProgram::HangUp() {

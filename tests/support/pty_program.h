@@ -26,6 +26,10 @@ class PtyProgram {
     std::vector<std::string> environment;  // e.g. "TERM=xterm-256color", "LANG=C.UTF-8"
     int rows = 25;
     int cols = 80;
+    // The program a job of a small shell of the test's own, which leads the terminal's
+    // session: the program in a process group of its own, in the foreground at first, moved
+    // as a shell's `bg` and `fg` move it, and the terminal taken back whenever it stops.
+    bool as_a_job = false;
   };
 
   explicit PtyProgram(const Options& options);
@@ -48,6 +52,17 @@ class PtyProgram {
   void Resize(int rows, int cols);
   /// Sends a signal to the program.
   void Signal(int signal_number);
+
+  /// For a program run as a job: waits until it has stopped and the shell has the terminal
+  /// again; false when the time runs out.
+  bool WaitForStop();
+  /// For a program run as a job: the shell's `bg`, a continue with the terminal kept, and its
+  /// `fg`, the terminal given to the program and then a continue; each returns once done.
+  void Background();
+  void Foreground();
+  /// Waits until the program is asleep or stopped, so that it has done what the signals it was
+  /// sent asked of it; false when the time runs out.
+  bool WaitUntilIdle();
   /// Closes the terminal's master side, as a terminal window that is closed does.
   void HangUp();
 
@@ -63,10 +78,15 @@ class PtyProgram {
  private:
   /// Reads what is there, waiting up to `wait`; notes the program's end.
   void Pump(std::chrono::milliseconds wait);
+  /// Tells the shell to do `command` and waits until it answers `answer`.
+  bool AskShell(char command, char answer);
 
   int master_ = -1;
   int slave_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;  // the process waited for: the program, or the shell of its job
+  pid_t job_ = -1;  // the program run as a job
+  int to_shell_ = -1;
+  int from_shell_ = -1;
   bool exited_ = false;
   int status_ = -1;
   termios modes_at_start_{};

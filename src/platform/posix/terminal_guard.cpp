@@ -2,7 +2,10 @@
 // read it are blocked: the handler then writes the leave string with write(2) and restores the
 // line modes with tcsetattr, both async-signal-safe, and raises the signal again with its
 // default action. Suspend, resume and resize only set flags here; the program services them at
-// its events and while it waits for a key, between two writes to the terminal.
+// its events and while it waits for a key, between two writes to the terminal. Once continued
+// the program takes the terminal again only when it is in the foreground: a job continued in
+// the background (`bg`, or a SIGCONT while it was stopped) leaves the terminal to the shell
+// until `fg`, and reads no key meanwhile.
 #include "platform/posix/terminal_guard.h"
 
 #include <termios.h>
@@ -107,7 +110,7 @@ class BlockedSignals {
   sigset_t before_{};
 };
 
-void SetLineModes(int fd) {
+bool SetLineModes(int fd) {
   termios modes = record.saved;
   modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | PARMRK);
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
@@ -118,7 +121,15 @@ void SetLineModes(int fd) {
   modes.c_cc[VSUSP] = 26;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
-  tcsetattr(fd, TCSANOW, &modes);  // never TCSAFLUSH: it would discard keys typed ahead
+  return tcsetattr(fd, TCSANOW, &modes) == 0;  // never TCSAFLUSH: it discards keys typed ahead
+}
+
+// Whether the program's process group has the terminal: only then may it set the modes (a
+// job in the background is stopped for it, or the call fails once it is continued) and are
+// the keys typed there its own. A terminal of another session has no say.
+bool InForeground(int fd) {
+  pid_t foreground = tcgetpgrp(fd);
+  return foreground < 0 || foreground == getpgrp();
 }
 
 void CopyLeave(std::string_view leave) {
@@ -172,34 +183,38 @@ void TerminalGuard::SetLeave(std::string_view leave) {
 }
 
 bool TerminalGuard::Pending() const {
-  return suspend_requested.load() || resumed.load() || resized.load();
+  return away_ || suspend_requested.load() || resumed.load() || resized.load();
 }
 
-void TerminalGuard::Enter() {
-  if (record.input_fd >= 0) SetLineModes(record.input_fd);
+bool TerminalGuard::Enter() {
+  int fd = record.input_fd >= 0 ? record.input_fd : record.display_fd;
+  if (fd >= 0 && !InForeground(fd)) return false;
+  if (record.input_fd >= 0 && !SetLineModes(record.input_fd)) return false;
   if (record.display_fd >= 0) WriteAll(record.display_fd, enter_.data(), enter_.size());
+  return true;
 }
 
 void TerminalGuard::ServiceSignals() {
   if (!taken_ || servicing_ || !Pending()) return;
   servicing_ = true;
-  bool redraw = false;
   if (suspend_requested.exchange(false)) {
     RestoreTerminal();
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);  // stops here; continues when the shell resumes the program
     Install(SIGTSTP, OnSessionSignal);
-    Enter();
-    resumed.store(false);
-    redraw = true;
+    away_ = true;
   }
-  if (resumed.exchange(false)) {  // stopped and continued from outside: the modes may be gone
-    Enter();
+  // Continued, by the shell or from outside: the modes may be gone. A job continued in the
+  // background stays away from the terminal until it is brought to the foreground.
+  if (resumed.exchange(false)) away_ = true;
+  bool redraw = false;
+  if (away_ && Enter()) {
+    away_ = false;
     redraw = true;
   }
   if (resized.exchange(false)) redraw = true;
   servicing_ = false;
-  if (redraw && redraw_) redraw_();
+  if (redraw && !away_ && redraw_) redraw_();
 }
 
 void TerminalGuard::Release() {
@@ -216,6 +231,7 @@ void TerminalGuard::Release() {
   resumed.store(false);
   resized.store(false);
   taken_ = false;
+  away_ = false;
   redraw_ = nullptr;
 }
 

@@ -29,20 +29,27 @@ class TerminalGuard {
   /// Called after a resume or a resize: the display must be drawn anew.
   void OnRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
-  /// A suspend, a resume or a resize waits to be serviced.
+  /// A suspend, a resume or a resize waits to be serviced, or the terminal to be taken again.
   bool Pending() const;
-  /// Services them; a suspend stops the program here until it is continued.
+  /// Services them; a suspend stops the program here until it is continued. Once continued,
+  /// the terminal is taken again (its modes set, the display entered and redrawn) as soon as
+  /// the program is in the foreground; until then it stays away from it.
   void ServiceSignals();
+  /// Continued in the background: the terminal is the shell's until the program is brought to
+  /// the foreground, and no key typed there is the program's.
+  bool Away() const { return away_; }
   /// Gives the terminal back: the display's leave string, the line modes as they were.
   void Release();
 
  private:
   void InstallHandlers();
-  void Enter();
+  /// Takes the terminal again, if the program has it: false while it is in the background.
+  bool Enter();
 
   std::string enter_;
   bool taken_ = false;
   bool servicing_ = false;
+  bool away_ = false;
   std::function<void()> redraw_;
 };
 

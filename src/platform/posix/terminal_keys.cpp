@@ -39,6 +39,13 @@ TerminalKeys::Read TerminalKeys::ReadByte(int timeout_ms) {
 KeyEvent TerminalKeys::Next(bool block) {
   for (;;) {
     guard_->ServiceSignals();
+    if (guard_->Away()) {
+      // In the background the keys typed are the shell's, and a read would stop the program.
+      // `fg` continues it with a signal, which wakes this wait; a shell that gives the
+      // terminal only after that signal is seen at the next look.
+      if (block) PollInput(-1, kForegroundLookMs);
+      return {KeyEvent::Kind::kNone, {}};
+    }
     if (std::optional<std::string> key = decoder_.Take()) return {KeyEvent::Kind::kKey, *key};
     if (ended_) {
       if (!decoder_.Holding()) return {KeyEvent::Kind::kEnded, {}};

@@ -16,6 +16,8 @@ class TerminalKeys : public console::KeySource {
  public:
   /// An Esc with nothing behind it for this long is the Esc key itself.
   static constexpr std::chrono::milliseconds kEscapeWait{50};
+  /// How often a program continued in the background looks whether it has the terminal again.
+  static constexpr int kForegroundLookMs = 100;
 
   /// Takes the terminal's line modes through `guard`; the Esc wait is measured on `clock`.
   TerminalKeys(int fd, KeyDecoder decoder, TerminalGuard& guard, console::Clock& clock);
