@@ -49,8 +49,8 @@ struct End {
   std::function<void(FakeHostFile&, testing_support::HookedKeys&, std::size_t)> setup;
   std::vector<std::string> answers;  // the keys for the questions
   int status;
-  bool written;          // the new AE.BAT took the name
-  int end_signal = 0;    // the host's request the run ends by, when it is one
+  bool written;             // the new AE.BAT took the name
+  int end_signal = 0;       // the host's request the run ends by, when it is one
   bool in_the_way = false;  // a leftover AE.BAT.new that is no file refused the create
 };
 

@@ -294,7 +294,8 @@ TEST(ANewFileThatIsGone, IsReportedAtItsRenameAndTheOldFileComesBack) {
   PtyProgram program(options);
   ASSERT_TRUE(program.WaitForText("Do you wish to run")) << program.screen().Dump();
   program.Type("nnn");
-  ASSERT_TRUE(program.WaitForText(testing_support::RowOfQuestion(testing_support::kExampleQuestions[2])))
+  ASSERT_TRUE(
+      program.WaitForText(testing_support::RowOfQuestion(testing_support::kExampleQuestions[2])))
       << program.screen().Dump();
   fs::remove(dir.path() / "AE.BAT.new");
   program.Type("n");

@@ -270,8 +270,8 @@ bool PtyProgram::WaitUntilIdle() {
     std::getline(stat, line);
     // The state follows the command's name, which is in parentheses.
     std::size_t name_end = line.rfind(')');
-    char state = name_end == std::string::npos || name_end + 2 >= line.size() ? 'R'
-                                                                              : line[name_end + 2];
+    char state =
+        name_end == std::string::npos || name_end + 2 >= line.size() ? 'R' : line[name_end + 2];
     return state == 'S' || state == 'T' || state == 't';
   });
 }

@@ -30,8 +30,9 @@ void RestoreSignalHandlers();
 
 /// `poll` for one descriptor (-1: none, the wake-up alone) to be readable within `timeout_ms`
 /// (-1: no limit), woken by any handled signal even when it came just before the wait began,
-/// so a flag set by a signal is never left unseen while the program waits. As `poll`: 1 readable, 0 timed out, -1 with
-/// errno EINTR when a signal woke it (or another errno on failure).
+/// so a flag set by a signal is never left unseen while the program waits. As `poll`: 1
+/// readable, 0 timed out, -1 with errno EINTR when a signal woke it (or another errno on
+/// failure).
 int PollInput(int fd, int timeout_ms);
 
 }  // namespace platform
