@@ -13,8 +13,11 @@
 
 #include "check/layout.h"
 #include "console/code_page.h"
+#include "console/grid.h"
 #include "dialogue/options_file.h"
+#include "dialogue/step_names.h"
 #include "dialogue/steps.h"
+#include "dialogue/yes_no_prompt.h"
 #include "errortrap/trap.h"
 #include "run/escaped_text.h"
 #include "textfile/host_file.h"
@@ -26,8 +29,6 @@ namespace {
 using errortrap::ErrorCode;
 using textfile::Completion;
 
-constexpr std::size_t kScreenWidth = 80;
-constexpr std::size_t kAnswerWidth = 3;  // "Yes": the key typed and "es" behind the question
 constexpr std::size_t kLongestCommandLine = 127;  // what DOS takes on one command line
 constexpr std::size_t kLettersNamed = 6;
 constexpr std::size_t kMostTokens = 2000;  // beyond this, no causes are sought
@@ -224,7 +225,7 @@ class Diagnoser {
 
 Findings Diagnoser::Run() {
   Findings out;
-  if (end_.failure && end_.step.value == 2580) {
+  if (end_.failure && end_.step == dialogue::kOpenOptions.line()) {
     FindFailure();
   } else {
     for (std::size_t at = 0; at < items_.size(); ++at) {
@@ -380,12 +381,15 @@ void Diagnoser::FindInString(std::size_t at) {
              " characters long, more than the 127 of a DOS command line: DOS would cut it");
   }
   std::size_t question = Question(value).size();
-  if (item.role == Role::kName && question + kAnswerWidth > kScreenWidth) {
+  // The answer behind the question: the key typed, and the prompt's completion of a yes.
+  std::size_t answer = 1 + dialogue::kYesCompletion.size();
+  if (item.role == Role::kName && question + answer > std::size_t{console::kMaxWidth}) {
     Warn(Sort::kContent, at,
          "the question of option " + std::to_string(item.option) + " is " +
              std::to_string(question) +
              " characters: with its answer behind it (\"Yes\") it is longer than a screen row "
-             "of 80, so the answer wraps");
+             "of " +
+             std::to_string(console::kMaxWidth) + ", so the answer wraps");
   }
 }
 
@@ -505,8 +509,8 @@ std::string Diagnoser::Awaited(errortrap::LineNumber step) const {
     }
     if (item.role == Role::kCommandLine) ++lines;
   }
-  if (step.value == 2610) return "the number of options";
-  if (step.value == 2640) return RoleName(Role::kName, names + 1, 0);
+  if (step == dialogue::kStartBatchFile.line()) return "the number of options";
+  if (step == dialogue::kReadOptionNames.line()) return RoleName(Role::kName, names + 1, 0);
   if (group > 0 && lines < announced) {
     return RoleName(Role::kCommandLine, group, lines + 1) + " (of " + std::to_string(announced) +
            ")";
@@ -530,7 +534,7 @@ void Diagnoser::FindFailure() {
   for (const Item& it : items_) {
     if (it.role != Role::kUnread) last = &it;
   }
-  if (end_.step.value == 2580) {
+  if (end_.step == dialogue::kOpenOptions.line()) {
     if (code == errortrap::kFileNotFound) {
       failure.what = "the file does not exist";
       consequence = "the run ends with its fatal stop, \"Fatal Error. File " +

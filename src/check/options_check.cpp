@@ -14,6 +14,7 @@
 #include "check/read_only_host.h"
 #include "console/code_page.h"
 #include "dialogue/options_file.h"
+#include "dialogue/step_names.h"
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
 #include "run/escaped_text.h"
@@ -57,7 +58,7 @@ class Checker {
   ReadOnlyHost host_;
   Reading reading_{true};
   dialogue::DialogueState state_;
-  std::uint16_t step_ = 0;
+  errortrap::LineNumber step_;
   bool complete_ = false;
   std::optional<ErrorCode> failure_;
   std::string host_reason_;
@@ -88,7 +89,7 @@ CheckReport Checker::Run(bool colour) {
     }
   }
   end.failure = failure_;
-  end.step = errortrap::LineNumber{step_};
+  end.step = step_;
   end.host_reason = host_reason_;
   end.looked_past = complete_;
   Findings findings = Diagnose(reading_, end, name_);
@@ -110,14 +111,14 @@ CheckReport Checker::Run(bool colour) {
 }
 
 void Checker::ReadQuestionnaire() {
-  step_ = 2580;
+  step_ = dialogue::kOpenOptions.line();
   dialogue::OpenOptionsFile(file_name_);
-  step_ = 2610;
+  step_ = dialogue::kStartBatchFile.line();
   state_.option_count = dialogue::ReadCount();
   std::int16_t count = state_.option_count;
   std::string options = count <= 0 ? "no options" : Counted(count, "option", "options");
   rows_.push_back({name_ + ": " + options + "\n", std::nullopt, ""});
-  step_ = 2640;
+  step_ = dialogue::kReadOptionNames.line();
   dialogue::ReadItemsInto(state_.option_names, count, state_.option_index);
   for (int option = 1; option <= count; ++option) {
     const std::string& option_name =
@@ -125,7 +126,7 @@ void Checker::ReadQuestionnaire() {
     rows_.push_back({"option " + std::to_string(option) + ": " +
                          console::GlyphsUtf8(Question(option_name)) + "\n",
                      std::nullopt, ""});
-    step_ = 2740;
+    step_ = dialogue::kReadCommandLines.line();
     state_.command_count = dialogue::ReadCount();
     dialogue::ReadItemsInto(state_.command_lines, state_.command_count, state_.command_index);
     ListCommandLines();
@@ -196,7 +197,8 @@ RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber s
   ReadingEnd end;
   bool from_the_file = code == errortrap::kInputPastEnd || code == errortrap::kOverflow ||
                        code == errortrap::kSubscriptOutOfRange;
-  if (from_the_file && step.value >= 2610 && step.value <= 2740) {
+  if (from_the_file && step.value >= dialogue::kStartBatchFile.line().value &&
+      step.value <= dialogue::kReadCommandLines.line().value) {
     end.failure = code;
     end.step = step;
   }

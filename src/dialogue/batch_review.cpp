@@ -31,7 +31,7 @@ Next OpenOldBatchFile(DialogueState& state) {
 }
 
 Next CheckForEmptyFile(DialogueState& state) {
-  if (!textfile::AtEnd(kBatchSlot)) return Next::JumpTo(2340);
+  if (!textfile::AtEnd(kBatchSlot)) return Next::JumpTo(kColorFoundHeading);
   // An empty file holds nothing worth keeping, so it is deleted rather than backed up; but
   // one whose text ends at once and yet holds data behind that end is somebody's, and is
   // kept as the backup as a declined file is.
@@ -44,7 +44,7 @@ Next CheckForEmptyFile(DialogueState& state) {
   }
   SetColor(6);
   PrintLine("No data was found in the old version of the AUTOEXEC file.");
-  return Next::JumpTo(2250);
+  return Next::JumpTo(kStartSetUpMessage);
 }
 
 Next ColorNoOldVersion(DialogueState&) {
@@ -75,7 +75,7 @@ Next EndSetUpMessage(DialogueState&) {
 
 Next CreateBatchFile(DialogueState& state) {
   textfile::OpenForOutput(kBatchSlot, state.batch_file_name);
-  return Next::JumpTo(2550);
+  return Next::JumpTo(kInstallSecondHandler);
 }
 
 Next ColorFoundHeading(DialogueState&) {
@@ -138,11 +138,11 @@ Next AskReviewQuestion(DialogueState&) {
   return Next::InOrder();
 }
 
-Next AwaitReviewAnswer(DialogueState&) { return Next::Call(2960); }
+Next AwaitReviewAnswer(DialogueState&) { return Next::Call(kAskYesNo); }
 
 Next CheckReviewAnswer(DialogueState& state) {
   SetColor(2);
-  if (state.answer_rejected != 0) return Next::JumpTo(2450);
+  if (state.answer_rejected != 0) return Next::JumpTo(kColorReviewQuestion);
   return Next::InOrder();
 }
 
@@ -162,7 +162,7 @@ Next KeepOrPutAside(DialogueState& state) {
   // failure is reported.
   textfile::BackUpFile(state.batch_file_name, kBackupFileName);
   state.backed_up = true;
-  return Next::JumpTo(2300);
+  return Next::JumpTo(kCreateBatchFile);
 }
 
 }  // namespace dialogue

@@ -17,7 +17,7 @@ using console::SetColor;
 using errortrap::TheTrap;
 
 Next FirstHandler(DialogueState&) {
-  if (TheTrap().LastErrorCode() == errortrap::kFileNotFound) return ResumeAt(2210);
+  if (TheTrap().LastErrorCode() == errortrap::kFileNotFound) return ResumeAt(kColorNoOldVersion);
   return Next::InOrder();
 }
 
@@ -25,7 +25,7 @@ Next FirstHandler(DialogueState&) {
 // file: it gets the general report, with the host's reason beside it.
 Next SecondHandler(DialogueState&) {
   if (TheTrap().LastErrorCode() != errortrap::kFileNotFound ||
-      TheTrap().LastErrorLine().value != kOpenOptionsStep) {
+      TheTrap().LastErrorLine() != kOpenOptions.line()) {
     return Next::InOrder();
   }
   run::ForgetFailure();  // the fatal message names the file and the reason itself

@@ -8,11 +8,11 @@
 /// general error report, which names the error number and the step it arose in.
 namespace dialogue {
 
-Next FirstHandler(DialogueState& state);         // 3130
-Next SecondHandler(DialogueState& state);        // 3140
-Next ShowErrorHeading(DialogueState& state);     // 3150
-Next ShowErrorNumbers(DialogueState& state);     // 3160
-Next ShowErrorAdvice(DialogueState& state);      // 3170
-Next EndAfterErrorReport(DialogueState& state);  // 3180
+Next FirstHandler(DialogueState& state);
+Next SecondHandler(DialogueState& state);
+Next ShowErrorHeading(DialogueState& state);
+Next ShowErrorNumbers(DialogueState& state);
+Next ShowErrorAdvice(DialogueState& state);
+Next EndAfterErrorReport(DialogueState& state);
 
 }  // namespace dialogue

@@ -1,7 +1,6 @@
 #include "dialogue/main_flow.h"
 
 #include "console/console.h"
-#include "errortrap/trap.h"
 
 namespace dialogue {
 
@@ -44,7 +43,7 @@ Next NameBatchFile(DialogueState& state) {
 }
 
 Next InstallFirstHandler(DialogueState&) {
-  errortrap::TheTrap().SetHandler(errortrap::LineNumber{3130});
+  SetHandler(kFirstHandler);
   return Next::InOrder();
 }
 

@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "dialogue/main_flow.h"
 #include "dialogue/options_file.h"
-#include "errortrap/trap.h"
 #include "textfile/slots.h"
 
 namespace dialogue {
@@ -22,7 +21,7 @@ void WriteBatchLine(DialogueState& state, std::string_view line) {
 }  // namespace
 
 Next InstallSecondHandler(DialogueState&) {
-  errortrap::TheTrap().SetHandler(errortrap::LineNumber{3140});
+  SetHandler(kSecondHandler);
   return Next::InOrder();
 }
 
@@ -45,7 +44,7 @@ Next ReadOptionNames(DialogueState& state) {
 Next StartOptionLoop(DialogueState& state) {
   state.option_passes = state.option_count;
   state.option_index = 1;
-  if (state.option_index > state.option_passes) return Next::JumpTo(2840);
+  if (state.option_index > state.option_passes) return Next::JumpTo(kFinishBatchFile);
   return Next::InOrder();
 }
 
@@ -56,11 +55,11 @@ Next AskOptionQuestion(DialogueState& state) {
   return Next::InOrder();
 }
 
-Next AwaitOptionAnswer(DialogueState&) { return Next::Call(2960); }
+Next AwaitOptionAnswer(DialogueState&) { return Next::Call(kAskYesNo); }
 
 Next CheckOptionAnswer(DialogueState& state) {
   console::SetColor(2);
-  if (state.answer_rejected != 0) return Next::JumpTo(2700);
+  if (state.answer_rejected != 0) return Next::JumpTo(kAskOptionQuestion);
   return Next::InOrder();
 }
 
@@ -83,7 +82,7 @@ Next WriteChosenLines(DialogueState& state) {
 Next NextOption(DialogueState& state) {
   // The passes are at most 50 (step 2640 refuses more names), so the index cannot overflow.
   ++state.option_index;
-  if (state.option_index <= state.option_passes) return Next::JumpTo(2700);
+  if (state.option_index <= state.option_passes) return Next::JumpTo(kAskOptionQuestion);
   return Next::InOrder();
 }
 

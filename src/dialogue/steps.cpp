@@ -27,76 +27,114 @@ using run::Ending;
 
 constexpr Step kSteps[] = {
     // The main flow.
-    {2010, SetUpScreen},
-    {2040, ShowTitle},
-    {2050, ShowFirstVersion},
-    {2060, ShowCurrentVersion},
-    {2070, EndBanner},
-    {2080, NameBatchFile},
-    {2110, InstallFirstHandler},
+    {kSetUpScreen, SetUpScreen},
+    {kShowTitle, ShowTitle},
+    {kShowFirstVersion, ShowFirstVersion},
+    {kShowCurrentVersion, ShowCurrentVersion},
+    {kEndBanner, EndBanner},
+    {kNameBatchFile, NameBatchFile},
+    {kInstallFirstHandler, InstallFirstHandler},
     // The review of an existing batch file.
-    {2140, OpenOldBatchFile},
-    {2180, CheckForEmptyFile},
-    {2210, ColorNoOldVersion},
-    {2220, ReportNoOldVersion},
-    {2250, StartSetUpMessage},
-    {2260, AnnounceQuestions},
-    {2270, EndSetUpMessage},
-    {2300, CreateBatchFile},
-    {2340, ColorFoundHeading},
-    {2350, ShowFoundHeading},
-    {2360, ShowFoundFileName},
-    {2370, ColorRules},
-    {2380, ShowTopRule},
-    {2390, ColorBatchLines},
-    {2400, ShowBatchLines},
-    {2410, ColorBottomRule},
-    {2420, ShowBottomRule},
-    {2450, ColorReviewQuestion},
-    {2460, AskReviewQuestion},
-    {2470, AwaitReviewAnswer},
-    {2470, CheckReviewAnswer},
-    {2520, KeepOrPutAside},
+    {kOpenOldBatchFile, OpenOldBatchFile},
+    {kCheckForEmptyFile, CheckForEmptyFile},
+    {kColorNoOldVersion, ColorNoOldVersion},
+    {kReportNoOldVersion, ReportNoOldVersion},
+    {kStartSetUpMessage, StartSetUpMessage},
+    {kAnnounceQuestions, AnnounceQuestions},
+    {kEndSetUpMessage, EndSetUpMessage},
+    {kCreateBatchFile, CreateBatchFile},
+    {kColorFoundHeading, ColorFoundHeading},
+    {kShowFoundHeading, ShowFoundHeading},
+    {kShowFoundFileName, ShowFoundFileName},
+    {kColorRules, ColorRules},
+    {kShowTopRule, ShowTopRule},
+    {kColorBatchLines, ColorBatchLines},
+    {kShowBatchLines, ShowBatchLines},
+    {kColorBottomRule, ColorBottomRule},
+    {kShowBottomRule, ShowBottomRule},
+    {kColorReviewQuestion, ColorReviewQuestion},
+    {kAskReviewQuestion, AskReviewQuestion},
+    {kReviewAnswer, AwaitReviewAnswer},
+    {kReviewAnswer, CheckReviewAnswer},
+    {kKeepOrPutAside, KeepOrPutAside},
     // The questionnaire and the writer of the new batch file.
-    {2550, InstallSecondHandler},
-    {2580, OpenOptions},
-    {2610, StartBatchFile},
-    {2640, ReadOptionNames},
-    {2670, StartOptionLoop},
-    {2700, AskOptionQuestion},
-    {2710, AwaitOptionAnswer},
-    {2710, CheckOptionAnswer},
-    {2740, ReadCommandLines},
-    {2780, WriteChosenLines},
-    {2810, NextOption},
-    {2840, FinishBatchFile},
+    {kInstallSecondHandler, InstallSecondHandler},
+    {kOpenOptions, OpenOptions},
+    {kStartBatchFile, StartBatchFile},
+    {kReadOptionNames, ReadOptionNames},
+    {kStartOptionLoop, StartOptionLoop},
+    {kAskOptionQuestion, AskOptionQuestion},
+    {kOptionAnswer, AwaitOptionAnswer},
+    {kOptionAnswer, CheckOptionAnswer},
+    {kReadCommandLines, ReadCommandLines},
+    {kWriteChosenLines, WriteChosenLines},
+    {kNextOption, NextOption},
+    {kFinishBatchFile, FinishBatchFile},
     // AskYesNo, the one subroutine.
-    {2960, AwaitAnswerKey},
-    {2990, CompleteYesOrNo},
-    {3030, EndRejectedAnswer},
-    {3040, ShowHowToAnswer},
-    {3050, AskForAnotherKey},
-    {3060, ReturnFromYesNo},
+    {kAskYesNo, AwaitAnswerKey},
+    {kCompleteYesOrNo, CompleteYesOrNo},
+    {kEndRejectedAnswer, EndRejectedAnswer},
+    {kShowHowToAnswer, ShowHowToAnswer},
+    {kAskForAnotherKey, AskForAnotherKey},
+    {kReturnFromYesNo, ReturnFromYesNo},
     // The handlers and their reports.
-    {3130, FirstHandler},
-    {3140, SecondHandler},
-    {3150, ShowErrorHeading},
-    {3160, ShowErrorNumbers},
-    {3170, ShowErrorAdvice},
-    {3180, EndAfterErrorReport},
+    {kFirstHandler, FirstHandler},
+    {kSecondHandler, SecondHandler},
+    {kShowErrorHeading, ShowErrorHeading},
+    {kShowErrorNumbers, ShowErrorNumbers},
+    {kShowErrorAdvice, ShowErrorAdvice},
+    {kEndAfterErrorReport, EndAfterErrorReport},
 };
-constexpr std::uint16_t kFirstStep = 2010;
+constexpr StepName kFirstStep = kSetUpScreen;
 
-std::optional<std::size_t> Find(std::span<const Step> steps, std::uint16_t line) {
+constexpr bool InTable(StepName name) {
+  for (const Step& step : kSteps) {
+    if (step.name == name) return true;
+  }
+  return false;
+}
+
+constexpr bool EveryNameInTable() {
+  for (StepName name : kNamedSteps) {
+    if (!InTable(name)) return false;
+  }
+  return true;
+}
+
+// Two names of one number would be two steps that report alike.
+constexpr bool NamesApart() {
+  for (std::size_t at = 0; at < std::size(kNamedSteps); ++at) {
+    for (std::size_t other = at + 1; other < std::size(kNamedSteps); ++other) {
+      if (kNamedSteps[at] == kNamedSteps[other]) return false;
+    }
+  }
+  return true;
+}
+
+constexpr bool EveryEntryNamed() {
+  for (const Step& step : kSteps) {
+    if (std::find(std::begin(kNamedSteps), std::end(kNamedSteps), step.name) ==
+        std::end(kNamedSteps)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(EveryNameInTable(), "a named step has no entry in the table of steps");
+static_assert(EveryEntryNamed(), "an entry of the table of steps is not in the list of names");
+static_assert(NamesApart(), "two step names share a number");
+
+std::optional<std::size_t> Find(std::span<const Step> steps, LineNumber line) {
   for (std::size_t at = 0; at < steps.size(); ++at) {
-    if (steps[at].line == line) return at;
+    if (steps[at].name.line() == line) return at;
   }
   return std::nullopt;
 }
 
-std::size_t IndexOf(std::span<const Step> steps, std::uint16_t line) {
-  std::optional<std::size_t> at = Find(steps, line);
-  // Only the dialogue's own constants name steps, so a miss is a fault of the table.
+std::size_t IndexOf(std::span<const Step> steps, StepName step) {
+  std::optional<std::size_t> at = Find(steps, step.line());
+  // A table of the dialogue holds every name; a miss is a fault of a table of a test's.
   if (!at) errortrap::RaiseError(errortrap::kInternalError);
   return *at;
 }
@@ -124,10 +162,12 @@ errortrap::Failure FailureOf(std::exception_ptr thrown) {
 
 }  // namespace
 
-Next ResumeAt(std::uint16_t line) {
+void SetHandler(StepName handler) { errortrap::TheTrap().SetHandler(handler.line()); }
+
+Next ResumeAt(StepName step) {
   errortrap::TheTrap().EndHandler();
   run::ForgetFailure();
-  return Next::JumpTo(line);
+  return Next::JumpTo(step);
 }
 
 Next EndProgram() { return Next::End(Ending::kNormal); }
@@ -137,9 +177,9 @@ Next StopProgram() {
   return Next::End(Ending::kAbnormal);
 }
 
-run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state) {
+run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState& state) {
   errortrap::Trap& trap = errortrap::TheTrap();
-  std::size_t at = Find(steps, first).value_or(steps.size());
+  std::size_t at = Find(steps, first.line()).value_or(steps.size());
   std::optional<std::size_t> return_to;
   for (;;) {
     try {
@@ -149,7 +189,7 @@ run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueS
         return run::RunEndSequence(Ending::kNormal);
       }
       const Step& step = steps[at];
-      trap.Enter(LineNumber{step.line});
+      trap.Enter(step.name.line());
       errortrap::CheckEndRequest();
       Next next = step.run(state);
       switch (next.kind()) {
@@ -157,11 +197,11 @@ run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueS
           ++at;
           break;
         case Next::Kind::kJumpTo:
-          at = IndexOf(steps, next.line());
+          at = IndexOf(steps, next.step());
           break;
         case Next::Kind::kCall:
           return_to = at + 1;
-          at = IndexOf(steps, next.line());
+          at = IndexOf(steps, next.step());
           break;
         case Next::Kind::kReturn:
           if (!return_to) errortrap::RaiseError(errortrap::kReturnWithoutGosub);
@@ -183,7 +223,7 @@ run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueS
       }
       const errortrap::Failure failure = FailureOf(std::current_exception());
       std::optional<LineNumber> handler = trap.Route(failure.code);
-      std::optional<std::size_t> handler_at = handler ? Find(steps, handler->value) : std::nullopt;
+      std::optional<std::size_t> handler_at = handler ? Find(steps, *handler) : std::nullopt;
       if (!handler_at) return EndUnhandled(failure);
       run::KeepFailure(failure, trap.LastErrorLine());
       return_to.reset();  // a failure abandons the subroutine: the handler never returns into it

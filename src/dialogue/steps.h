@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "dialogue/step_names.h"
 #include "run/program.h"
 #include "textfile/slots.h"
 
@@ -46,49 +47,52 @@ class Next {
 
   /// On to the next step of the table.
   static Next InOrder() { return Next(Kind::kInOrder); }
-  /// On to the step with this number.
-  static Next JumpTo(std::uint16_t line) { return Next(Kind::kJumpTo, line); }
+  /// On to the named step.
+  static Next JumpTo(StepName step) { return Next(Kind::kJumpTo, step); }
   /// Into the subroutine at this step; its return continues with the table entry after this one.
-  static Next Call(std::uint16_t line) { return Next(Kind::kCall, line); }
+  static Next Call(StepName step) { return Next(Kind::kCall, step); }
   /// Back from the subroutine.
   static Next Return() { return Next(Kind::kReturn); }
   /// The end sequence, after the step has printed what its way out prints.
-  static Next End(run::Ending ending) { return Next(Kind::kEnd, 0, ending); }
+  static Next End(run::Ending ending) { return Next(Kind::kEnd, StepName{0}, ending); }
 
   Kind kind() const { return kind_; }
-  std::uint16_t line() const { return line_; }
+  /// Where a jump or a call goes.
+  StepName step() const { return step_; }
   run::Ending ending() const { return ending_; }
 
  private:
-  explicit Next(Kind kind, std::uint16_t line = 0, run::Ending ending = run::Ending::kNormal)
-      : kind_(kind), line_(line), ending_(ending) {}
+  explicit Next(Kind kind, StepName step = StepName{0}, run::Ending ending = run::Ending::kNormal)
+      : kind_(kind), step_(step), ending_(ending) {}
 
   Kind kind_;
-  std::uint16_t line_;
+  StepName step_;
   run::Ending ending_;
 };
 
 using StepFunction = Next (*)(DialogueState&);
 
-/// One step: its number and what it does. A step whose operations go on after a subroutine
-/// call is two entries with the same number, so that the part after the return still
-/// reports the calling step.
+/// One step: its name and what it does. A step whose operations go on after a subroutine
+/// call is two entries with the same name, so that the part after the return still reports
+/// the calling step.
 struct Step {
-  std::uint16_t line;
-  StepFunction run;
+  StepName name;
+  StepFunction run = nullptr;
 };
 
-/// `ResumeAt`: ends the handler state (20 when no handler runs) and continues at `line`.
-Next ResumeAt(std::uint16_t line);
+/// `SetHandler`: the named step is the handler from the next failure on.
+void SetHandler(StepName handler);
+/// `ResumeAt`: ends the handler state (20 when no handler runs) and continues at `step`.
+Next ResumeAt(StepName step);
 /// `EndProgram`: the end sequence as a normal end.
 Next EndProgram();
 /// `StopProgram`: the stop message, then the end sequence as an abnormal end.
 Next StopProgram();
 
 /// Runs a table of steps from step `first` to one of its ends; returns what it ended with.
-run::RunEnd RunSteps(std::span<const Step> steps, std::uint16_t first, DialogueState& state);
+run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState& state);
 
-/// Runs the dialogue from step 2010 to one of its ends; returns what it ended with.
+/// Runs the dialogue from its first step to one of its ends; returns what it ended with.
 run::RunEnd RunDialogue(DialogueState& state);
 
 /// The program start, then the whole dialogue; returns what it ended with, with what a new

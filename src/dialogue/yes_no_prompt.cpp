@@ -23,12 +23,12 @@ Next AwaitAnswerKey(DialogueState& state) {
 Next CompleteYesOrNo(DialogueState& state) {
   if (state.answer == "Y" || state.answer == "y") {
     state.answer = "Y";
-    PrintLine("es");
+    PrintLine(kYesCompletion);
     return Next::Return();
   }
   if (state.answer == "N" || state.answer == "n") {
     state.answer = "N";
-    PrintLine("o");
+    PrintLine(kNoCompletion);
     return Next::Return();
   }
   return Next::InOrder();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "dialogue/steps.h"
 
 /// `AskYesNo`, the dialogue's one subroutine (steps 2960-3060): one key answers the question
@@ -8,11 +10,15 @@
 /// `answer_rejected` 1 for the caller to ask again.
 namespace dialogue {
 
-Next AwaitAnswerKey(DialogueState& state);     // 2960
-Next CompleteYesOrNo(DialogueState& state);    // 2990
-Next EndRejectedAnswer(DialogueState& state);  // 3030
-Next ShowHowToAnswer(DialogueState& state);    // 3040
-Next AskForAnotherKey(DialogueState& state);   // 3050
-Next ReturnFromYesNo(DialogueState& state);    // 3060
+/// What the prompt prints behind a Y or an N, so that the answer reads as the whole word.
+inline constexpr std::string_view kYesCompletion = "es";
+inline constexpr std::string_view kNoCompletion = "o";
+
+Next AwaitAnswerKey(DialogueState& state);
+Next CompleteYesOrNo(DialogueState& state);
+Next EndRejectedAnswer(DialogueState& state);
+Next ShowHowToAnswer(DialogueState& state);
+Next AskForAnotherKey(DialogueState& state);
+Next ReturnFromYesNo(DialogueState& state);
 
 }  // namespace dialogue

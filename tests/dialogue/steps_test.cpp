@@ -16,7 +16,18 @@ namespace {
 using dialogue::DialogueState;
 using dialogue::Next;
 using dialogue::Step;
+using dialogue::StepName;
 using errortrap::TheTrap;
+
+// The steps of the tables below.
+constexpr StepName kFirst{100};
+constexpr StepName kSecond{110};
+constexpr StepName kThird{120};
+constexpr StepName kNowhere{200};  // in no table
+constexpr StepName kSubroutine{500};
+constexpr StepName kSubroutineEnd{510};
+constexpr StepName kHandler{900};
+constexpr StepName kStopStep{3140};
 
 // What the handler saw, for the tests to read.
 struct Seen {
@@ -32,7 +43,7 @@ Next Print(DialogueState&) {
   return Next::InOrder();
 }
 Next InstallHandler(DialogueState&) {
-  TheTrap().SetHandler(errortrap::LineNumber{900});
+  dialogue::SetHandler(kHandler);
   return Next::InOrder();
 }
 Next FailInLastOperation(DialogueState&) {
@@ -40,7 +51,7 @@ Next FailInLastOperation(DialogueState&) {
   console::SetColor(32);  // the step's last operation
   return Next::InOrder();
 }
-Next CallSubroutine(DialogueState&) { return Next::Call(500); }
+Next CallSubroutine(DialogueState&) { return Next::Call(kSubroutine); }
 Next FailAfterReturn(DialogueState&) {
   Raise(61);
   return Next::InOrder();
@@ -51,7 +62,7 @@ Next SubroutineFails(DialogueState&) {
   return Next::Return();
 }
 Next SubroutineReturns(DialogueState&) { return Next::Return(); }
-Next ResumeWithoutFailure(DialogueState&) { return dialogue::ResumeAt(200); }
+Next ResumeWithoutFailure(DialogueState&) { return dialogue::ResumeAt(kNowhere); }
 Next RecordAndEnd(DialogueState&) {
   seen = {TheTrap().LastErrorCode().value, TheTrap().LastErrorLine().value};
   return dialogue::EndProgram();
@@ -66,7 +77,7 @@ Next BreakNow(DialogueState&) { errortrap::RaiseBreak(); }
 
 class StepRunner : public ::testing::Test {
  protected:
-  int Run(std::span<const Step> steps, std::uint16_t first) {
+  int Run(std::span<const Step> steps, StepName first) {
     seen = {};
     run::StartProgram({&front_end, &keys, &clock, &host});
     DialogueState state;
@@ -80,34 +91,42 @@ class StepRunner : public ::testing::Test {
 };
 
 TEST_F(StepRunner, FailureInTheLastOperationReportsItsOwnStep) {
-  const Step steps[] = {
-      {100, InstallHandler}, {110, FailInLastOperation}, {120, Print}, {900, RecordAndEnd}};
-  EXPECT_EQ(Run(steps, 100), 1);  // a normal end from inside a handler is still a failure's end
+  const Step steps[] = {{kFirst, InstallHandler},
+                        {kSecond, FailInLastOperation},
+                        {kThird, Print},
+                        {kHandler, RecordAndEnd}};
+  EXPECT_EQ(Run(steps, kFirst), 1);  // a normal end from inside a handler is still a failure's end
   EXPECT_EQ(seen.code, 5);
   EXPECT_EQ(seen.line, 110);
   EXPECT_EQ(front_end.transcript, "x\n");  // step 120 never ran
 }
 
 TEST_F(StepRunner, AfterTheSubroutineReturnsTheCallingStepIsCurrent) {
-  const Step steps[] = {{100, InstallHandler}, {110, CallSubroutine},    {110, FailAfterReturn},
-                        {500, SubroutineBody}, {510, SubroutineReturns}, {900, RecordAndEnd}};
-  Run(steps, 100);
+  const Step steps[] = {{kFirst, InstallHandler},
+                        {kSecond, CallSubroutine},
+                        {kSecond, FailAfterReturn},
+                        {kSubroutine, SubroutineBody},
+                        {kSubroutineEnd, SubroutineReturns},
+                        {kHandler, RecordAndEnd}};
+  Run(steps, kFirst);
   EXPECT_EQ(seen.code, 61);
   EXPECT_EQ(seen.line, 110);
 }
 
 TEST_F(StepRunner, InsideTheSubroutineItsOwnStepIsCurrent) {
-  const Step steps[] = {{100, InstallHandler}, {110, CallSubroutine},  {110, Print},
-                        {500, SubroutineBody}, {510, SubroutineFails}, {900, RecordAndEnd}};
-  Run(steps, 100);
+  const Step steps[] = {
+      {kFirst, InstallHandler},      {kSecond, CallSubroutine},         {kSecond, Print},
+      {kSubroutine, SubroutineBody}, {kSubroutineEnd, SubroutineFails}, {kHandler, RecordAndEnd}};
+  Run(steps, kFirst);
   EXPECT_EQ(seen.code, 62);
   EXPECT_EQ(seen.line, 510);
   EXPECT_EQ(front_end.transcript, "\n");  // the calling step's rest never ran
 }
 
 TEST_F(StepRunner, ResumeWithoutAFailureIsRoutedAsTwenty) {
-  const Step steps[] = {{100, InstallHandler}, {110, ResumeWithoutFailure}, {900, RecordAndEnd}};
-  Run(steps, 100);
+  const Step steps[] = {
+      {kFirst, InstallHandler}, {kSecond, ResumeWithoutFailure}, {kHandler, RecordAndEnd}};
+  Run(steps, kFirst);
   EXPECT_EQ(seen.code, 20);
   EXPECT_EQ(seen.line, 110);
 }
@@ -122,24 +141,27 @@ TEST_F(StepRunner, EachEndPrintsItsMessageAndGivesItsStatus) {
     std::string transcript;
   } kCases[] = {
       {"a failure in a handler ends with the trap's message",
-       {{100, InstallHandler}, {110, FailInLastOperation}, {900, RecordAndFail}},
+       {{kFirst, InstallHandler}, {kSecond, FailInLastOperation}, {kHandler, RecordAndFail}},
        1,
        "x\nDisk full in line 900\n\n"},
       {"a failure before any handler is unhandled",
-       {{100, Print}, {110, FailInLastOperation}},
+       {{kFirst, Print}, {kSecond, FailInLastOperation}},
        1,
        "ax\nIllegal function call in line 110\n\n"},
-      {"a stop names its step", {{100, Print}, {3140, Stop}}, 1, "a\nSTOP in line 3140\n\n"},
-      {"running past the last step is the normal end", {{100, Print}}, 0, "a\n"},
+      {"a stop names its step",
+       {{kFirst, Print}, {kStopStep, Stop}},
+       1,
+       "a\nSTOP in line 3140\n\n"},
+      {"running past the last step is the normal end", {{kFirst, Print}}, 0, "a\n"},
       {"running past the last step in a handler is no resume",
-       {{100, InstallHandler}, {110, FailInLastOperation}, {900, Print}},
+       {{kFirst, InstallHandler}, {kSecond, FailInLastOperation}, {kHandler, Print}},
        1,
        "xa\nNo RESUME in line 900\n\n"},
-      {"the break end prints *Break*", {{100, Print}, {110, BreakNow}}, 3, "a\n*Break*\n"},
+      {"the break end prints *Break*", {{kFirst, Print}, {kSecond, BreakNow}}, 3, "a\n*Break*\n"},
   };
   for (const auto& c : kCases) {
     front_end.transcript.clear();
-    EXPECT_EQ(Run(c.steps, 100), c.status) << c.what;
+    EXPECT_EQ(Run(c.steps, kFirst), c.status) << c.what;
     EXPECT_EQ(front_end.transcript, c.transcript) << c.what;
   }
 }

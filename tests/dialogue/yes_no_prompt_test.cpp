@@ -17,6 +17,11 @@ namespace {
 using dialogue::DialogueState;
 using dialogue::Next;
 using dialogue::Step;
+using dialogue::StepName;
+
+// The caller's own steps.
+constexpr StepName kAsk{100};
+constexpr StepName kAwait{110};
 using testing_support::RowsFrontEnd;
 
 // What the caller saw after each return of the prompt.
@@ -31,25 +36,25 @@ Next AskQuestion(DialogueState&) {
   console::PrintText("Q? ");
   return Next::InOrder();
 }
-Next CallPrompt(DialogueState&) { return Next::Call(2960); }
+Next CallPrompt(DialogueState&) { return Next::Call(dialogue::kAskYesNo); }
 Next CheckAnswer(DialogueState& state) {
   returned.push_back({state.answer, state.answer_rejected});
   console::SetColor(2);
-  if (state.answer_rejected != 0) return Next::JumpTo(100);
+  if (state.answer_rejected != 0) return Next::JumpTo(kAsk);
   return dialogue::EndProgram();
 }
 
 // A caller's retry loop around the prompt's own steps.
 constexpr Step kSteps[] = {
-    {100, AskQuestion},
-    {110, CallPrompt},
-    {110, CheckAnswer},
-    {2960, dialogue::AwaitAnswerKey},
-    {2990, dialogue::CompleteYesOrNo},
-    {3030, dialogue::EndRejectedAnswer},
-    {3040, dialogue::ShowHowToAnswer},
-    {3050, dialogue::AskForAnotherKey},
-    {3060, dialogue::ReturnFromYesNo},
+    {kAsk, AskQuestion},
+    {kAwait, CallPrompt},
+    {kAwait, CheckAnswer},
+    {dialogue::kAskYesNo, dialogue::AwaitAnswerKey},
+    {dialogue::kCompleteYesOrNo, dialogue::CompleteYesOrNo},
+    {dialogue::kEndRejectedAnswer, dialogue::EndRejectedAnswer},
+    {dialogue::kShowHowToAnswer, dialogue::ShowHowToAnswer},
+    {dialogue::kAskForAnotherKey, dialogue::AskForAnotherKey},
+    {dialogue::kReturnFromYesNo, dialogue::ReturnFromYesNo},
 };
 
 class YesNoPrompt : public ::testing::Test {
@@ -60,7 +65,7 @@ class YesNoPrompt : public ::testing::Test {
     keys.ends = true;  // a script that runs out ends with the break end instead of waiting
     run::StartProgram({&front_end, &keys, &clock, &host});
     DialogueState state;
-    return run::ExitStatusOf(dialogue::RunSteps(kSteps, 100, state));
+    return run::ExitStatusOf(dialogue::RunSteps(kSteps, kAsk, state));
   }
 
   RowsFrontEnd front_end;
