@@ -13,6 +13,7 @@
 namespace {
 
 using textfile::HostHandle;
+using textfile::HostResult;
 using textfile::Record;
 
 /// One read-only file in memory; everything but reading is refused.
@@ -20,15 +21,15 @@ class MemoryHost : public textfile::HostFile {
  public:
   explicit MemoryHost(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  std::string ReasonFor(textfile::Refusal) const override { return "Read-only memory"; }
-  textfile::Entry Look(std::string_view) override { return textfile::Entry::kWritable; }
-  HostHandle OpenExisting(std::string_view) override { return HostHandle{3}; }
-  HostHandle Create(std::string_view) override { Refuse(textfile::HostCall::kCreate); }
-  void Unlink(std::string_view) override {}
-  bool SameFile(std::string_view, std::string_view) override { return false; }
-  void Rename(std::string_view, std::string_view) override {}
-  void SyncDirectory(std::string_view) override {}
-  bool ReadRecord(HostHandle, std::uint32_t number, Record& record) override {
+  std::string ProtectedWords() const override { return "Read-only memory"; }
+  HostResult<textfile::Entry> Look(std::string_view) override { return textfile::Entry::kWritable; }
+  HostResult<HostHandle> OpenExisting(std::string_view) override { return HostHandle{3}; }
+  HostResult<HostHandle> Create(std::string_view) override { return Refusal(); }
+  HostResult<> Unlink(std::string_view) override { return {}; }
+  HostResult<bool> SameFile(std::string_view, std::string_view) override { return false; }
+  HostResult<> Rename(std::string_view, std::string_view) override { return {}; }
+  HostResult<> SyncDirectory(std::string_view) override { return {}; }
+  HostResult<bool> ReadRecord(HostHandle, std::uint32_t number, Record& record) override {
     record.fill(0);
     std::size_t offset = std::size_t{number} * textfile::kRecordSize;
     if (offset >= bytes_.size()) return false;
@@ -36,19 +37,16 @@ class MemoryHost : public textfile::HostFile {
     std::memcpy(record.data(), bytes_.data() + offset, length);
     return true;
   }
-  void WriteRecord(HostHandle, std::uint32_t, const Record&) override {
-    Refuse(textfile::HostCall::kWrite);
-  }
-  void Sync(HostHandle) override {}
-  void Close(HostHandle) override {}
+  HostResult<> WriteRecord(HostHandle, std::uint32_t, const Record&) override { return Refusal(); }
+  HostResult<> Sync(HostHandle) override { return {}; }
+  HostResult<> Close(HostHandle) override { return {}; }
   void Drop(HostHandle) noexcept override {}
 
   std::size_t size() const { return bytes_.size(); }
 
  private:
-  [[noreturn]] void Refuse(textfile::HostCall call) const {
-    textfile::RaiseRefusal(errortrap::kDiskWriteProtect, call,
-                           ReasonFor(textfile::Refusal::kProtected), {});
+  textfile::HostFault Refusal() const {
+    return {textfile::HostFault::Kind::kRefused, ProtectedWords()};
   }
 
   std::string bytes_;

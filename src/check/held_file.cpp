@@ -3,35 +3,45 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "errortrap/trap.h"
-
 namespace check {
 namespace {
 
-// A call that only a run would make, never the check.
-[[noreturn]] void NotForTheCheck() { errortrap::RaiseError(errortrap::kInternalError); }
+using Kind = textfile::HostFault::Kind;
+
+constexpr const char kOnlyRead[] = "the file is only read";
 
 }  // namespace
 
-std::string HeldFile::ReasonFor(textfile::Refusal) const { NotForTheCheck(); }
+std::string HeldFile::ProtectedWords() const { return kOnlyRead; }
 
-textfile::Entry HeldFile::Look(std::string_view name) {
+textfile::HostResult<textfile::Entry> HeldFile::Look(std::string_view name) {
   return name == name_ ? textfile::Entry::kProtected : textfile::Entry::kMissing;
 }
 
-textfile::HostHandle HeldFile::OpenExisting(std::string_view name) {
-  if (name != name_) errortrap::RaiseError(errortrap::kFileNotFound);
+textfile::HostResult<textfile::HostHandle> HeldFile::OpenExisting(std::string_view name) {
+  if (name != name_) return textfile::HostFault{Kind::kMissing, "no such file is held"};
   return textfile::HostHandle{0};
 }
 
-textfile::HostHandle HeldFile::Create(std::string_view) { NotForTheCheck(); }
-void HeldFile::Unlink(std::string_view) { NotForTheCheck(); }
-void HeldFile::Rename(std::string_view, std::string_view) { NotForTheCheck(); }
-void HeldFile::WriteRecord(textfile::HostHandle, std::uint32_t, const textfile::Record&) {
-  NotForTheCheck();
+textfile::HostResult<textfile::HostHandle> HeldFile::Create(std::string_view) {
+  return textfile::HostFault{Kind::kRefused, kOnlyRead};
 }
 
-bool HeldFile::ReadRecord(textfile::HostHandle, std::uint32_t number, textfile::Record& record) {
+textfile::HostResult<> HeldFile::Unlink(std::string_view) {
+  return textfile::HostFault{Kind::kRefused, kOnlyRead};
+}
+
+textfile::HostResult<> HeldFile::Rename(std::string_view, std::string_view) {
+  return textfile::HostFault{Kind::kRefused, kOnlyRead};
+}
+
+textfile::HostResult<> HeldFile::WriteRecord(textfile::HostHandle, std::uint32_t,
+                                             const textfile::Record&) {
+  return textfile::HostFault{Kind::kRefused, kOnlyRead};
+}
+
+textfile::HostResult<bool> HeldFile::ReadRecord(textfile::HostHandle, std::uint32_t number,
+                                                textfile::Record& record) {
   record.fill(0);
   std::size_t offset = std::size_t{number} * textfile::kRecordSize;
   if (offset >= bytes_.size()) return false;

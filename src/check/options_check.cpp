@@ -173,12 +173,7 @@ bool Checker::TextBehindTheEnd() {
     }
     from = std::max<std::uint64_t>(from, kept.size());
     if (from - reading_.text_end()->offset > kLookPast) return false;
-    std::optional<textfile::Record> record;
-    try {
-      record = host_.ReadOn();
-    } catch (const errortrap::Failure&) {
-      return false;
-    }
+    std::optional<textfile::Record> record = host_.ReadOn();
     if (!record) return false;
     reading_.Extend({reinterpret_cast<const char*>(record->data()), record->size()});
   }

@@ -4,44 +4,47 @@
 
 namespace check {
 
-textfile::HostHandle ReadOnlyHost::OpenExisting(std::string_view name) {
-  handle_ = host_.OpenExisting(name);
-  return handle_;
+textfile::HostResult<textfile::HostHandle> ReadOnlyHost::OpenExisting(std::string_view name) {
+  textfile::HostResult<textfile::HostHandle> opened = host_.OpenExisting(name);
+  if (opened.done()) handle_ = *opened;
+  return opened;
 }
 
 // A check leaves the directory as it was.
-textfile::HostHandle ReadOnlyHost::Create(std::string_view name) {
-  Refuse(textfile::HostCall::kCreate, name);
+textfile::HostResult<textfile::HostHandle> ReadOnlyHost::Create(std::string_view) {
+  return Refusal();
 }
 
-void ReadOnlyHost::Unlink(std::string_view) {}
+textfile::HostResult<> ReadOnlyHost::Unlink(std::string_view) { return {}; }
 
-void ReadOnlyHost::Rename(std::string_view from, std::string_view to) {
-  Refuse(textfile::HostCall::kRename, from, to);
+textfile::HostResult<> ReadOnlyHost::Rename(std::string_view, std::string_view) {
+  return Refusal();
 }
 
-void ReadOnlyHost::WriteRecord(textfile::HostHandle, std::uint32_t, const textfile::Record&) {
-  Refuse(textfile::HostCall::kWrite, {});
+textfile::HostResult<> ReadOnlyHost::WriteRecord(textfile::HostHandle, std::uint32_t,
+                                                 const textfile::Record&) {
+  return Refusal();
 }
 
-void ReadOnlyHost::Refuse(textfile::HostCall call, std::string_view name,
-                          std::string_view to) const {
-  textfile::RaiseRefusal(errortrap::kDiskWriteProtect, call,
-                         host_.ReasonFor(textfile::Refusal::kProtected), name, to);
+textfile::HostFault ReadOnlyHost::Refusal() const {
+  return {textfile::HostFault::Kind::kRefused, host_.ProtectedWords()};
 }
 
-bool ReadOnlyHost::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
-                              textfile::Record& record) {
-  bool has_data = host_.ReadRecord(handle, number, record);
+textfile::HostResult<bool> ReadOnlyHost::ReadRecord(textfile::HostHandle handle,
+                                                    std::uint32_t number,
+                                                    textfile::Record& record) {
+  textfile::HostResult<bool> has_data = host_.ReadRecord(handle, number, record);
+  if (!has_data.done()) return has_data;
   next_record_ = std::max(next_record_, number + 1);
-  if (!has_data) ran_out_ = true;
+  if (!*has_data) ran_out_ = true;
   return has_data;
 }
 
 std::optional<textfile::Record> ReadOnlyHost::ReadOn() {
   if (ran_out_) return std::nullopt;
   textfile::Record record{};
-  if (!ReadRecord(handle_, next_record_, record)) return std::nullopt;
+  textfile::HostResult<bool> has_data = ReadRecord(handle_, next_record_, record);
+  if (!has_data.done() || !*has_data) return std::nullopt;
   return record;
 }
 

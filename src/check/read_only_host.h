@@ -16,34 +16,33 @@ class ReadOnlyHost : public textfile::HostFile {
  public:
   explicit ReadOnlyHost(textfile::HostFile& host) : host_(host) {}
 
-  std::string ReasonFor(textfile::Refusal refusal) const override {
-    return host_.ReasonFor(refusal);
+  std::string ProtectedWords() const override { return host_.ProtectedWords(); }
+  textfile::HostResult<textfile::Entry> Look(std::string_view name) override {
+    return host_.Look(name);
   }
-  textfile::Entry Look(std::string_view name) override { return host_.Look(name); }
-  textfile::HostHandle OpenExisting(std::string_view name) override;
-  textfile::HostHandle Create(std::string_view name) override;
-  void Unlink(std::string_view name) override;
-  bool SameFile(std::string_view name, std::string_view other) override {
+  textfile::HostResult<textfile::HostHandle> OpenExisting(std::string_view name) override;
+  textfile::HostResult<textfile::HostHandle> Create(std::string_view name) override;
+  textfile::HostResult<> Unlink(std::string_view name) override;
+  textfile::HostResult<bool> SameFile(std::string_view name, std::string_view other) override {
     return host_.SameFile(name, other);
   }
-  void Rename(std::string_view from, std::string_view to) override;
-  void SyncDirectory(std::string_view) override {}
-  bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
-                  textfile::Record& record) override;
-  void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
-                   const textfile::Record& record) override;
-  void Sync(textfile::HostHandle handle) override { host_.Sync(handle); }
-  void Close(textfile::HostHandle handle) override { host_.Close(handle); }
+  textfile::HostResult<> Rename(std::string_view from, std::string_view to) override;
+  textfile::HostResult<> SyncDirectory(std::string_view) override { return {}; }
+  textfile::HostResult<bool> ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                                        textfile::Record& record) override;
+  textfile::HostResult<> WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                                     const textfile::Record& record) override;
+  textfile::HostResult<> Sync(textfile::HostHandle handle) override { return host_.Sync(handle); }
+  textfile::HostResult<> Close(textfile::HostHandle handle) override { return host_.Close(handle); }
   void Drop(textfile::HostHandle handle) noexcept override { host_.Drop(handle); }
 
   /// The record after the last one read, while the file is still open; none once the file
-  /// holds no more.
+  /// holds no more, or cannot be read on.
   std::optional<textfile::Record> ReadOn();
 
  private:
-  // Refuses a call that would change the directory, as a protected file is refused.
-  [[noreturn]] void Refuse(textfile::HostCall call, std::string_view name,
-                           std::string_view to = {}) const;
+  // The refusal of a call that would change the directory, as a protected file is refused.
+  textfile::HostFault Refusal() const;
 
   textfile::HostFile& host_;
   textfile::HostHandle handle_;

@@ -18,12 +18,16 @@ class ReadAhead {
   /// Record `number` of the file, a short last record padded with zero bytes; false, with
   /// `record` all zero, when the file holds no data there. When the record is not held,
   /// `fill(into, count, offset)` reads the file from `offset`: as many of `count` bytes as it
-  /// holds there (0 at its end), raising its failure, which leaves nothing held.
+  /// holds there (0 at its end), or its fault, which leaves nothing held.
   template <class Fill>
-  bool ReadRecord(std::uint32_t number, textfile::Record& record, Fill fill) {
+  textfile::HostResult<bool> ReadRecord(std::uint32_t number, textfile::Record& record, Fill fill) {
     if (CopyWhole(number, record)) return true;
     const std::uint64_t offset = std::uint64_t{number} * textfile::kRecordSize;
-    if (!Holds(offset)) length_ = fill(Refill(offset), kSize, offset);
+    if (!Holds(offset)) {
+      textfile::HostResult<std::size_t> filled = fill(Refill(offset), kSize, offset);
+      if (!filled.done()) return filled.fault();
+      length_ = *filled;
+    }
     return CopyOut(offset, record);
   }
   /// As `ReadRecord` when the record is held whole, as every one but the last of a file is

@@ -6,15 +6,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "errortrap/error_code.h"
 #include "errortrap/trap.h"
 
 /// The host's file services, behind one small interface so that tests can put a
 /// fault-injecting host in its place. Names are looked up exactly as given, in the current
-/// directory. Every call raises its failure through the trap right where the host reported it,
-/// with the program's number (each host reads its own error numbers, by the rules of
-/// `NumberFor`) and the host's own words for it.
+/// directory. A host call says what happened, done or a `HostFault` with its class and the
+/// host's own words, and decides nothing: the file layer maps the class to the program's number
+/// and raises it, in one place (`RaiseFault`).
 namespace textfile {
 
 inline constexpr std::size_t kRecordSize = 128;
@@ -52,68 +53,104 @@ enum class HostCall {
   kDrop
 };
 
-/// A refusal that the file rules make where the host itself would go ahead: a name held by a
-/// protected file, which may not be replaced; a protected file in the way of a rename.
-enum class Refusal { kNameTaken, kProtected };
+/// A host call that failed, as the host tells it: the class of the failure, which decides the
+/// program's number, and the host's own words for it ("Permission denied").
+struct HostFault {
+  enum class Kind {
+    kMissing,         // no file of the name, or no directory on its way
+    kNameTaken,       // the name is another file's
+    kRefused,         // refused by permission, or the file is another process's
+    kNoSpace,         // no room: a full disk, a quota, a limit of the file's size
+    kBadName,         // no name of a file: a directory, a loop of links, a name too long
+    kNotAFile,        // a FIFO, a socket or a device
+    kWriteProtected,  // the disk takes no writes
+    kNotReady,        // no drive or no medium to answer
+    kMediaError,      // the drive failed
+    kOther,           // what the host has no class for
+  };
+  Kind kind = Kind::kOther;
+  std::string words;
+};
+
+/// The class of the fault of a name that leads to `what`: a directory is no name of a file.
+constexpr HostFault::Kind FaultKindOf(Special what) {
+  return what == Special::kDirectory ? HostFault::Kind::kBadName : HostFault::Kind::kNotAFile;
+}
+
+/// Nothing to tell but that the call was made.
+struct Done {};
+
+/// What a host call did: done, with what it answers, or the fault that kept it from being done.
+template <typename T = Done>
+class [[nodiscard]] HostResult {
+ public:
+  HostResult() = default;
+  HostResult(T value) : value_(std::move(value)) {}          // NOLINT(google-explicit-constructor)
+  HostResult(HostFault fault) : fault_(std::move(fault)) {}  // NOLINT(google-explicit-constructor)
+
+  /// True when the call was done. No conversion to bool: a result that is itself a bool (a
+  /// record read, the same file) must not be taken for it.
+  bool done() const { return !fault_; }
+  /// What a call that was done answers.
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  /// Why a call that was not done was not.
+  const HostFault& fault() const { return *fault_; }
+
+ private:
+  T value_{};
+  std::optional<HostFault> fault_;
+};
 
 class HostFile {
  public:
   virtual ~HostFile() = default;
 
-  /// The host's own words for `refusal`, as it words the same refusal of its own calls.
-  virtual std::string ReasonFor(Refusal refusal) const = 0;
+  /// The host's own words for a file protected against writing, as it words that refusal of
+  /// its own calls: the reason the file rules give when they refuse to replace such a file.
+  virtual std::string ProtectedWords() const = 0;
 
   /// What the directory holds under `name`; a symbolic link is looked at, not followed, for
-  /// its protection, but a name that leads to a directory raises 64, one that leads to a FIFO,
-  /// socket or device 68, and a loop of links 64.
-  virtual Entry Look(std::string_view name) = 0;
+  /// its protection. A name that leads to a directory, a FIFO, socket or device, or a loop of
+  /// links is a fault.
+  virtual HostResult<Entry> Look(std::string_view name) = 0;
   /// Opens an existing regular file for reading, never waiting for a writer or a device.
-  /// 53 when there is none; 64 for a directory, 68 for a FIFO, socket or device.
-  virtual HostHandle OpenExisting(std::string_view name) = 0;
+  virtual HostResult<HostHandle> OpenExisting(std::string_view name) = 0;
   /// Creates a new, empty file for writing; never replaces anything, never follows a
-  /// symbolic link. 58 when the name was taken meanwhile, 67 when the host refuses otherwise.
-  virtual HostHandle Create(std::string_view name) = 0;
-  /// Deletes `name`; a name already gone raises nothing.
-  virtual void Unlink(std::string_view name) = 0;
+  /// symbolic link: a name taken, even meanwhile, is a fault.
+  virtual HostResult<HostHandle> Create(std::string_view name) = 0;
+  /// Deletes `name`; a name already gone, or a file the host leaves in place because it is in
+  /// use, is done.
+  virtual HostResult<> Unlink(std::string_view name) = 0;
   /// True when both names lead to one file (after following links), so that renaming one
   /// over the other would leave no file; a name that is not there is no file. A name that
-  /// cannot be looked up raises as `Look` does.
-  virtual bool SameFile(std::string_view name, std::string_view other) = 0;
+  /// cannot be looked up is a fault as `Look` has it.
+  virtual HostResult<bool> SameFile(std::string_view name, std::string_view other) = 0;
   /// Gives the file `from` the name `to` in one step, replacing a file of that name: at
-  /// every moment `to` is the old file or the new one. 53 when `from` is gone.
-  virtual void Rename(std::string_view from, std::string_view to) = 0;
+  /// every moment `to` is the old file or the new one.
+  virtual HostResult<> Rename(std::string_view from, std::string_view to) = 0;
   /// Brings the directory's record of the name `name` just took to stable storage.
-  virtual void SyncDirectory(std::string_view name) = 0;
+  virtual HostResult<> SyncDirectory(std::string_view name) = 0;
   /// Reads record `number` into `record`, a short last record padded with zero bytes; false,
   /// with `record` all zero, when the file holds no data there.
-  virtual bool ReadRecord(HostHandle handle, std::uint32_t number, Record& record) = 0;
-  /// Writes `record` as record `number`. 61 when the disk is full.
-  virtual void WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) = 0;
-  /// Brings what was written to stable storage; a write error that only surfaces here is raised.
-  virtual void Sync(HostHandle handle) = 0;
-  /// Closes the file; the handle is released even when this raises.
-  virtual void Close(HostHandle handle) = 0;
+  virtual HostResult<bool> ReadRecord(HostHandle handle, std::uint32_t number, Record& record) = 0;
+  /// Writes `record` as record `number`.
+  virtual HostResult<> WriteRecord(HostHandle handle, std::uint32_t number,
+                                   const Record& record) = 0;
+  /// Brings what was written to stable storage; a write error that only surfaces here is its
+  /// fault.
+  virtual HostResult<> Sync(HostHandle handle) = 0;
+  /// Closes the file; the handle is released even when this fails.
+  virtual HostResult<> Close(HostHandle handle) = 0;
   /// Closes a file given up after a failure, reporting nothing.
   virtual void Drop(HostHandle handle) noexcept = 0;
 };
 
-/// A host's failure as the table of its own error numbers reads it, before the call it came
-/// from decides the program's number: a refusal by permission, a name another process took
-/// just now, or the number the table gives (none when the table lacks the error).
-struct HostFault {
-  enum class Kind { kNumbered, kRefused, kNameTaken };
-  Kind kind = Kind::kNumbered;
-  std::optional<errortrap::ErrorCode> code;
-};
-
 /// The program's number for a call that failed so, whatever the host: a refusal is 70 when the
 /// call changes the disk and 57 when it only reads; a create that loses the name to another
-/// process is 58, one that fails otherwise, but for a drive fault or a bad name, 67; an error
-/// the table lacks is 72.
-errortrap::ErrorCode NumberFor(HostCall call, HostFault fault);
-
-/// The program's number for a name that leads to `what`: 64 for a directory, 68 otherwise.
-errortrap::ErrorCode NumberFor(Special what);
+/// process is 58, one that fails otherwise, but for a drive fault, a bad name or what is no
+/// file, 67; a fault of no class is 72.
+errortrap::ErrorCode NumberFor(HostCall call, HostFault::Kind kind);
 
 /// What the host said of a call on `name` (and `to`, the new name of a rename) that failed
 /// for `reason`, in its own words, for the line on standard error: the name it is about (a
@@ -121,10 +158,25 @@ errortrap::ErrorCode NumberFor(Special what);
 /// ("cannot rename AE.BAT to AE.BAK") and the reason.
 errortrap::HostSaid SaidOf(HostCall call, bool source_gone, std::string_view name,
                            std::string_view to, std::string reason);
+/// What the host said of a call on `name` (and `to`) that failed with `fault`.
+errortrap::HostSaid SaidOf(HostCall call, const HostFault& fault, std::string_view name,
+                           std::string_view to = {});
+
+/// The failure of a host call on `name` (and `to`): the number of the fault's class for the
+/// call, raised with the host's words. The one place a host's fault becomes the program's.
+[[noreturn]] void RaiseFault(HostCall call, const HostFault& fault, std::string_view name,
+                             std::string_view to = {});
 
 /// Raises `code` for a refusal that the file rules make where the host would go ahead (a
-/// protected file that may not be replaced), in the host's `reason` for it.
+/// protected file that may not be replaced), for the reason `reason`.
 [[noreturn]] void RaiseRefusal(errortrap::ErrorCode code, HostCall call, std::string reason,
                                std::string_view name, std::string_view to = {});
+
+/// What a host call that was done answers; a fault is raised as `RaiseFault` raises it.
+template <typename T>
+T OrRaise(HostCall call, HostResult<T> result, std::string_view name, std::string_view to = {}) {
+  if (!result.done()) RaiseFault(call, result.fault(), name, to);
+  return std::move(*result);
+}
 
 }  // namespace textfile

@@ -25,7 +25,7 @@ void RecordFile::ReadRecord() {
   // point every 64 KiB, so that one long line or a long run of zero bytes does not hold off
   // a request to end.
   if ((number & (kRecordsBetweenSafePoints - 1)) == 0) errortrap::CheckEndRequest();
-  bool has_data = host_.ReadRecord(handle_, number, buffer_);
+  bool has_data = OrRaise(HostCall::kRead, host_.ReadRecord(handle_, number, buffer_), host_name_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
   if (listener_ != nullptr && has_data) {
@@ -103,7 +103,7 @@ void RecordFile::PutByte(std::uint8_t byte) {
 }
 
 void RecordFile::WriteBuffer() {
-  host_.WriteRecord(handle_, next_record_, buffer_);
+  OrRaise(HostCall::kWrite, host_.WriteRecord(handle_, next_record_, buffer_), host_name_);
   ++next_record_;
 }
 
@@ -118,7 +118,7 @@ void RecordFile::Close() {
     }
   }
   open_ = false;
-  host_.Close(handle_);
+  OrRaise(HostCall::kClose, host_.Close(handle_), host_name_);
 }
 
 // Each part is done once: a close tried again after a drive fault goes on where it stopped.
@@ -132,7 +132,7 @@ void RecordFile::EndOutput() {
     WriteBuffer();
     last_written_ = true;
   }
-  host_.Sync(handle_);
+  OrRaise(HostCall::kSync, host_.Sync(handle_), host_name_);
 }
 
 }  // namespace textfile

@@ -29,8 +29,14 @@ class RecordFile {
  public:
   enum class Mode { kInput, kOutput };
 
-  RecordFile(HostFile& host, Slot slot, Mode mode, std::string name)
-      : host_(host), slot_(slot), mode_(mode), name_(std::move(name)) {}
+  /// The file `name` on `slot`, which the host knows as `host_name` (a new version is written
+  /// under a name of its own).
+  RecordFile(HostFile& host, Slot slot, Mode mode, std::string name, std::string host_name)
+      : host_(host),
+        slot_(slot),
+        mode_(mode),
+        name_(std::move(name)),
+        host_name_(std::move(host_name)) {}
 
   /// The host's handle of the file, once the host has opened or created it.
   void Attach(HostHandle handle) { handle_ = handle; }
@@ -130,6 +136,7 @@ class RecordFile {
   Slot slot_;
   Mode mode_;
   std::string name_;
+  std::string host_name_;  // for the words of a failure
   HostHandle handle_;
   alignas(16) Record buffer_{};
   std::uint64_t below_32_[2] = {};  // input: bit i set where byte i of the buffer is below 32

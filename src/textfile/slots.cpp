@@ -95,11 +95,30 @@ auto Opening(Make make) -> decltype(make()) {
   }
 }
 
-std::unique_ptr<RecordFile> NewFile(Slot slot, RecordFile::Mode mode, std::string_view name) {
+std::unique_ptr<RecordFile> NewFile(Slot slot, RecordFile::Mode mode, std::string_view name,
+                                    std::string_view host_name) {
   return Opening([&] {
     Files().list.reserve(Files().list.size() + 1);
-    return std::make_unique<RecordFile>(Host(), slot, mode, std::string(name));
+    return std::make_unique<RecordFile>(Host(), slot, mode, std::string(name),
+                                        std::string(host_name));
   });
+}
+
+// The host's calls by name, each failure raised.
+Entry Look(std::string_view name) { return OrRaise(HostCall::kLook, Host().Look(name), name); }
+
+void Unlink(std::string_view name) { OrRaise(HostCall::kUnlink, Host().Unlink(name), name); }
+
+void Rename(std::string_view from, std::string_view to) {
+  OrRaise(HostCall::kRename, Host().Rename(from, to), from, to);
+}
+
+// What the host said of a call that failed, for the end to tell; none when it was done.
+template <typename T>
+std::optional<errortrap::HostSaid> FaultOf(HostCall call, const HostResult<T>& result,
+                                           std::string_view name, std::string_view to = {}) {
+  if (result.done()) return std::nullopt;
+  return SaidOf(call, result.fault(), name, to);
 }
 
 // The note of the rebuild of `name`, made when the first step of it is about to be taken.
@@ -109,10 +128,6 @@ Rebuild& RebuildOf(std::string_view name) {
                          [name](const Rebuild& rebuild) { return rebuild.name == name; });
   if (at != rebuilds.end() && !at->put_in_place) return *at;
   return rebuilds.emplace_back(Rebuild{std::string(name), {}, false, false, false, false, {}});
-}
-
-errortrap::HostSaid WordsOf(const errortrap::Failure& failure) {
-  return failure.host.value_or(errortrap::HostSaid{});
 }
 
 // What the end leaves of one rebuild, undoing it as far as the host lets it; none when there
@@ -132,29 +147,29 @@ std::optional<RebuildLeft> EndRebuild(const Rebuild& rebuild) {
     return left;
   }
   if (rebuild.begun) {
-    try {
-      Host().Unlink(UnfinishedName(rebuild.name));
-    } catch (const errortrap::Failure& failure) {
-      left.stays = WordsOf(failure);
-    }
+    const std::string unfinished = UnfinishedName(rebuild.name);
+    left.stays = FaultOf(HostCall::kUnlink, Host().Unlink(unfinished), unfinished);
   }
   if (rebuild.backup_name.empty()) {
     left.kind = Kind::kNoneWritten;
     return left;
   }
-  try {
-    // A file that took the name meanwhile is someone's too, and is not replaced.
-    if (Host().Look(rebuild.name) != Entry::kMissing) {
-      left.kind = Kind::kStillAside;
-      left.why = SaidOf(HostCall::kRename, false, rebuild.backup_name, rebuild.name,
-                        "another " + rebuild.name + " was made meanwhile");
-      return left;
-    }
-    Host().Rename(rebuild.backup_name, rebuild.name);
-  } catch (const errortrap::Failure& failure) {
+  HostResult<Entry> there = Host().Look(rebuild.name);
+  if (!there.done()) {
     left.kind = Kind::kStillAside;
-    left.why = WordsOf(failure);
+    left.why = FaultOf(HostCall::kLook, there, rebuild.name);
+    return left;
   }
+  // A file that took the name meanwhile is someone's too, and is not replaced.
+  if (*there != Entry::kMissing) {
+    left.kind = Kind::kStillAside;
+    left.why = SaidOf(HostCall::kRename, false, rebuild.backup_name, rebuild.name,
+                      "another " + rebuild.name + " was made meanwhile");
+    return left;
+  }
+  left.why = FaultOf(HostCall::kRename, Host().Rename(rebuild.backup_name, rebuild.name),
+                     rebuild.backup_name, rebuild.name);
+  if (left.why) left.kind = Kind::kStillAside;
   return left;
 }
 
@@ -214,36 +229,41 @@ RecordFile* FileOnSlot(Slot slot) {
 
 void OpenForInput(Slot slot, std::string_view name) {
   CheckSlotFree(slot);
-  std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kInput, name);
-  file->Attach(Opening([name] { return Host().OpenExisting(name); }));
+  std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kInput, name, name);
+  file->Attach(
+      OrRaise(HostCall::kOpen, Opening([name] { return Host().OpenExisting(name); }), name));
   Add(std::move(file)).ReadRecord();
 }
 
 void OpenForOutput(Slot slot, std::string_view name) {
   CheckSlotFree(slot);
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
-  std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kOutput, name);
   const std::string unfinished = Opening([name] { return UnfinishedName(name); });
+  std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kOutput, name, unfinished);
   Rebuild& rebuild = Opening([name]() -> Rebuild& { return RebuildOf(name); });
-  Entry old_file = Host().Look(name);
+  Entry old_file = Look(name);
   rebuild.old_in_place = old_file != Entry::kMissing;
   // The host would replace a protected file too; DOS refused, and could then create no file
   // of that name.
   if (old_file == Entry::kProtected) {
-    RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, Host().ReasonFor(Refusal::kNameTaken),
-                 name);
+    RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, Host().ProtectedWords(), name);
   }
   // An unfinished file is left only by a run that was killed: this run holds the directory,
   // so it is no other run's. One that is no file is not removed, and refuses every run the
   // create alike until the user removes it.
-  try {
-    if (Host().Look(unfinished) != Entry::kMissing) Host().Unlink(unfinished);
-  } catch (const errortrap::Failure& failure) {
-    rebuild.in_the_way =
-        failure.code == errortrap::kBadFileName || failure.code == errortrap::kDeviceUnavailable;
-    throw;
+  auto refuse = [&rebuild, &unfinished](HostCall call, const HostFault& fault) {
+    errortrap::ErrorCode code = NumberFor(call, fault.kind);
+    rebuild.in_the_way = code == errortrap::kBadFileName || code == errortrap::kDeviceUnavailable;
+    RaiseFault(call, fault, unfinished);
+  };
+  HostResult<Entry> left_behind = Host().Look(unfinished);
+  if (!left_behind.done()) refuse(HostCall::kLook, left_behind.fault());
+  if (*left_behind != Entry::kMissing) {
+    HostResult<> removed = Host().Unlink(unfinished);
+    if (!removed.done()) refuse(HostCall::kUnlink, removed.fault());
   }
-  file->Attach(Opening([&unfinished] { return Host().Create(unfinished); }));
+  file->Attach(OrRaise(HostCall::kCreate,
+                       Opening([&unfinished] { return Host().Create(unfinished); }), unfinished));
   rebuild.begun = true;
   Add(std::move(file));
 }
@@ -295,40 +315,39 @@ void CloseAllFiles() {
 }
 
 void DeleteFile(std::string_view name) {
-  Entry entry = Host().Look(name);
+  Entry entry = Look(name);
   if (entry == Entry::kMissing) RaiseError(errortrap::kFileNotFound);
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
-  if (entry == Entry::kWritable) Host().Unlink(name);
+  if (entry == Entry::kWritable) Unlink(name);
 }
 
 void BackUpFile(std::string_view name, std::string_view backup_name) {
   // Noted before anything is tried, so that the end tells where the file stands whatever
   // stops the backup.
   Rebuild& rebuild = RebuildOf(name);
-  Entry entry = Host().Look(name);
+  Entry entry = Look(name);
   if (entry == Entry::kMissing) RaiseError(errortrap::kFileNotFound);
   rebuild.old_in_place = true;
   // Renaming onto an open file would delete it under its reader or writer.
   if (IsOpen(name) || IsOpen(backup_name)) RaiseError(errortrap::kFileAlreadyOpen);
   if (entry == Entry::kProtected) return;
   // A protected backup is the user's to keep, and the file is then kept as well.
-  if (Host().Look(backup_name) == Entry::kProtected) {
-    RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename,
-                 Host().ReasonFor(Refusal::kProtected), name, backup_name);
+  if (Look(backup_name) == Entry::kProtected) {
+    RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename, Host().ProtectedWords(), name,
+                 backup_name);
   }
   // Renamed over itself (a link either way, or two names of one file) the file would end
   // under no name of its own.
-  if (Host().SameFile(name, backup_name)) {
-    errortrap::RaiseError(
-        errortrap::kFileAlreadyExists,
-        SaidOf(HostCall::kRename, false, name, backup_name,
-               std::string(name) + " and " + std::string(backup_name) + " are the same file"));
+  if (OrRaise(HostCall::kLook, Host().SameFile(name, backup_name), name)) {
+    RaiseRefusal(errortrap::kFileAlreadyExists, HostCall::kRename,
+                 std::string(name) + " and " + std::string(backup_name) + " are the same file",
+                 name, backup_name);
   }
-  Host().Rename(name, backup_name);
+  Rename(name, backup_name);
   rebuild.backup_name = backup_name;
 }
 
-bool FileExists(std::string_view name) { return Host().Look(name) != Entry::kMissing; }
+bool FileExists(std::string_view name) { return Look(name) != Entry::kMissing; }
 
 bool HoldsDataPastEnd(Slot slot) {
   RecordFile& file = OpenFileOn(slot);
@@ -344,15 +363,11 @@ void PutInPlace(std::string_view name) {
   // The one moment that decides: a request to end seen here, the new version whole and on the
   // disk, still undoes the rebuild; one that comes from the rename on finds the new file kept.
   errortrap::CheckEndRequest();
-  Host().Rename(UnfinishedName(name), name);
+  Rename(UnfinishedName(name), name);
   rebuild.put_in_place = true;
-  try {
-    Host().SyncDirectory(name);
-  } catch (const errortrap::Failure& failure) {
-    // The rename is done and the new file whole: what the sync could not promise is only
-    // that the new name outlasts a power cut.
-    rebuild.unsynced = WordsOf(failure);
-  }
+  // The rename is done and the new file whole: what a failed sync cannot promise is only that
+  // the new name outlasts a power cut.
+  rebuild.unsynced = FaultOf(HostCall::kSyncDirectory, Host().SyncDirectory(name), name);
 }
 
 std::vector<RebuildLeft> EndRebuilds() {

@@ -12,6 +12,7 @@
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
+#include "support/raised.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(BatchReview, FileVanishedBeforeTheAnswerContinuesAsMissing) {
   host.Seed("AE.BAT", kOld);
   host.Seed("DIVURAZ.OPT", DosLines({"0"}));
   keys.hook_at = 1;  // while the question waits, the name goes; the open file stays readable
-  keys.hook = [this] { host.Unlink("AE.BAT"); };
+  keys.hook = [this] { testing_support::Done(host.Unlink("AE.BAT")); };
   EXPECT_EQ(Run({"n"}), 0);
   EXPECT_EQ(front_end.transcript, kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) +
                                       kReviewQuestion + "no\n" + kNoOldVersion + kSetUp +
@@ -125,7 +126,7 @@ TEST_F(BatchReview, YesForAFileThatIsGoneLeadsToTheQuestionnaire) {
   host.Seed("AE.BAT", kOld);
   host.Seed("DIVURAZ.OPT", DosLines({"0"}));
   keys.hook_at = 1;
-  keys.hook = [this] { host.Unlink("AE.BAT"); };
+  keys.hook = [this] { testing_support::Done(host.Unlink("AE.BAT")); };
   EXPECT_EQ(Run({"y"}), 0);
   EXPECT_EQ(front_end.transcript, kBanner + Shown({"PROMPT $N$G", "PATH C:\\DOS"}) +
                                       kReviewQuestion + "yes\n" + kNoOldVersion + kSetUp +

@@ -177,7 +177,8 @@ TEST(FaultSweep, EveryHostCallOfEveryPathFailsSoundly) {
           continue;
         }
         EXPECT_EQ(run.status, 1) << run.transcript;
-        const errortrap::ErrorCode code = platform::FromErrno(run.moment->call, fault.err);
+        const errortrap::ErrorCode code =
+            textfile::NumberFor(run.moment->call, platform::FaultOf(fault.err).kind);
         const std::uint16_t line = run.moment->line;
         if (run.moment->in_handler || run.moment->ending) {
           EXPECT_NE(run.transcript.find(TrapRow(code, line)), std::string::npos) << run.transcript;
@@ -221,7 +222,8 @@ TEST(FaultSweep, ADriveFaultAtTheCloseIsTriedAgainAtStep3180) {
     const std::size_t number = static_cast<std::size_t>(at - baseline.log.begin()) + 1;
     for (const Fault& fault : kDriveFaults) {
       SCOPED_TRACE(std::string(call.what) + " fails with " + fault.name);
-      const errortrap::ErrorCode code = platform::FromErrno(call.call, fault.err);
+      const errortrap::ErrorCode code =
+          textfile::NumberFor(call.call, platform::FaultOf(fault.err).kind);
       for (bool stays : {false, true}) {
         SCOPED_TRACE(stays ? "the fault stays" : "the fault clears");
         const Outcome run =

@@ -406,7 +406,7 @@ TEST(Permissions, RefusalsRaiseWriteProtectOrDeviceErrors) {
       {"root's AE.BAT, declined", fs::perms::all,
        [](const ScratchDir& dir) { dir.Write("AE.BAT", kOldBatch); }, "n",
        kBanner + kOldShown + kReviewQuestion + "no\n" + ErrorReport(67, 2300),
-       "morvantic: AE.BAT: cannot create AE.BAT: File exists (error 67 at step 2300)\n" +
+       "morvantic: AE.BAT: cannot create AE.BAT: Permission denied (error 67 at step 2300)\n" +
            kAsBefore},
   };
   for (const auto& c : kCases) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "errortrap/trap.h"
 #include "support/raised.h"
 
 namespace {
 
 using platform::ReadAhead;
+using testing_support::Done;
 using textfile::kRecordSize;
 using textfile::Record;
 
@@ -26,19 +26,21 @@ struct ReadCounting {
   bool fail_next = false;
   ReadAhead ahead;
 
-  bool Read(std::uint32_t number, Record& record) {
-    return ahead.ReadRecord(number, record,
-                            [this](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
-                              ++reads;
-                              if (fail_next) {
-                                fail_next = false;
-                                errortrap::RaiseError(errortrap::kDiskMediaError);
-                              }
-                              if (offset >= bytes.size()) return std::size_t{0};
-                              std::size_t got = std::min(count, bytes.size() - offset);
-                              std::copy_n(bytes.data() + offset, got, into);
-                              return got;
-                            });
+  textfile::HostResult<bool> Read(std::uint32_t number, Record& record) {
+    return ahead.ReadRecord(
+        number, record,
+        [this](std::uint8_t* into, std::size_t count,
+               std::uint64_t offset) -> textfile::HostResult<std::size_t> {
+          ++reads;
+          if (fail_next) {
+            fail_next = false;
+            return textfile::HostFault{textfile::HostFault::Kind::kMediaError, "failed"};
+          }
+          if (offset >= bytes.size()) return std::size_t{0};
+          std::size_t got = std::min(count, bytes.size() - offset);
+          std::copy_n(bytes.data() + offset, got, into);
+          return got;
+        });
   }
 };
 
@@ -54,20 +56,20 @@ TEST(ReadAhead, ReadsRecordAfterRecordOnePieceAtATime) {
   ReadCounting file(Numbered(3 * ReadAhead::kSize + 5));
   Record record{};
   for (std::uint32_t n = 0; n < 3 * records_per_piece; ++n) {
-    ASSERT_TRUE(file.Read(n, record));
+    ASSERT_TRUE(Done(file.Read(n, record)));
     ASSERT_EQ(record[0], static_cast<std::uint8_t>((std::size_t{n} * kRecordSize) % 251)) << n;
   }
   EXPECT_EQ(file.reads, 3);
   // The short last record, padded with zero bytes, then no data.
-  ASSERT_TRUE(file.Read(static_cast<std::uint32_t>(3 * records_per_piece), record));
+  ASSERT_TRUE(Done(file.Read(static_cast<std::uint32_t>(3 * records_per_piece), record)));
   EXPECT_EQ(record[4], static_cast<std::uint8_t>((3 * ReadAhead::kSize + 4) % 251));
   EXPECT_TRUE(std::all_of(record.begin() + 5, record.end(), [](auto b) { return b == 0; }));
   record.fill(7);
-  EXPECT_FALSE(file.Read(static_cast<std::uint32_t>(3 * records_per_piece + 1), record));
+  EXPECT_FALSE(Done(file.Read(static_cast<std::uint32_t>(3 * records_per_piece + 1), record)));
   EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](auto b) { return b == 0; }));
   // A record asked for again, or one behind, is read again from the file.
   file.reads = 0;
-  ASSERT_TRUE(file.Read(0, record));
+  ASSERT_TRUE(Done(file.Read(0, record)));
   EXPECT_EQ(file.reads, 1);
 }
 
@@ -75,8 +77,8 @@ TEST(ReadAhead, AFailedReadLeavesNothingHeld) {
   ReadCounting file(Numbered(1000));
   Record record{};
   file.fail_next = true;
-  EXPECT_EQ(testing_support::Raised([&] { file.Read(0, record); }), 72);
-  ASSERT_TRUE(file.Read(0, record));
+  EXPECT_FALSE(file.Read(0, record).done());
+  ASSERT_TRUE(Done(file.Read(0, record)));
   EXPECT_EQ(record[1], 1);
   EXPECT_EQ(file.reads, 2);
 }

@@ -10,6 +10,7 @@ namespace testing_support {
 namespace {
 
 using textfile::HostCall;
+using textfile::HostResult;
 
 constexpr std::string_view kCallNames[] = {"look",           "open",  "create", "unlink",
                                            "rename",         "read",  "write",  "sync",
@@ -115,19 +116,16 @@ int FakeHostFile::Begin(LoggedCall call) {
   return 0;
 }
 
-void FakeHostFile::RefuseSpecial(HostCall call, std::string_view name) {
+std::optional<textfile::HostFault> FakeHostFile::SpecialFault(std::string_view name) const {
   auto at = files_.find(name);
-  if (at == files_.end() || !at->second->special) return;
-  platform::RaiseNotRegular(call, *at->second->special, name);
+  if (at == files_.end() || !at->second->special) return std::nullopt;
+  return platform::NotRegular(*at->second->special);
 }
 
-bool FakeHostFile::Fails(HostCall call, int err) {
-  if (err == 0) return false;
+std::optional<textfile::HostFault> FakeHostFile::Failed(HostCall call, int err) {
   log.back().err = err;
-  if (!platform::IsHarmless(call, err)) {
-    platform::RaiseErrno(call, err, log.back().name, log.back().to);
-  }
-  return true;
+  if (platform::IsHarmless(call, err)) return std::nullopt;
+  return platform::FaultOf(err);
 }
 
 FakeHostFile::Handle* FakeHostFile::Find(textfile::HostHandle handle, std::string_view what) {
@@ -151,59 +149,69 @@ LoggedCall FakeHostFile::OnHandle(HostCall call, textfile::HostHandle handle) co
   return {call, at == handles_.end() ? std::string() : at->second.name, handle.value};
 }
 
-std::string FakeHostFile::ReasonFor(textfile::Refusal refusal) const {
-  return platform::ErrnoReasonFor(refusal);
-}
+std::string FakeHostFile::ProtectedWords() const { return platform::ProtectedWordsOfErrno(); }
 
-textfile::Entry FakeHostFile::Look(std::string_view name) {
-  int err = Begin({HostCall::kLook, std::string(name)});
-  if (Fails(HostCall::kLook, err)) return textfile::Entry::kMissing;
-  RefuseSpecial(HostCall::kLook, name);
+HostResult<textfile::Entry> FakeHostFile::Look(std::string_view name) {
+  if (int err = Begin({HostCall::kLook, std::string(name)}); err != 0) {
+    if (auto fault = Failed(HostCall::kLook, err)) return *fault;
+    return textfile::Entry::kMissing;
+  }
+  if (auto fault = SpecialFault(name)) return *fault;
   auto at = files_.find(name);
   if (at == files_.end()) return textfile::Entry::kMissing;
   return at->second->protect ? textfile::Entry::kProtected : textfile::Entry::kWritable;
 }
 
-textfile::HostHandle FakeHostFile::OpenExisting(std::string_view name) {
+HostResult<textfile::HostHandle> FakeHostFile::OpenExisting(std::string_view name) {
   int err = Begin({HostCall::kOpen, std::string(name)});
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
-  if (Fails(HostCall::kOpen, err)) return {};
-  RefuseSpecial(HostCall::kOpen, name);
+  if (err != 0) return Failed(HostCall::kOpen, err).value_or(textfile::HostFault{});
+  if (auto fault = SpecialFault(name)) return *fault;
   return Give(name, at->second, false);
 }
 
-textfile::HostHandle FakeHostFile::Create(std::string_view name) {
+HostResult<textfile::HostHandle> FakeHostFile::Create(std::string_view name) {
   int err = Begin({HostCall::kCreate, std::string(name)});
   if (err == 0 && Exists(name)) err = EEXIST;
-  if (Fails(HostCall::kCreate, err)) return {};
+  if (err != 0) return Failed(HostCall::kCreate, err).value_or(textfile::HostFault{});
   auto file = std::make_shared<File>();
   files_[std::string(name)] = file;
   return Give(name, file, true);
 }
 
-void FakeHostFile::Unlink(std::string_view name) {
+HostResult<> FakeHostFile::Unlink(std::string_view name) {
   int err = Begin({HostCall::kUnlink, std::string(name)});
   auto at = files_.find(name);
   if (err == 0 && at == files_.end()) err = ENOENT;
   if (err == 0 && at->second->special == textfile::Special::kDirectory) err = EISDIR;
-  if (Fails(HostCall::kUnlink, err)) return;
+  if (err != 0) {
+    if (auto fault = Failed(HostCall::kUnlink, err)) return *fault;
+    return {};
+  }
   files_.erase(at);
+  return {};
 }
 
-bool FakeHostFile::SameFile(std::string_view name, std::string_view other) {
-  int err = Begin({HostCall::kLook, std::string(name), 0, {}, 0, std::string(other)});
-  if (Fails(HostCall::kLook, err)) return false;
+HostResult<bool> FakeHostFile::SameFile(std::string_view name, std::string_view other) {
+  if (int err = Begin({HostCall::kLook, std::string(name), 0, {}, 0, std::string(other)});
+      err != 0) {
+    if (auto fault = Failed(HostCall::kLook, err)) return *fault;
+    return false;
+  }
   auto first = files_.find(name);
   auto second = files_.find(other);
   return first != files_.end() && second != files_.end() && first->second == second->second;
 }
 
-void FakeHostFile::SyncDirectory(std::string_view name) {
-  Fails(HostCall::kSyncDirectory, Begin({HostCall::kSyncDirectory, std::string(name)}));
+HostResult<> FakeHostFile::SyncDirectory(std::string_view name) {
+  if (int err = Begin({HostCall::kSyncDirectory, std::string(name)}); err != 0) {
+    if (auto fault = Failed(HostCall::kSyncDirectory, err)) return *fault;
+  }
+  return {};
 }
 
-void FakeHostFile::Rename(std::string_view from, std::string_view to) {
+HostResult<> FakeHostFile::Rename(std::string_view from, std::string_view to) {
   int err = Begin({HostCall::kRename, std::string(from), 0, {}, 0, std::string(to)});
   auto at = files_.find(from);
   if (err == 0 && at == files_.end()) err = ENOENT;
@@ -211,23 +219,24 @@ void FakeHostFile::Rename(std::string_view from, std::string_view to) {
   if (err == 0 && onto != files_.end() && onto->second->special == textfile::Special::kDirectory) {
     err = EISDIR;
   }
-  if (Fails(HostCall::kRename, err)) return;
+  if (err != 0) return Failed(HostCall::kRename, err).value_or(textfile::HostFault{});
   // Two names of one file stay as they are, as rename(2) leaves them.
-  if (onto != files_.end() && onto->second == at->second) return;
+  if (onto != files_.end() && onto->second == at->second) return {};
   std::shared_ptr<File> file = at->second;
   files_.erase(at);
   files_[std::string(to)] = file;
+  return {};
 }
 
-bool FakeHostFile::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
-                              textfile::Record& record) {
+HostResult<bool> FakeHostFile::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                                          textfile::Record& record) {
   record.fill(0);
   LoggedCall call = OnHandle(HostCall::kRead, handle);
   call.record = number;
   int err = Begin(std::move(call));
   Handle* open = err == 0 ? Find(handle, "read") : nullptr;
   if (err == 0 && open == nullptr) err = EBADF;
-  if (Fails(HostCall::kRead, err)) return false;
+  if (err != 0) return Failed(HostCall::kRead, err).value_or(textfile::HostFault{});
   const std::string& bytes = open->file->bytes;
   std::size_t offset = OffsetOf(number);
   if (offset >= bytes.size()) return false;
@@ -236,8 +245,8 @@ bool FakeHostFile::ReadRecord(textfile::HostHandle handle, std::uint32_t number,
   return true;
 }
 
-void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number,
-                               const textfile::Record& record) {
+HostResult<> FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                                       const textfile::Record& record) {
   LoggedCall call = OnHandle(HostCall::kWrite, handle);
   call.record = number;
   int err = Begin(std::move(call));
@@ -246,26 +255,31 @@ void FakeHostFile::WriteRecord(textfile::HostHandle handle, std::uint32_t number
     if (open != nullptr) misuse.emplace_back("write of a handle open for reading");
     err = EBADF;
   }
-  if (Fails(HostCall::kWrite, err)) return;
+  if (err != 0) return Failed(HostCall::kWrite, err).value_or(textfile::HostFault{});
   std::string& bytes = open->file->bytes;
   std::size_t offset = OffsetOf(number);
   if (bytes.size() < offset + textfile::kRecordSize) bytes.resize(offset + textfile::kRecordSize);
   std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  return {};
 }
 
-void FakeHostFile::Sync(textfile::HostHandle handle) {
+HostResult<> FakeHostFile::Sync(textfile::HostHandle handle) {
   int err = Begin(OnHandle(HostCall::kSync, handle));
   if (err == 0 && Find(handle, "sync") == nullptr) err = EBADF;
-  Fails(HostCall::kSync, err);
+  if (err != 0) return Failed(HostCall::kSync, err).value_or(textfile::HostFault{});
+  return {};
 }
 
-void FakeHostFile::Close(textfile::HostHandle handle) {
+HostResult<> FakeHostFile::Close(textfile::HostHandle handle) {
   int err = Begin(OnHandle(HostCall::kClose, handle));
   // The handle is released whatever the close reports, as on the real host.
   Handle* open = Find(handle, "close");
   if (open != nullptr) open->open = false;
   if (err == 0 && open == nullptr) err = EBADF;
-  Fails(HostCall::kClose, err);
+  if (err != 0) {
+    if (auto fault = Failed(HostCall::kClose, err)) return *fault;
+  }
+  return {};
 }
 
 void FakeHostFile::Drop(textfile::HostHandle handle) noexcept {

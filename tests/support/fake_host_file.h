@@ -45,9 +45,9 @@ std::ostream& operator<<(std::ostream& out, const LoggedCall& call);
 /// write protection, a log of every call, and faults injected by call number or by kind. It
 /// behaves as the POSIX host run by root: a delete or a rename removes a protected file too, a
 /// create refuses any existing name, and an open file outlives the deletion of its name. A
-/// failing call (injected or not) does nothing and goes through the same errno rules and words
-/// as the POSIX host, on every platform;
-/// a name seeded as a directory, FIFO, socket or device is refused as the real host refuses it.
+/// failing call (injected or not) does nothing and answers the fault the POSIX host answers for
+/// its errno, on every platform; a name seeded as a directory, FIFO, socket or device is
+/// refused as the real host refuses it.
 /// Misuse (a handle closed twice, used after its close, or never given out) is logged, never
 /// fatal.
 class FakeHostFile : public textfile::HostFile {
@@ -98,20 +98,20 @@ class FakeHostFile : public textfile::HostFile {
   /// state at that moment.
   std::function<void(std::size_t number)> on_call;
 
-  std::string ReasonFor(textfile::Refusal refusal) const override;
-  textfile::Entry Look(std::string_view name) override;
-  textfile::HostHandle OpenExisting(std::string_view name) override;
-  textfile::HostHandle Create(std::string_view name) override;
-  void Unlink(std::string_view name) override;
-  bool SameFile(std::string_view name, std::string_view other) override;
-  void Rename(std::string_view from, std::string_view to) override;
-  void SyncDirectory(std::string_view name) override;
-  bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
-                  textfile::Record& record) override;
-  void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
-                   const textfile::Record& record) override;
-  void Sync(textfile::HostHandle handle) override;
-  void Close(textfile::HostHandle handle) override;
+  std::string ProtectedWords() const override;
+  textfile::HostResult<textfile::Entry> Look(std::string_view name) override;
+  textfile::HostResult<textfile::HostHandle> OpenExisting(std::string_view name) override;
+  textfile::HostResult<textfile::HostHandle> Create(std::string_view name) override;
+  textfile::HostResult<> Unlink(std::string_view name) override;
+  textfile::HostResult<bool> SameFile(std::string_view name, std::string_view other) override;
+  textfile::HostResult<> Rename(std::string_view from, std::string_view to) override;
+  textfile::HostResult<> SyncDirectory(std::string_view name) override;
+  textfile::HostResult<bool> ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                                        textfile::Record& record) override;
+  textfile::HostResult<> WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                                     const textfile::Record& record) override;
+  textfile::HostResult<> Sync(textfile::HostHandle handle) override;
+  textfile::HostResult<> Close(textfile::HostHandle handle) override;
   void Drop(textfile::HostHandle handle) noexcept override;
 
  private:
@@ -138,11 +138,11 @@ class FakeHostFile : public textfile::HostFile {
   int Begin(LoggedCall call);
   // The open handle, or none (logged as misuse) when it is closed or was never given out.
   Handle* Find(textfile::HostHandle handle, std::string_view what);
-  // Refuses, as the real host does, a name that is no regular file.
-  void RefuseSpecial(textfile::HostCall call, std::string_view name);
-  // Logs a failure of the call: a harmless one answers true (the call then does nothing),
-  // any other is raised; no failure (0) answers false.
-  bool Fails(textfile::HostCall call, int err);
+  // The fault the real host gives for a name that is no regular file; none for a file.
+  std::optional<textfile::HostFault> SpecialFault(std::string_view name) const;
+  // Logs the call's failure with `err`: its fault, or none for a harmless one, after which
+  // the call does nothing.
+  std::optional<textfile::HostFault> Failed(textfile::HostCall call, int err);
   // The call on an open or closed handle, named by the file it was given out for.
   LoggedCall OnHandle(textfile::HostCall call, textfile::HostHandle handle) const;
   textfile::HostHandle Give(std::string_view name, std::shared_ptr<File> file, bool writable);

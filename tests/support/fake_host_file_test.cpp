@@ -9,7 +9,9 @@
 
 namespace {
 
+using testing_support::Done;
 using testing_support::FakeHostFile;
+using testing_support::FaultNumber;
 using testing_support::LoggedCall;
 using testing_support::Raised;
 using textfile::HostCall;
@@ -58,17 +60,17 @@ TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
   EXPECT_TRUE(host.Names().empty());
 }
 
-TEST(FakeHostFile, MisuseIsLoggedAndRaisedNeverFatal) {
+TEST(FakeHostFile, MisuseIsLoggedAndAFaultNeverFatal) {
   FakeHostFile host;
   textfile::HostHandle never{42};
   textfile::Record record{};
-  EXPECT_EQ(Raised([&] { host.ReadRecord(never, 0, record); }), 72);
-  EXPECT_EQ(Raised([&] { host.WriteRecord(never, 0, record); }), 72);
+  EXPECT_EQ(FaultNumber(HostCall::kRead, host.ReadRecord(never, 0, record)), 72);
+  EXPECT_EQ(FaultNumber(HostCall::kWrite, host.WriteRecord(never, 0, record)), 72);
   host.Seed("IN.TXT", "x");
-  textfile::HostHandle in = host.OpenExisting("IN.TXT");
-  EXPECT_EQ(Raised([&] { host.WriteRecord(in, 0, record); }), 72);
-  host.Close(in);
-  EXPECT_EQ(Raised([&] { host.Close(in); }), 72);
+  textfile::HostHandle in = Done(host.OpenExisting("IN.TXT"));
+  EXPECT_EQ(FaultNumber(HostCall::kWrite, host.WriteRecord(in, 0, record)), 72);
+  Done(host.Close(in));
+  EXPECT_EQ(FaultNumber(HostCall::kClose, host.Close(in)), 72);
   host.Drop(in);
   EXPECT_EQ(host.misuse.size(), 5u);
   EXPECT_EQ(host.Bytes("IN.TXT"), "x");
@@ -77,13 +79,13 @@ TEST(FakeHostFile, MisuseIsLoggedAndRaisedNeverFatal) {
 TEST(FakeHostFile, AnOpenFileOutlivesItsName) {
   FakeHostFile host;
   host.Seed("IN.TXT", "old");
-  textfile::HostHandle in = host.OpenExisting("IN.TXT");
-  host.Unlink("IN.TXT");
+  textfile::HostHandle in = Done(host.OpenExisting("IN.TXT"));
+  Done(host.Unlink("IN.TXT"));
   host.Seed("IN.TXT", "new");
   textfile::Record record{};
-  ASSERT_TRUE(host.ReadRecord(in, 0, record));
+  ASSERT_TRUE(Done(host.ReadRecord(in, 0, record)));
   EXPECT_EQ(std::string(record.begin(), record.begin() + 3), "old");
-  host.Close(in);
+  Done(host.Close(in));
 }
 
 }  // namespace

@@ -9,41 +9,64 @@
 namespace {
 
 using textfile::HostCall;
-using textfile::HostFault;
 using Kind = textfile::HostFault::Kind;
 
-// The rules every host's table of error numbers goes through.
+// The rules every host's class of fault goes through.
 TEST(NumberFor, GivesTheCallsNumberForTheHostsFault) {
   const struct {
     HostCall call = HostCall::kLook;
-    HostFault fault;
+    Kind kind = Kind::kOther;
     int code = 0;
   } kCases[] = {
-      {HostCall::kOpen, {Kind::kNumbered, errortrap::kFileNotFound}, 53},
-      {HostCall::kRead, {Kind::kNumbered, std::nullopt}, 72},
+      {HostCall::kOpen, Kind::kMissing, 53},
+      {HostCall::kWrite, Kind::kNoSpace, 61},
+      {HostCall::kOpen, Kind::kBadName, 64},
+      {HostCall::kLook, Kind::kNotAFile, 68},
+      {HostCall::kUnlink, Kind::kWriteProtected, 70},
+      {HostCall::kRead, Kind::kNotReady, 71},
+      {HostCall::kRead, Kind::kMediaError, 72},
+      {HostCall::kRead, Kind::kOther, 72},
       // A refusal is write protection for a call that changes the disk, a device that cannot
       // be read for one that only reads.
-      {HostCall::kRename, {Kind::kRefused, std::nullopt}, 70},
-      {HostCall::kClose, {Kind::kRefused, std::nullopt}, 70},
-      {HostCall::kLook, {Kind::kRefused, std::nullopt}, 57},
-      {HostCall::kRead, {Kind::kRefused, std::nullopt}, 57},
-      // A create: the name taken meanwhile, a full directory, or its own drive fault or bad name.
-      {HostCall::kCreate, {Kind::kNameTaken, std::nullopt}, 58},
-      {HostCall::kCreate, {Kind::kNumbered, errortrap::kDiskFull}, 67},
-      {HostCall::kCreate, {Kind::kNumbered, errortrap::kFileNotFound}, 67},
-      {HostCall::kCreate, {Kind::kNumbered, std::nullopt}, 67},
-      {HostCall::kCreate, {Kind::kNumbered, errortrap::kDiskNotReady}, 71},
-      {HostCall::kCreate, {Kind::kNumbered, errortrap::kBadFileName}, 64},
-      {HostCall::kCreate, {Kind::kRefused, std::nullopt}, 70},
+      {HostCall::kRename, Kind::kRefused, 70},
+      {HostCall::kClose, Kind::kRefused, 70},
+      {HostCall::kLook, Kind::kRefused, 57},
+      {HostCall::kRead, Kind::kRefused, 57},
+      // A create: the name taken meanwhile, a full directory, or its own drive fault, bad name
+      // or what is no file.
+      {HostCall::kCreate, Kind::kNameTaken, 58},
+      {HostCall::kCreate, Kind::kNoSpace, 67},
+      {HostCall::kCreate, Kind::kMissing, 67},
+      {HostCall::kCreate, Kind::kOther, 67},
+      {HostCall::kCreate, Kind::kNotReady, 71},
+      {HostCall::kCreate, Kind::kMediaError, 72},
+      {HostCall::kCreate, Kind::kBadName, 64},
+      {HostCall::kCreate, Kind::kNotAFile, 68},
+      {HostCall::kCreate, Kind::kRefused, 70},
       // A name taken is no reason of its own for any other call.
-      {HostCall::kRename, {Kind::kNameTaken, std::nullopt}, 72},
+      {HostCall::kRename, Kind::kNameTaken, 72},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(textfile::NumberFor(c.call, c.fault).value, c.code)
-        << "call " << static_cast<int>(c.call) << " kind " << static_cast<int>(c.fault.kind);
+    EXPECT_EQ(textfile::NumberFor(c.call, c.kind).value, c.code)
+        << "call " << static_cast<int>(c.call) << " kind " << static_cast<int>(c.kind);
   }
-  EXPECT_EQ(textfile::NumberFor(textfile::Special::kDirectory).value, 64);
-  EXPECT_EQ(textfile::NumberFor(textfile::Special::kFifo).value, 68);
+  EXPECT_EQ(textfile::FaultKindOf(textfile::Special::kDirectory), Kind::kBadName);
+  EXPECT_EQ(textfile::FaultKindOf(textfile::Special::kFifo), Kind::kNotAFile);
+}
+
+// The one raise of a host's fault: its number and what the host said, the name a missing file
+// is about included.
+TEST(RaiseFault, RaisesTheNumberWithTheHostsWords) {
+  try {
+    textfile::RaiseFault(HostCall::kRename, {Kind::kMissing, "gone"}, "AE.BAT", "AE.BAK");
+    ADD_FAILURE() << "nothing raised";
+  } catch (const errortrap::Failure& failure) {
+    EXPECT_EQ(failure.code.value, 53);
+    ASSERT_TRUE(failure.host);
+    EXPECT_EQ(failure.host->name, "AE.BAT");  // the file that is gone
+    EXPECT_EQ(failure.host->doing, "cannot rename AE.BAT to AE.BAK");
+    EXPECT_EQ(failure.host->reason, "gone");
+  }
 }
 
 // A rename is about the name it would take, unless the file to be renamed is gone.

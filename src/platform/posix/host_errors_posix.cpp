@@ -3,38 +3,36 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-#include "errortrap/trap.h"
+#include <string_view>
 
 namespace platform {
 namespace {
 
 using textfile::HostCall;
-using textfile::HostFault;
+using Kind = textfile::HostFault::Kind;
 
-struct ErrnoNumber {
+struct ErrnoKind {
   int err = 0;
-  errortrap::ErrorCode code;
+  Kind kind = Kind::kOther;
 };
 
-// The drive faults keep their own numbers in every call; DOS raised them through its
-// critical-error handler whatever the call was. The names the host finds bad are DOS's bad
-// file names: a directory where a file was asked for, a path through something that is no
-// directory, a loop of symbolic links, a name too long.
-constexpr ErrnoNumber kErrnoNumbers[] = {
-    {ENOENT, errortrap::kFileNotFound},    {ENOSPC, errortrap::kDiskFull},
-    {EFBIG, errortrap::kDiskFull},  // beyond the file-size limit: as full as DOS knew a disk
+// The names the host finds bad are a directory where a file was asked for, a path through
+// something that is no directory, a loop of symbolic links, a name too long.
+constexpr ErrnoKind kErrnoKinds[] = {
+    {ENOENT, Kind::kMissing},       {ENOSPC, Kind::kNoSpace},
+    {EFBIG, Kind::kNoSpace},  // beyond the file-size limit: as full as DOS knew a disk
 #ifdef EDQUOT
-    {EDQUOT, errortrap::kDiskFull},
+    {EDQUOT, Kind::kNoSpace},
 #endif
-    {EISDIR, errortrap::kBadFileName},     {ENOTDIR, errortrap::kBadFileName},
-    {ELOOP, errortrap::kBadFileName},      {ENAMETOOLONG, errortrap::kBadFileName},
-    {EROFS, errortrap::kDiskWriteProtect}, {ENXIO, errortrap::kDiskNotReady},
-    {ENODEV, errortrap::kDiskNotReady},
+    {EACCES, Kind::kRefused},       {EPERM, Kind::kRefused},
+    {EEXIST, Kind::kNameTaken},     {EISDIR, Kind::kBadName},
+    {ENOTDIR, Kind::kBadName},      {ELOOP, Kind::kBadName},
+    {ENAMETOOLONG, Kind::kBadName}, {EROFS, Kind::kWriteProtected},
+    {ENXIO, Kind::kNotReady},       {ENODEV, Kind::kNotReady},
 #ifdef ENOMEDIUM
-    {ENOMEDIUM, errortrap::kDiskNotReady},
+    {ENOMEDIUM, Kind::kNotReady},
 #endif
-    {EIO, errortrap::kDiskMediaError},
+    {EIO, Kind::kMediaError},
 };
 
 // A delete the host cannot make while the file is in use; DOS left such a file in place.
@@ -54,14 +52,20 @@ constexpr SpecialWords kSpecialWords[] = {
 
 }  // namespace
 
-errortrap::ErrorCode FromErrno(HostCall call, int err) {
-  HostFault fault;
-  if (err == EACCES || err == EPERM) fault.kind = HostFault::Kind::kRefused;
-  if (err == EEXIST) fault.kind = HostFault::Kind::kNameTaken;
-  for (const ErrnoNumber& row : kErrnoNumbers) {
-    if (row.err == err) fault.code = row.code;
+textfile::HostFault FaultOf(int err) {
+  textfile::HostFault fault{Kind::kOther, std::strerror(err)};
+  for (const ErrnoKind& row : kErrnoKinds) {
+    if (row.err == err) fault.kind = row.kind;
   }
-  return textfile::NumberFor(call, fault);
+  return fault;
+}
+
+textfile::HostFault NotRegular(textfile::Special what) {
+  std::string reason = std::strerror(EISDIR);
+  for (const SpecialWords& words : kSpecialWords) {
+    if (words.what == what) reason = words.reason;
+  }
+  return {textfile::FaultKindOf(what), std::move(reason)};
 }
 
 bool IsHarmless(HostCall call, int err) {
@@ -77,22 +81,6 @@ bool IsHarmless(HostCall call, int err) {
   }
 }
 
-void RaiseErrno(HostCall call, int err, std::string_view name, std::string_view to) {
-  errortrap::RaiseError(FromErrno(call, err),
-                        textfile::SaidOf(call, err == ENOENT, name, to, std::strerror(err)));
-}
-
-void RaiseNotRegular(HostCall call, textfile::Special what, std::string_view name) {
-  std::string reason = std::strerror(EISDIR);
-  for (const SpecialWords& words : kSpecialWords) {
-    if (words.what == what) reason = words.reason;
-  }
-  errortrap::RaiseError(textfile::NumberFor(what),
-                        textfile::SaidOf(call, false, name, {}, std::move(reason)));
-}
-
-std::string ErrnoReasonFor(textfile::Refusal refusal) {
-  return std::strerror(refusal == textfile::Refusal::kNameTaken ? EEXIST : EACCES);
-}
+std::string ProtectedWordsOfErrno() { return std::strerror(EACCES); }
 
 }  // namespace platform

@@ -1,11 +1,10 @@
-// Each call maps errno at the spot where the system call reported it, with the names it was
-// given. Interrupted calls are repeated, but not once an end was asked for: a file system that
-// interrupts every try must not hold off the end; within the end sequence, whose own file work
-// runs to its end, they are repeated all the same. A read or write that moves fewer bytes than
-// asked goes on where it stopped, so a record is always moved whole. Only regular files are read or
-// replaced: a name is looked at before it is opened, opened without waiting (a FIFO with no
-// writer, a device), and what was opened is looked at again, since the name may have changed
-// in between.
+// Each call reads errno into its fault at the spot where the system call reported it. Interrupted
+// calls are repeated, but not once an end was asked for: a file system that interrupts every try
+// must not hold off the end; within the end sequence, whose own file work runs to its end, they are
+// repeated all the same. A read or write that moves fewer bytes than asked goes on where it
+// stopped, so a record is always moved whole. Only regular files are read or replaced: a name is
+// looked at before it is opened, opened without waiting (a FIFO with no writer, a device), and what
+// was opened is looked at again, since the name may have changed in between.
 #include "platform/posix/host_file_posix.h"
 
 #include <fcntl.h>
@@ -26,13 +25,14 @@ namespace platform {
 using textfile::Entry;
 using textfile::HostCall;
 using textfile::HostHandle;
+using textfile::HostResult;
 using textfile::kRecordSize;
 using textfile::Record;
 using textfile::Special;
 namespace {
 
-// Closes a descriptor just opened unless it was kept, so that a failure after the open
-// (a refused kind of file, or no memory for the file's bookkeeping) releases it.
+// Closes a descriptor just opened unless it was kept, so that a refusal after the open (of a
+// kind of file that is not read) releases it.
 class DescriptorGuard {
  public:
   explicit DescriptorGuard(int fd) : fd_(fd) {}
@@ -66,9 +66,10 @@ auto Uninterrupted(Call call) {
   }
 }
 
-int OpenOrRaise(const PosixCalls& calls, HostCall call, const std::string& path, int flags) {
+// The descriptor `open` gives, or its fault.
+textfile::HostResult<int> Open(const PosixCalls& calls, const std::string& path, int flags) {
   int fd = Uninterrupted([&] { return calls.open(path.c_str(), flags, 0666); });
-  if (fd < 0) RaiseErrno(call, errno, path);
+  if (fd < 0) return FaultOf(errno);
   return fd;
 }
 
@@ -97,16 +98,14 @@ PosixCalls SystemCalls() {
           std::rename};
 }
 
-std::string PosixHostFile::ReasonFor(textfile::Refusal refusal) const {
-  return ErrnoReasonFor(refusal);
-}
+std::string PosixHostFile::ProtectedWords() const { return ProtectedWordsOfErrno(); }
 
-Entry PosixHostFile::Look(std::string_view name) {
+HostResult<Entry> PosixHostFile::Look(std::string_view name) {
   const std::string path(name);
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kLook, err)) RaiseErrno(HostCall::kLook, err, path);
+    if (!IsHarmless(HostCall::kLook, err)) return FaultOf(err);
     return Entry::kMissing;
   }
   // A link is replaced itself, never what it leads to, but one that leads to something that
@@ -115,12 +114,10 @@ Entry PosixHostFile::Look(std::string_view name) {
   struct stat target = info;
   if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &target) != 0) {
     int err = errno;
-    if (err != ENOENT) RaiseErrno(HostCall::kLook, err, path);
+    if (err != ENOENT) return FaultOf(err);
     return Entry::kWritable;
   }
-  if (std::optional<Special> special = SpecialOf(target.st_mode)) {
-    RaiseNotRegular(HostCall::kLook, *special, path);
-  }
+  if (std::optional<Special> special = SpecialOf(target.st_mode)) return NotRegular(*special);
   if ((info.st_mode & S_IWUSR) == 0) return Entry::kProtected;
   // A file the running user may not write is the user's to keep as well, whoever owns it. A
   // link is replaced itself, so only its own bits count. A read-only file system refuses
@@ -132,63 +129,64 @@ Entry PosixHostFile::Look(std::string_view name) {
   return Entry::kWritable;
 }
 
-bool PosixHostFile::SameFile(std::string_view name, std::string_view other) {
+HostResult<bool> PosixHostFile::SameFile(std::string_view name, std::string_view other) {
   // What the name leads to, after its links; none when it leads nowhere.
-  auto file_of = [](std::string_view of) -> std::optional<std::pair<dev_t, ino_t>> {
+  using Identity = std::optional<std::pair<dev_t, ino_t>>;
+  auto file_of = [](std::string_view of) -> HostResult<Identity> {
     const std::string path(of);
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return std::pair{info.st_dev, info.st_ino};
+    if (::stat(path.c_str(), &info) == 0) return Identity{std::pair{info.st_dev, info.st_ino}};
     int err = errno;
-    if (!IsHarmless(HostCall::kLook, err)) RaiseErrno(HostCall::kLook, err, path);
-    return std::nullopt;
+    if (!IsHarmless(HostCall::kLook, err)) return FaultOf(err);
+    return Identity{};
   };
-  auto first = file_of(name);
-  return first && first == file_of(other);
+  HostResult<Identity> first = file_of(name);
+  if (!first.done()) return first.fault();
+  if (!*first) return false;
+  HostResult<Identity> second = file_of(other);
+  if (!second.done()) return second.fault();
+  return *first == *second;
 }
 
-HostHandle PosixHostFile::OpenExisting(std::string_view name) {
+HostResult<HostHandle> PosixHostFile::OpenExisting(std::string_view name) {
   const std::string path(name);
   // Looking first keeps a device or socket from being opened at all; an open of a socket
   // would only say that no device answers.
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
-    if (std::optional<Special> special = SpecialOf(info.st_mode)) {
-      RaiseNotRegular(HostCall::kOpen, *special, path);
-    }
+    if (std::optional<Special> special = SpecialOf(info.st_mode)) return NotRegular(*special);
   }
-  int fd = OpenOrRaise(calls_, HostCall::kOpen, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  DescriptorGuard opened(fd);
-  if (::fstat(fd, &info) != 0) RaiseErrno(HostCall::kOpen, errno, path);
-  if (std::optional<Special> special = SpecialOf(info.st_mode)) {
-    RaiseNotRegular(HostCall::kOpen, *special, path);
-  }
+  HostResult<int> fd = Open(calls_, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (!fd.done()) return fd.fault();
+  DescriptorGuard opened(*fd);
+  if (::fstat(*fd, &info) != 0) return FaultOf(errno);
+  if (std::optional<Special> special = SpecialOf(info.st_mode)) return NotRegular(*special);
   // A regular file takes no notice of O_NONBLOCK: reads of it are as they would be without.
-  names_[fd] = path;
   return HostHandle{opened.Keep()};
 }
 
-HostHandle PosixHostFile::Create(std::string_view name) {
+HostResult<HostHandle> PosixHostFile::Create(std::string_view name) {
   const std::string path(name);
   // O_EXCL refuses any existing name, a symbolic link (even one that leads nowhere) included,
   // so what is created is always a new regular file.
-  int fd = OpenOrRaise(calls_, HostCall::kCreate, path,
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-  DescriptorGuard created(fd);
-  names_[fd] = path;
-  return HostHandle{created.Keep()};
+  HostResult<int> fd =
+      Open(calls_, path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (!fd.done()) return fd.fault();
+  return HostHandle{*fd};
 }
 
-void PosixHostFile::Unlink(std::string_view name) {
+HostResult<> PosixHostFile::Unlink(std::string_view name) {
   const std::string path(name);
   // An interrupted delete that was made all the same finds the name gone when it is tried
   // again, which is harmless too.
   if (Uninterrupted([&] { return calls_.unlink(path.c_str()); }) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kUnlink, err)) RaiseErrno(HostCall::kUnlink, err, path);
+    if (!IsHarmless(HostCall::kUnlink, err)) return FaultOf(err);
   }
+  return {};
 }
 
-void PosixHostFile::Rename(std::string_view from, std::string_view to) {
+HostResult<> PosixHostFile::Rename(std::string_view from, std::string_view to) {
   const std::string old_path(from);
   const std::string new_path(to);
   int tries = 0;
@@ -196,26 +194,28 @@ void PosixHostFile::Rename(std::string_view from, std::string_view to) {
     ++tries;
     return calls_.rename(old_path.c_str(), new_path.c_str());
   };
-  if (Uninterrupted(try_rename) == 0) return;
+  if (Uninterrupted(try_rename) == 0) return {};
   int err = errno;
   // An interrupted rename that was made all the same finds its old name gone when it is tried
   // again: it is done.
-  if (tries > 1 && err == ENOENT && !Exists(old_path) && Exists(new_path)) return;
-  RaiseErrno(HostCall::kRename, err, old_path, new_path);
+  if (tries > 1 && err == ENOENT && !Exists(old_path) && Exists(new_path)) return {};
+  return FaultOf(err);
 }
 
-void PosixHostFile::SyncDirectory(std::string_view name) {
-  const std::string path(name);
-  int fd = OpenOrRaise(calls_, HostCall::kSyncDirectory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DescriptorGuard directory(fd);
-  if (Uninterrupted([&] { return calls_.fsync(fd); }) != 0) {
+HostResult<> PosixHostFile::SyncDirectory(std::string_view) {
+  HostResult<int> fd = Open(calls_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!fd.done()) return fd.fault();
+  DescriptorGuard directory(*fd);
+  if (Uninterrupted([&] { return calls_.fsync(*fd); }) != 0) {
     // A file system that keeps no directory to sync has nothing left to bring to the disk.
-    if (errno == EINVAL || errno == EROFS) return;
-    RaiseErrno(HostCall::kSyncDirectory, errno, path);
+    if (errno == EINVAL || errno == EROFS) return {};
+    return FaultOf(errno);
   }
+  return {};
 }
 
-bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
+HostResult<bool> PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number,
+                                           Record& record) {
   // A file is read record after record, so the last one asked for is nearly always asked again,
   // and its record is nearly always held.
   if (last_read_ != nullptr && last_read_fd_ == handle.value &&
@@ -225,15 +225,17 @@ bool PosixHostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
   return ReadAfresh(handle, number, record);
 }
 
-bool PosixHostFile::ReadAfresh(HostHandle handle, std::uint32_t number, Record& record) {
-  auto fill = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+HostResult<bool> PosixHostFile::ReadAfresh(HostHandle handle, std::uint32_t number,
+                                           Record& record) {
+  auto fill = [&](std::uint8_t* into, std::size_t count,
+                  std::uint64_t offset) -> HostResult<std::size_t> {
     std::size_t held = 0;
     while (held < count) {
       ssize_t n = Uninterrupted([&] {
         return calls_.pread(handle.value, into + held, count - held,
                             static_cast<off_t>(offset + held));
       });
-      if (n < 0) RaiseErrno(HostCall::kRead, errno, NameOf(handle));
+      if (n < 0) return FaultOf(errno);
       if (n == 0) break;
       held += static_cast<std::size_t>(n);
     }
@@ -250,18 +252,13 @@ ReadAhead& PosixHostFile::ReadAheadOf(HostHandle handle) {
   return *last_read_;
 }
 
-std::string PosixHostFile::NameOf(HostHandle handle) const {
-  auto at = names_.find(handle.value);
-  return at == names_.end() ? std::string() : at->second;
-}
-
 void PosixHostFile::Forget(HostHandle handle) noexcept {
   read_ahead_.erase(handle.value);
-  names_.erase(handle.value);
   if (last_read_fd_ == handle.value) last_read_ = nullptr;
 }
 
-void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
+HostResult<> PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number,
+                                        const Record& record) {
   std::size_t put = 0;
   while (put < kRecordSize) {
     ssize_t n = Uninterrupted([&] {
@@ -269,27 +266,25 @@ void PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number, const R
                            OffsetOf(number) + static_cast<off_t>(put));
     });
     // A write that takes nothing and reports nothing has met the end of the space.
-    if (n <= 0) RaiseErrno(HostCall::kWrite, n < 0 ? errno : ENOSPC, NameOf(handle));
+    if (n <= 0) return FaultOf(n < 0 ? errno : ENOSPC);
     put += static_cast<std::size_t>(n);
   }
+  return {};
 }
 
-void PosixHostFile::Sync(HostHandle handle) {
-  if (Uninterrupted([&] { return calls_.fsync(handle.value); }) != 0) {
-    RaiseErrno(HostCall::kSync, errno, NameOf(handle));
-  }
+HostResult<> PosixHostFile::Sync(HostHandle handle) {
+  if (Uninterrupted([&] { return calls_.fsync(handle.value); }) != 0) return FaultOf(errno);
+  return {};
 }
 
-void PosixHostFile::Close(HostHandle handle) {
-  // Moved out rather than copied: nothing is allocated before the descriptor is released.
-  auto named = names_.extract(handle.value);
-  const std::string name = named.empty() ? std::string() : std::move(named.mapped());
+HostResult<> PosixHostFile::Close(HostHandle handle) {
   Forget(handle);
   // Linux releases the descriptor whatever close reports, so it is never tried again.
   if (::close(handle.value) != 0) {
     int err = errno;
-    if (!IsHarmless(HostCall::kClose, err)) RaiseErrno(HostCall::kClose, err, name);
+    if (!IsHarmless(HostCall::kClose, err)) return FaultOf(err);
   }
+  return {};
 }
 
 void PosixHostFile::Drop(HostHandle handle) noexcept {

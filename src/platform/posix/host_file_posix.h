@@ -32,35 +32,33 @@ class PosixHostFile : public textfile::HostFile {
  public:
   explicit PosixHostFile(PosixCalls calls = SystemCalls()) : calls_(calls) {}
 
-  std::string ReasonFor(textfile::Refusal refusal) const override;
-  textfile::Entry Look(std::string_view name) override;
-  textfile::HostHandle OpenExisting(std::string_view name) override;
-  textfile::HostHandle Create(std::string_view name) override;
-  void Unlink(std::string_view name) override;
-  bool SameFile(std::string_view name, std::string_view other) override;
-  void Rename(std::string_view from, std::string_view to) override;
-  void SyncDirectory(std::string_view name) override;
-  bool ReadRecord(textfile::HostHandle handle, std::uint32_t number,
-                  textfile::Record& record) override;
-  void WriteRecord(textfile::HostHandle handle, std::uint32_t number,
-                   const textfile::Record& record) override;
-  void Sync(textfile::HostHandle handle) override;
-  void Close(textfile::HostHandle handle) override;
+  std::string ProtectedWords() const override;
+  textfile::HostResult<textfile::Entry> Look(std::string_view name) override;
+  textfile::HostResult<textfile::HostHandle> OpenExisting(std::string_view name) override;
+  textfile::HostResult<textfile::HostHandle> Create(std::string_view name) override;
+  textfile::HostResult<> Unlink(std::string_view name) override;
+  textfile::HostResult<bool> SameFile(std::string_view name, std::string_view other) override;
+  textfile::HostResult<> Rename(std::string_view from, std::string_view to) override;
+  textfile::HostResult<> SyncDirectory(std::string_view name) override;
+  textfile::HostResult<bool> ReadRecord(textfile::HostHandle handle, std::uint32_t number,
+                                        textfile::Record& record) override;
+  textfile::HostResult<> WriteRecord(textfile::HostHandle handle, std::uint32_t number,
+                                     const textfile::Record& record) override;
+  textfile::HostResult<> Sync(textfile::HostHandle handle) override;
+  textfile::HostResult<> Close(textfile::HostHandle handle) override;
   void Drop(textfile::HostHandle handle) noexcept override;
 
  private:
   ReadAhead& ReadAheadOf(textfile::HostHandle handle);
   // A record not held whole, or of another file than the last: the read behind the copy.
-  [[gnu::noinline]] bool ReadAfresh(textfile::HostHandle handle, std::uint32_t number,
-                                    textfile::Record& record);
-  // The name the file was opened by, for the words of a failure.
-  std::string NameOf(textfile::HostHandle handle) const;
+  [[gnu::noinline]] textfile::HostResult<bool> ReadAfresh(textfile::HostHandle handle,
+                                                          std::uint32_t number,
+                                                          textfile::Record& record);
   // The file's read-ahead is gone with its descriptor, which the system may hand out again.
   void Forget(textfile::HostHandle handle) noexcept;
 
   PosixCalls calls_;
   std::map<int, ReadAhead> read_ahead_;
-  std::map<int, std::string> names_;
   ReadAhead* last_read_ = nullptr;  // the read-ahead of descriptor `last_read_fd_`
   int last_read_fd_ = -1;
 };

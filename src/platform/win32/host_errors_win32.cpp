@@ -7,51 +7,45 @@
 namespace platform {
 namespace {
 
-using textfile::HostCall;
-using textfile::HostFault;
-
 // Over the user's disk quota: a full disk to the user. The MinGW headers lack its name.
 constexpr DWORD kDiskQuotaExceeded = 1295;
 
-struct WindowsNumber {
+using Kind = textfile::HostFault::Kind;
+
+struct WindowsKind {
   DWORD error = 0;
-  errortrap::ErrorCode code;
+  Kind kind = Kind::kOther;
 };
 
-// The drive faults keep their own numbers in every call, as DOS's critical errors did.
-constexpr WindowsNumber kWindowsNumbers[] = {
-    {ERROR_FILE_NOT_FOUND, errortrap::kFileNotFound},
-    {ERROR_PATH_NOT_FOUND, errortrap::kFileNotFound},
-    {ERROR_DISK_FULL, errortrap::kDiskFull},
-    {ERROR_HANDLE_DISK_FULL, errortrap::kDiskFull},
-    {kDiskQuotaExceeded, errortrap::kDiskFull},
-    {ERROR_WRITE_PROTECT, errortrap::kDiskWriteProtect},
-    {ERROR_NOT_READY, errortrap::kDiskNotReady},
-    {ERROR_INVALID_NAME, errortrap::kBadFileName},
-    {ERROR_BAD_PATHNAME, errortrap::kBadFileName},
-    {ERROR_FILENAME_EXCED_RANGE, errortrap::kBadFileName},
-    {ERROR_DIRECTORY, errortrap::kBadFileName},
-    {ERROR_CANT_RESOLVE_FILENAME, errortrap::kBadFileName},
+// A file another process holds is refused as one the user may not write.
+constexpr WindowsKind kWindowsKinds[] = {
+    {ERROR_FILE_NOT_FOUND, Kind::kMissing},
+    {ERROR_PATH_NOT_FOUND, Kind::kMissing},
+    {ERROR_DISK_FULL, Kind::kNoSpace},
+    {ERROR_HANDLE_DISK_FULL, Kind::kNoSpace},
+    {kDiskQuotaExceeded, Kind::kNoSpace},
+    {ERROR_ACCESS_DENIED, Kind::kRefused},
+    {ERROR_SHARING_VIOLATION, Kind::kRefused},
+    {ERROR_LOCK_VIOLATION, Kind::kRefused},
+    {ERROR_FILE_EXISTS, Kind::kNameTaken},
+    {ERROR_ALREADY_EXISTS, Kind::kNameTaken},
+    {ERROR_WRITE_PROTECT, Kind::kWriteProtected},
+    {ERROR_NOT_READY, Kind::kNotReady},
+    {ERROR_INVALID_NAME, Kind::kBadName},
+    {ERROR_BAD_PATHNAME, Kind::kBadName},
+    {ERROR_FILENAME_EXCED_RANGE, Kind::kBadName},
+    {ERROR_DIRECTORY, Kind::kBadName},
+    {ERROR_CANT_RESOLVE_FILENAME, Kind::kBadName},
 };
-
-// Refusals by permission, or because another process holds the file.
-bool IsRefusal(DWORD error) {
-  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-         error == ERROR_LOCK_VIOLATION;
-}
 
 }  // namespace
 
-errortrap::ErrorCode FromWindowsError(HostCall call, DWORD error) {
-  HostFault fault;
-  if (IsRefusal(error)) fault.kind = HostFault::Kind::kRefused;
-  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-    fault.kind = HostFault::Kind::kNameTaken;
+textfile::HostFault FaultOfWindowsError(DWORD error) {
+  textfile::HostFault fault{Kind::kOther, WindowsErrorText(error)};
+  for (const WindowsKind& row : kWindowsKinds) {
+    if (row.error == error) fault.kind = row.kind;
   }
-  for (const WindowsNumber& row : kWindowsNumbers) {
-    if (row.error == error) fault.code = row.code;
-  }
-  return textfile::NumberFor(call, fault);
+  return fault;
 }
 
 std::string WindowsErrorText(DWORD error) {
@@ -69,12 +63,9 @@ std::string WindowsErrorText(DWORD error) {
   return words;
 }
 
-DWORD WindowsErrorFor(textfile::Refusal refusal) {
-  return refusal == textfile::Refusal::kNameTaken ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
-}
-
-DWORD WindowsErrorFor(textfile::Special what) {
-  return what == textfile::Special::kDirectory ? ERROR_ACCESS_DENIED : ERROR_NOT_SUPPORTED;
+textfile::HostFault NotAFileOnDisk(textfile::Special what) {
+  DWORD error = what == textfile::Special::kDirectory ? ERROR_ACCESS_DENIED : ERROR_NOT_SUPPORTED;
+  return {textfile::FaultKindOf(what), WindowsErrorText(error)};
 }
 
 }  // namespace platform

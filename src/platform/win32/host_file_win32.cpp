@@ -1,21 +1,20 @@
-// Each call maps GetLastError at the spot where the call reported it, with the system's own
-// words for it. Reads and writes name their offset, so no file position is shared between
-// calls.
+// Each call reads GetLastError into its fault at the spot where the call reported it, with
+// the system's own words for it. Reads and writes name their offset, so no file position is shared
+// between calls.
 #include "platform/win32/host_file_win32.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-#include "errortrap/trap.h"
 #include "platform/win32/host_errors_win32.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
 
 using textfile::Entry;
-using textfile::HostCall;
 using textfile::HostHandle;
+using textfile::HostResult;
 using textfile::kRecordSize;
 using textfile::Record;
 namespace {
@@ -42,30 +41,16 @@ OVERLAPPED At(std::uint64_t offset) {
 
 }  // namespace
 
-std::string Win32HostFile::ReasonFor(textfile::Refusal refusal) const {
-  return WindowsErrorText(WindowsErrorFor(refusal));
-}
+std::string Win32HostFile::ProtectedWords() const { return WindowsErrorText(ERROR_ACCESS_DENIED); }
 
-void Win32HostFile::Raise(HostCall call, DWORD error, std::string_view name, std::string_view to) {
-  errortrap::RaiseError(
-      FromWindowsError(call, error),
-      textfile::SaidOf(call, IsMissing(error), name, to, WindowsErrorText(error)));
-}
-
-void Win32HostFile::RaiseNotRegular(HostCall call, textfile::Special what, std::string_view name) {
-  errortrap::RaiseError(
-      textfile::NumberFor(what),
-      textfile::SaidOf(call, false, name, {}, WindowsErrorText(WindowsErrorFor(what))));
-}
-
-HostHandle Win32HostFile::Keep(HANDLE file, std::string_view name) {
+HostHandle Win32HostFile::Keep(HANDLE file) {
   // The file is released when there is no memory left to keep it by.
   try {
     auto free = std::find_if(open_.begin(), open_.end(), [](const OpenFile& open) {
       return open.file == INVALID_HANDLE_VALUE;
     });
     if (free == open_.end()) free = open_.insert(open_.end(), OpenFile{});
-    *free = OpenFile{file, std::string(name), {}};
+    *free = OpenFile{file, {}};
     return HostHandle{static_cast<int>(free - open_.begin())};
   } catch (...) {
     CloseHandle(file);
@@ -88,24 +73,19 @@ HANDLE Win32HostFile::Of(HostHandle handle) const {
   return open != nullptr ? open->file : INVALID_HANDLE_VALUE;
 }
 
-std::string Win32HostFile::NameOf(HostHandle handle) const {
-  const OpenFile* open = Find(handle);
-  return open != nullptr ? open->name : std::string();
-}
-
 void Win32HostFile::Forget(HostHandle handle) {
   if (Find(handle) != nullptr) open_[static_cast<std::size_t>(handle.value)] = OpenFile{};
 }
 
-Entry Win32HostFile::Look(std::string_view name) {
+HostResult<Entry> Win32HostFile::Look(std::string_view name) {
   DWORD attributes = GetFileAttributesW(WideName(name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
-    if (!IsMissing(error)) Raise(HostCall::kLook, error, name);
+    if (!IsMissing(error)) return FaultOfWindowsError(error);
     return Entry::kMissing;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    RaiseNotRegular(HostCall::kLook, textfile::Special::kDirectory, name);
+    return NotAFileOnDisk(textfile::Special::kDirectory);
   }
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return Entry::kProtected;
   // A file the running user may not write is the user's to keep as well, whoever owns it. A
@@ -116,28 +96,34 @@ Entry Win32HostFile::Look(std::string_view name) {
   return Entry::kWritable;
 }
 
-bool Win32HostFile::SameFile(std::string_view name, std::string_view other) {
-  auto first = IdentityOf(name);
-  return first && first == IdentityOf(other);
+HostResult<bool> Win32HostFile::SameFile(std::string_view name, std::string_view other) {
+  HostResult<std::optional<Identity>> first = IdentityOf(name);
+  if (!first.done()) return first.fault();
+  if (!*first) return false;
+  HostResult<std::optional<Identity>> second = IdentityOf(other);
+  if (!second.done()) return second.fault();
+  return *first == *second;
 }
 
 // The volume and the file's number on it, after links; none when the name leads nowhere.
-std::optional<Win32HostFile::Identity> Win32HostFile::IdentityOf(std::string_view name) {
+HostResult<std::optional<Win32HostFile::Identity>> Win32HostFile::IdentityOf(
+    std::string_view name) {
   HANDLE file = CreateFileW(WideName(name).c_str(), FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    if (!IsMissing(error)) Raise(HostCall::kLook, error, name);
-    return std::nullopt;
+    if (!IsMissing(error)) return FaultOfWindowsError(error);
+    return std::optional<Identity>{};
   }
   BY_HANDLE_FILE_INFORMATION info{};
   BOOL known = GetFileInformationByHandle(file, &info);
   DWORD error = GetLastError();
   CloseHandle(file);
-  if (known == 0) Raise(HostCall::kLook, error, name);
-  return Identity{info.dwVolumeSerialNumber,
-                  static_cast<ULONGLONG>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+  if (known == 0) return FaultOfWindowsError(error);
+  return std::optional<Identity>{
+      Identity{info.dwVolumeSerialNumber,
+               static_cast<ULONGLONG>(info.nFileIndexHigh) << 32 | info.nFileIndexLow}};
 }
 
 // Whether the system grants the running user the right to write the file, asked by opening
@@ -153,62 +139,66 @@ bool Win32HostFile::MayWrite(std::string_view name) {
   return GetLastError() != ERROR_ACCESS_DENIED;
 }
 
-HostHandle Win32HostFile::OpenExisting(std::string_view name) {
+HostResult<HostHandle> Win32HostFile::OpenExisting(std::string_view name) {
   std::wstring wide = WideName(name);
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    RaiseNotRegular(HostCall::kOpen, textfile::Special::kDirectory, name);
+    return NotAFileOnDisk(textfile::Special::kDirectory);
   }
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kOpen, GetLastError(), name);
+  if (file == INVALID_HANDLE_VALUE) return FaultOfWindowsError(GetLastError());
   if (DWORD type = GetFileType(file); type != FILE_TYPE_DISK) {
     CloseHandle(file);
-    RaiseNotRegular(HostCall::kOpen, SpecialOf(type), name);
+    return NotAFileOnDisk(SpecialOf(type));
   }
-  return Keep(file, name);
+  return Keep(file);
 }
 
-HostHandle Win32HostFile::Create(std::string_view name) {
+HostResult<HostHandle> Win32HostFile::Create(std::string_view name) {
   // CREATE_NEW refuses any existing name; a reparse point (a link) is the name itself and is
   // never followed.
   HANDLE file =
       CreateFileW(WideName(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Raise(HostCall::kCreate, GetLastError(), name);
+  if (file == INVALID_HANDLE_VALUE) return FaultOfWindowsError(GetLastError());
   if (DWORD type = GetFileType(file); type != FILE_TYPE_DISK) {
     CloseHandle(file);
-    RaiseNotRegular(HostCall::kCreate, SpecialOf(type), name);
+    return NotAFileOnDisk(SpecialOf(type));
   }
-  return Keep(file, name);
+  return Keep(file);
 }
 
-void Win32HostFile::Unlink(std::string_view name) {
+HostResult<> Win32HostFile::Unlink(std::string_view name) {
   if (DeleteFileW(WideName(name).c_str()) == 0) {
     DWORD error = GetLastError();
     // A file another process holds open stays where it is, as DOS left a busy file.
-    if (!IsMissing(error) && error != ERROR_SHARING_VIOLATION)
-      Raise(HostCall::kUnlink, error, name);
+    if (!IsMissing(error) && error != ERROR_SHARING_VIOLATION) return FaultOfWindowsError(error);
   }
+  return {};
 }
 
-void Win32HostFile::Rename(std::string_view from, std::string_view to) {
+HostResult<> Win32HostFile::Rename(std::string_view from, std::string_view to) {
   // Write-through: the call returns once the new name is on the disk.
   if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    Raise(HostCall::kRename, GetLastError(), from, to);
+    return FaultOfWindowsError(GetLastError());
   }
+  return {};
 }
 
 // Every rename is written through, so the directory holds nothing more to bring to the disk.
-void Win32HostFile::SyncDirectory(std::string_view) {}
+HostResult<> Win32HostFile::SyncDirectory(std::string_view) { return {}; }
 
-bool Win32HostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& record) {
+HostResult<bool> Win32HostFile::ReadRecord(HostHandle handle, std::uint32_t number,
+                                           Record& record) {
   OpenFile* open = Find(handle);
-  if (open == nullptr || open->file == INVALID_HANDLE_VALUE)
-    Raise(HostCall::kRead, ERROR_INVALID_HANDLE, {});
-  auto fill = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+  if (open == nullptr || open->file == INVALID_HANDLE_VALUE) {
+    return FaultOfWindowsError(ERROR_INVALID_HANDLE);
+  }
+  auto fill = [&](std::uint8_t* into, std::size_t count,
+                  std::uint64_t offset) -> HostResult<std::size_t> {
     std::size_t held = 0;
     while (held < count) {
       OVERLAPPED at = At(offset + held);
@@ -216,7 +206,7 @@ bool Win32HostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
       if (ReadFile(open->file, into + held, static_cast<DWORD>(count - held), &got, &at) == 0) {
         DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        Raise(HostCall::kRead, error, open->name);
+        return FaultOfWindowsError(error);
       }
       if (got == 0) break;
       held += got;
@@ -226,33 +216,35 @@ bool Win32HostFile::ReadRecord(HostHandle handle, std::uint32_t number, Record& 
   return open->ahead.ReadRecord(number, record, fill);
 }
 
-void Win32HostFile::WriteRecord(HostHandle handle, std::uint32_t number, const Record& record) {
+HostResult<> Win32HostFile::WriteRecord(HostHandle handle, std::uint32_t number,
+                                        const Record& record) {
   std::size_t put = 0;
   while (put < kRecordSize) {
     OVERLAPPED at = At(std::uint64_t{number} * kRecordSize + put);
     DWORD written = 0;
     if (WriteFile(Of(handle), record.data() + put, static_cast<DWORD>(kRecordSize - put), &written,
                   &at) == 0) {
-      Raise(HostCall::kWrite, GetLastError(), NameOf(handle));
+      return FaultOfWindowsError(GetLastError());
     }
     // A write that takes nothing and reports nothing has met the end of the space.
-    if (written == 0) Raise(HostCall::kWrite, ERROR_DISK_FULL, NameOf(handle));
+    if (written == 0) return FaultOfWindowsError(ERROR_DISK_FULL);
     put += written;
   }
+  return {};
 }
 
-void Win32HostFile::Sync(HostHandle handle) {
-  if (FlushFileBuffers(Of(handle)) == 0) Raise(HostCall::kSync, GetLastError(), NameOf(handle));
+HostResult<> Win32HostFile::Sync(HostHandle handle) {
+  if (FlushFileBuffers(Of(handle)) == 0) return FaultOfWindowsError(GetLastError());
+  return {};
 }
 
-void Win32HostFile::Close(HostHandle handle) {
+HostResult<> Win32HostFile::Close(HostHandle handle) {
   HANDLE file = Of(handle);
-  if (file == INVALID_HANDLE_VALUE) return;
-  // Moved out rather than copied: nothing is allocated before the handle is released.
-  std::string name = std::move(open_[static_cast<std::size_t>(handle.value)].name);
+  if (file == INVALID_HANDLE_VALUE) return {};
   Forget(handle);
   // The handle is released whatever CloseHandle reports, so it is never tried again.
-  if (CloseHandle(file) == 0) Raise(HostCall::kClose, GetLastError(), name);
+  if (CloseHandle(file) == 0) return FaultOfWindowsError(GetLastError());
+  return {};
 }
 
 void Win32HostFile::Drop(HostHandle handle) noexcept {

@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 #include <string_view>
 
 #include "errortrap/trap.h"
-#include "support/raised.h"
+#include "textfile/host_file.h"
 
 namespace {
 
-using platform::FromErrno;
 using platform::IsHarmless;
 using textfile::HostCall;
 
-TEST(FromErrno, MapsHostErrorsToTheProgramsNumbers) {
+// The program's number for a call that failed with `err`: the host's class of it, which the
+// file layer maps.
+int NumberOf(HostCall call, int err) {
+  return textfile::NumberFor(call, platform::FaultOf(err).kind).value;
+}
+
+TEST(FaultOf, GivesTheProgramsNumbersThroughTheFileLayer) {
   const struct {
     HostCall call;
     int err;
@@ -70,40 +74,42 @@ TEST(FromErrno, MapsHostErrorsToTheProgramsNumbers) {
       {HostCall::kCreate, EIO, 72},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(FromErrno(c.call, c.err).value, c.code)
-        << static_cast<int>(c.call) << " errno " << c.err;
+    EXPECT_EQ(NumberOf(c.call, c.err), c.code) << static_cast<int>(c.call) << " errno " << c.err;
     EXPECT_FALSE(IsHarmless(c.call, c.err)) << static_cast<int>(c.call) << " errno " << c.err;
   }
-  EXPECT_EQ(testing_support::Raised([] { platform::RaiseErrno(HostCall::kWrite, ENOSPC); }), 61);
+  EXPECT_EQ(NumberOf(HostCall::kWrite, 12345), 72) << "an errno of no class";
+  EXPECT_EQ(NumberOf(HostCall::kCreate, 12345), 67);
 }
 
 // What the host said travels with the failure in the system's words, for the line on standard
 // error.
-TEST(RaiseErrno, CarriesTheSystemsWords) {
+TEST(FaultOf, CarriesTheSystemsWords) {
   const struct {
-    std::function<void()> raise;
+    HostCall call;
+    textfile::HostFault fault;
+    std::string_view from;
+    std::string_view to;
     int code;
     std::string_view name;
     std::string_view doing;
     std::string_view reason;
   } kCases[] = {
-      {[] { platform::RaiseErrno(HostCall::kRename, EACCES, "AE.BAT", "AE.BAK"); }, 70, "AE.BAK",
+      {HostCall::kRename, platform::FaultOf(EACCES), "AE.BAT", "AE.BAK", 70, "AE.BAK",
        "cannot rename AE.BAT to AE.BAK", "Permission denied"},
-      {[] { platform::RaiseErrno(HostCall::kRename, ENOENT, "AE.BAT", "AE.BAK"); }, 53, "AE.BAT",
+      {HostCall::kRename, platform::FaultOf(ENOENT), "AE.BAT", "AE.BAK", 53, "AE.BAT",
        "cannot rename AE.BAT to AE.BAK", "No such file or directory"},
-      {[] { platform::RaiseErrno(HostCall::kWrite, ENOSPC, "AE.BAT"); }, 61, "AE.BAT",
+      {HostCall::kWrite, platform::FaultOf(ENOSPC), "AE.BAT", "", 61, "AE.BAT",
        "cannot write AE.BAT", "No space left on device"},
-      {[] { platform::RaiseNotRegular(HostCall::kOpen, textfile::Special::kDirectory, "AE.BAT"); },
-       64, "AE.BAT", "cannot open AE.BAT", "Is a directory"},
-      {[] { platform::RaiseNotRegular(HostCall::kOpen, textfile::Special::kFifo, "AE.BAT"); }, 68,
-       "AE.BAT", "cannot open AE.BAT", "Is a FIFO, not a regular file"},
-      {[] { platform::RaiseNotRegular(HostCall::kLook, textfile::Special::kDevice, "AE.BAK"); }, 68,
+      {HostCall::kOpen, platform::NotRegular(textfile::Special::kDirectory), "AE.BAT", "", 64,
+       "AE.BAT", "cannot open AE.BAT", "Is a directory"},
+      {HostCall::kOpen, platform::NotRegular(textfile::Special::kFifo), "AE.BAT", "", 68, "AE.BAT",
+       "cannot open AE.BAT", "Is a FIFO, not a regular file"},
+      {HostCall::kLook, platform::NotRegular(textfile::Special::kDevice), "AE.BAK", "", 68,
        "AE.BAK", "cannot look up AE.BAK", "Is a device, not a regular file"},
   };
   for (const auto& c : kCases) {
     try {
-      c.raise();
-      ADD_FAILURE() << "nothing raised for " << c.doing;
+      textfile::RaiseFault(c.call, c.fault, c.from, c.to);
     } catch (const errortrap::Failure& failure) {
       EXPECT_EQ(failure.code.value, c.code) << c.doing;
       ASSERT_TRUE(failure.host) << c.doing;
@@ -114,12 +120,11 @@ TEST(RaiseErrno, CarriesTheSystemsWords) {
   }
 }
 
-TEST(ErrnoReasonFor, GivesTheSystemsWordsForTheFileRulesRefusals) {
-  EXPECT_EQ(platform::ErrnoReasonFor(textfile::Refusal::kNameTaken), "File exists");
-  EXPECT_EQ(platform::ErrnoReasonFor(textfile::Refusal::kProtected), "Permission denied");
+TEST(ProtectedWordsOfErrno, AreTheSystemsWordsForARefusal) {
+  EXPECT_EQ(platform::ProtectedWordsOfErrno(), "Permission denied");
 }
 
-TEST(FromErrno, SomeFailuresAreNoneForTheirCall) {
+TEST(IsHarmless, SomeFailuresAreNoneForTheirCall) {
   const struct {
     HostCall call;
     int err;

@@ -32,8 +32,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Done;
+using testing_support::FaultNumber;
 using testing_support::Raised;
 using textfile::Entry;
+using textfile::HostCall;
 using textfile::Slot;
 
 constexpr Slot kBatch{1};
@@ -72,15 +75,15 @@ TEST_F(OnDisk, WritesAndReadsBackWholeRecords) {
 
 TEST_F(OnDisk, ReadsAShortLastRecordPaddedWithZeros) {
   Write("IN.TXT", std::string(200, 'x'));
-  textfile::HostHandle handle = host.OpenExisting("IN.TXT");
+  textfile::HostHandle handle = Done(host.OpenExisting("IN.TXT"));
   textfile::Record record;
-  EXPECT_TRUE(host.ReadRecord(handle, 1, record));
+  EXPECT_TRUE(Done(host.ReadRecord(handle, 1, record)));
   EXPECT_EQ(std::string(record.begin(), record.end()),
             std::string(72, 'x') + std::string(56, '\0'));
   record.fill(7);
-  EXPECT_FALSE(host.ReadRecord(handle, 2, record));
+  EXPECT_FALSE(Done(host.ReadRecord(handle, 2, record)));
   EXPECT_EQ(record, textfile::Record{});
-  host.Close(handle);
+  Done(host.Close(handle));
 }
 
 TEST_F(OnDisk, RecordsBeyondTheReadAheadComeFromTheirOwnPlace) {
@@ -88,18 +91,18 @@ TEST_F(OnDisk, RecordsBeyondTheReadAheadComeFromTheirOwnPlace) {
   std::string bytes;
   for (int i = 0; bytes.size() < 200'000; ++i) bytes += static_cast<char>('a' + i % 23);
   Write("BIG.BAT", bytes);
-  textfile::HostHandle handle = host.OpenExisting("BIG.BAT");
+  textfile::HostHandle handle = Done(host.OpenExisting("BIG.BAT"));
   const auto last = static_cast<std::uint32_t>(bytes.size() / textfile::kRecordSize);
   for (std::uint32_t number : {0u, 1u, 511u, 512u, 1200u, last, 3u, last + 1}) {
     textfile::Record record;
-    bool has_data = host.ReadRecord(handle, number, record);
+    bool has_data = Done(host.ReadRecord(handle, number, record));
     std::string expected =
         bytes.substr(std::min<std::size_t>(bytes.size(), std::size_t{number} * 128), 128);
     EXPECT_EQ(has_data, !expected.empty()) << number;
     expected.resize(128, '\0');
     EXPECT_EQ(std::string(record.begin(), record.end()), expected) << number;
   }
-  host.Close(handle);
+  Done(host.Close(handle));
 }
 
 TEST_F(OnDisk, ADescriptorUsedAgainReadsItsOwnFile) {
@@ -110,19 +113,19 @@ TEST_F(OnDisk, ADescriptorUsedAgainReadsItsOwnFile) {
   textfile::Record twos;
   twos.fill('2');
   for (bool drop : {false, true}) {
-    textfile::HostHandle first = host.OpenExisting("ONE.BAT");
+    textfile::HostHandle first = Done(host.OpenExisting("ONE.BAT"));
     textfile::Record record;
-    ASSERT_TRUE(host.ReadRecord(first, 1, record));
+    ASSERT_TRUE(Done(host.ReadRecord(first, 1, record)));
     if (drop) {
       host.Drop(first);
     } else {
-      host.Close(first);
+      Done(host.Close(first));
     }
-    textfile::HostHandle second = host.OpenExisting("TWO.BAT");
+    textfile::HostHandle second = Done(host.OpenExisting("TWO.BAT"));
     EXPECT_EQ(second, first);
-    ASSERT_TRUE(host.ReadRecord(second, 1, record));
+    ASSERT_TRUE(Done(host.ReadRecord(second, 1, record)));
     EXPECT_EQ(record, twos) << drop;
-    host.Close(second);
+    Done(host.Close(second));
   }
 }
 
@@ -199,19 +202,16 @@ TEST_F(OnDisk, FailuresCarryTheHostsWords) {
   Write("OUT.BAT", "");
   int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  try {
-    host.WriteRecord(textfile::HostHandle{fd}, 0, textfile::Record{});
-    ADD_FAILURE() << "a full device took a record";
-  } catch (const errortrap::Failure& failure) {
-    ASSERT_TRUE(failure.host);
-    EXPECT_EQ(failure.code.value, 61);
-    EXPECT_EQ(failure.host->reason, "No space left on device");
-  }
+  textfile::HostResult<> written =
+      host.WriteRecord(textfile::HostHandle{fd}, 0, textfile::Record{});
+  ASSERT_FALSE(written.done()) << "a full device took a record";
+  EXPECT_EQ(written.fault().kind, textfile::HostFault::Kind::kNoSpace);
+  EXPECT_EQ(written.fault().words, "No space left on device");
   ::close(fd);
 }
 
 TEST_F(OnDisk, MissingFilesAre53) {
-  EXPECT_EQ(host.Look("NONE.TXT"), Entry::kMissing);
+  EXPECT_EQ(Done(host.Look("NONE.TXT")), Entry::kMissing);
   EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "NONE.TXT"); }), 53);
   EXPECT_EQ(Raised([] { textfile::DeleteFile("NONE.TXT"); }), 53);
   EXPECT_EQ(Raised([] { textfile::BackUpFile("NONE.TXT", "NONE.BAK"); }), 53);
@@ -220,7 +220,7 @@ TEST_F(OnDisk, MissingFilesAre53) {
 TEST_F(OnDisk, AProtectedFileStaysAndCreatingItIs67) {
   Write("AE.BAT", "old\r\n");
   fs::permissions("AE.BAT", fs::perms::owner_read | fs::perms::group_read);
-  EXPECT_EQ(host.Look("AE.BAT"), Entry::kProtected);
+  EXPECT_EQ(Done(host.Look("AE.BAT")), Entry::kProtected);
   textfile::DeleteFile("AE.BAT");
   textfile::BackUpFile("AE.BAT", "AE.BAK");
   EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), 67);
@@ -246,7 +246,7 @@ TEST_F(OnDisk, SameFileFollowsLinksBothWays) {
       {"DANGLING", "NOWHERE.BAT", false},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(host.SameFile(c.name, c.other), c.same) << c.name << " " << c.other;
+    EXPECT_EQ(Done(host.SameFile(c.name, c.other)), c.same) << c.name << " " << c.other;
   }
   EXPECT_EQ(Raised([] { textfile::BackUpFile("TO.BAT", "AE.BAT"); }), 58);
   EXPECT_EQ(Read("AE.BAT"), "mine");
@@ -272,8 +272,8 @@ TEST_F(OnDisk, SymbolicLinksAreNeverFollowedForWriting) {
   Write("TARGET.TXT", "keep me");
   fs::create_symlink("TARGET.TXT", "AE.BAT");
   fs::create_symlink("NOWHERE.TXT", "DANGLING");
-  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 58);  // the name is taken
-  EXPECT_EQ(Raised([&] { host.Create("DANGLING"); }), 58);
+  EXPECT_EQ(FaultNumber(HostCall::kCreate, host.Create("AE.BAT")), 58);  // the name is taken
+  EXPECT_EQ(FaultNumber(HostCall::kCreate, host.Create("DANGLING")), 58);
   EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
 
   // The new file, put in place, replaces the link itself with a plain file.
@@ -291,16 +291,16 @@ TEST_F(OnDisk, WriteAndSyncErrorsAreRaisedWithTheirNumbers) {
   int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   textfile::HostHandle full{fd};
-  EXPECT_EQ(Raised([&] { host.WriteRecord(full, 0, textfile::Record{}); }), 61);
-  EXPECT_EQ(Raised([&] { host.Sync(full); }), 72);  // a device that cannot be synced
-  host.Close(full);
-  EXPECT_EQ(Raised([&] { host.Close(full); }), 72);  // already closed
-  EXPECT_EQ(Raised([&] { host.Sync(full); }), 72);
+  EXPECT_EQ(FaultNumber(HostCall::kWrite, host.WriteRecord(full, 0, textfile::Record{})), 61);
+  EXPECT_EQ(FaultNumber(HostCall::kSync, host.Sync(full)), 72);  // a device that cannot be synced
+  Done(host.Close(full));
+  EXPECT_EQ(FaultNumber(HostCall::kClose, host.Close(full)), 72);  // already closed
+  EXPECT_EQ(FaultNumber(HostCall::kSync, host.Sync(full)), 72);
 }
 
 TEST_F(OnDisk, AFileThatCannotBeCreatedIs67) {
   // A directory that is not there takes no file, whoever asks.
-  EXPECT_EQ(Raised([&] { host.Create("NODIR/AE.BAT"); }), 67);
+  EXPECT_EQ(FaultNumber(HostCall::kCreate, host.Create("NODIR/AE.BAT")), 67);
   EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "NODIR/AE.BAT"); }), 67);
   EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);
 }
@@ -364,47 +364,46 @@ class Interrupted : public OnDisk {
     fs::remove("AE.BAK");
     fs::remove("NEW.BAT");
     Write("AE.BAT", "ECHO OFF\r\n\x1a");
-    textfile::HostHandle input = host.OpenExisting("AE.BAT");
-    textfile::HostHandle output = host.Create("NEW.BAT");
+    textfile::HostHandle input = Done(host.OpenExisting("AE.BAT"));
+    textfile::HostHandle output = Done(host.Create("NEW.BAT"));
     interruptions.which = which;
     textfile::Record record{};
     try {
       switch (which) {
         case textfile::HostCall::kOpen:
-          host.Close(host.OpenExisting("AE.BAT"));
+          Done(host.Close(Done(host.OpenExisting("AE.BAT"))));
           break;
         case textfile::HostCall::kRead:
-          host.ReadRecord(input, 0, record);
+          Done(host.ReadRecord(input, 0, record));
           break;
         case textfile::HostCall::kWrite:
-          host.WriteRecord(output, 0, record);
+          Done(host.WriteRecord(output, 0, record));
           break;
         case textfile::HostCall::kSync:
-          host.Sync(output);
+          Done(host.Sync(output));
           break;
         case textfile::HostCall::kUnlink:
-          host.Unlink("NEW.BAT");
+          Done(host.Unlink("NEW.BAT"));
           break;
         case textfile::HostCall::kRename:
-          host.Rename("AE.BAT", "AE.BAK");
+          Done(host.Rename("AE.BAT", "AE.BAK"));
           break;
         default:
           ADD_FAILURE() << "no such call here";
       }
     } catch (const errortrap::BreakRequest&) {
-      host.Close(input);
-      host.Close(output);
+      Done(host.Close(input));
+      Done(host.Close(output));
       return true;
     }
-    host.Close(input);
-    host.Close(output);
+    Done(host.Close(input));
+    Done(host.Close(output));
     return false;
   }
 
   platform::PosixHostFile host{InterruptedCalls()};
 };
 
-using textfile::HostCall;
 constexpr HostCall kInterruptible[] = {HostCall::kOpen, HostCall::kRead,   HostCall::kWrite,
                                        HostCall::kSync, HostCall::kUnlink, HostCall::kRename};
 
@@ -451,9 +450,9 @@ TEST_F(OnDisk, ARenameInterruptedAfterItWasMadeIsDone) {
   };
   platform::PosixHostFile made_anyway(calls);
   Write("AE.BAT", "ECHO OFF\r\n\x1a");
-  EXPECT_EQ(Raised([&] { made_anyway.Rename("AE.BAT", "AE.BAK"); }), 0);
+  EXPECT_EQ(FaultNumber(HostCall::kRename, made_anyway.Rename("AE.BAT", "AE.BAK")), 0);
   EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a");
-  EXPECT_EQ(Raised([&] { made_anyway.Rename("AE.BAT", "AE.BAK"); }), 53);
+  EXPECT_EQ(FaultNumber(HostCall::kRename, made_anyway.Rename("AE.BAT", "AE.BAK")), 53);
 }
 
 // The whole run on a file system whose reads of the options file are interrupted for ever: a

@@ -16,6 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Done;
+using testing_support::FaultNumber;
 using testing_support::Raised;
 using textfile::Entry;
 using textfile::HostCall;
@@ -58,39 +60,39 @@ TEST_F(OnWindowsDisk, LookTellsMissingWritableAndReadOnly) {
   Write("AE.BAT", "x");
   Write("AE.BAK", "y");
   Protect("AE.BAK");
-  EXPECT_EQ(host.Look("DIVURAZ.OPT"), Entry::kMissing);
-  EXPECT_EQ(host.Look("AE.BAT"), Entry::kWritable);
-  EXPECT_EQ(host.Look("AE.BAK"), Entry::kProtected);
+  EXPECT_EQ(Done(host.Look("DIVURAZ.OPT")), Entry::kMissing);
+  EXPECT_EQ(Done(host.Look("AE.BAT")), Entry::kWritable);
+  EXPECT_EQ(Done(host.Look("AE.BAK")), Entry::kProtected);
 }
 
 TEST_F(OnWindowsDisk, RecordsAreWrittenAndReadBackWholeWithAShortLastRecordPadded) {
-  textfile::HostHandle out = host.Create("AE.BAT");
+  textfile::HostHandle out = Done(host.Create("AE.BAT"));
   Record first{};
   first.fill('a');
-  host.WriteRecord(out, 0, first);
-  host.Sync(out);
-  host.Close(out);
+  Done(host.WriteRecord(out, 0, first));
+  Done(host.Sync(out));
+  Done(host.Close(out));
   Write("DIVURAZ.OPT", std::string(128, 'b') + "cd");
 
-  textfile::HostHandle in = host.OpenExisting("DIVURAZ.OPT");
+  textfile::HostHandle in = Done(host.OpenExisting("DIVURAZ.OPT"));
   Record record{};
-  ASSERT_TRUE(host.ReadRecord(in, 1, record));
+  ASSERT_TRUE(Done(host.ReadRecord(in, 1, record)));
   EXPECT_EQ(record[0], 'c');
   EXPECT_EQ(record[1], 'd');
   EXPECT_EQ(record[2], 0);
-  EXPECT_FALSE(host.ReadRecord(in, 2, record));
-  host.Close(in);
+  EXPECT_FALSE(Done(host.ReadRecord(in, 2, record)));
+  Done(host.Close(in));
   EXPECT_EQ(Read("AE.BAT"), std::string(128, 'a'));
 }
 
-TEST_F(OnWindowsDisk, RefusalsRaiseTheirNumbers) {
+TEST_F(OnWindowsDisk, RefusalsGiveTheirNumbers) {
   Write("AE.BAT", "x");
   fs::create_directory("AE.BAK");
-  EXPECT_EQ(Raised([&] { host.OpenExisting("DIVURAZ.OPT"); }), 53);
-  EXPECT_EQ(Raised([&] { host.OpenExisting("AE.BAK"); }), 64) << "a directory";
-  EXPECT_EQ(Raised([&] { host.OpenExisting("NUL"); }), 68) << "a device";
-  EXPECT_EQ(Raised([&] { host.Create("AE.BAT"); }), 58) << "never replaces a file";
-  EXPECT_EQ(Raised([&] { host.Rename("GONE.BAT", "AE.BAK"); }), 53);
+  EXPECT_EQ(FaultNumber(HostCall::kOpen, host.OpenExisting("DIVURAZ.OPT")), 53);
+  EXPECT_EQ(FaultNumber(HostCall::kOpen, host.OpenExisting("AE.BAK")), 64) << "a directory";
+  EXPECT_EQ(FaultNumber(HostCall::kOpen, host.OpenExisting("NUL")), 68) << "a device";
+  EXPECT_EQ(FaultNumber(HostCall::kCreate, host.Create("AE.BAT")), 58) << "never replaces a file";
+  EXPECT_EQ(FaultNumber(HostCall::kRename, host.Rename("GONE.BAT", "AE.BAK")), 53);
 }
 
 // Every reason is the system's own message for its error, the refusals that the file rules
@@ -109,15 +111,19 @@ TEST_F(OnWindowsDisk, AFailureCarriesTheSystemsOwnWords) {
     std::string_view doing;
     DWORD error;
   } kCases[] = {
-      {[&] { host.Rename("GONE.BAT", "AE.BAK"); }, "GONE.BAT", "cannot rename GONE.BAT to AE.BAK",
-       ERROR_FILE_NOT_FOUND},
+      {[&] {
+         textfile::OrRaise(HostCall::kRename, host.Rename("GONE.BAT", "AE.BAK"), "GONE.BAT",
+                           "AE.BAK");
+       },
+       "GONE.BAT", "cannot rename GONE.BAT to AE.BAK", ERROR_FILE_NOT_FOUND},
       {[] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }, "AE.BAK", "cannot rename AE.BAT to AE.BAK",
        ERROR_ACCESS_DENIED},
       {[] { textfile::OpenForOutput(textfile::Slot{1}, "RO.BAT"); }, "RO.BAT",
-       "cannot create RO.BAT", ERROR_FILE_EXISTS},
-      {[&] { host.OpenExisting("DIR.BAT"); }, "DIR.BAT", "cannot open DIR.BAT",
-       ERROR_ACCESS_DENIED},
-      {[&] { host.OpenExisting("NUL"); }, "NUL", "cannot open NUL", ERROR_NOT_SUPPORTED},
+       "cannot create RO.BAT", ERROR_ACCESS_DENIED},
+      {[] { textfile::OpenForInput(textfile::Slot{1}, "DIR.BAT"); }, "DIR.BAT",
+       "cannot open DIR.BAT", ERROR_ACCESS_DENIED},
+      {[] { textfile::OpenForInput(textfile::Slot{2}, "NUL"); }, "NUL", "cannot open NUL",
+       ERROR_NOT_SUPPORTED},
   };
   for (const auto& c : kCases) {
     try {
@@ -145,11 +151,11 @@ TEST(WindowsErrorText, IsTheSystemsMessageOnOneLine) {
   EXPECT_EQ(platform::WindowsErrorText(0x2000FFFF), "system error 536936447");
 }
 
-TEST_F(OnWindowsDisk, ADeleteOfAMissingFileRaisesNothingAndOfAReadOnlyOneSeventy) {
+TEST_F(OnWindowsDisk, ADeleteOfAMissingFileIsDoneAndOfAReadOnlyOneSeventy) {
   Write("AE.BAT", "x");
   Protect("AE.BAT");
-  EXPECT_EQ(Raised([&] { host.Unlink("AE.BAK"); }), 0);
-  EXPECT_EQ(Raised([&] { host.Unlink("AE.BAT"); }), 70);
+  EXPECT_EQ(FaultNumber(HostCall::kUnlink, host.Unlink("AE.BAK")), 0);
+  EXPECT_EQ(FaultNumber(HostCall::kUnlink, host.Unlink("AE.BAT")), 70);
   EXPECT_TRUE(fs::exists("AE.BAT"));
 }
 
@@ -157,9 +163,9 @@ TEST_F(OnWindowsDisk, SameFileIsTheSameVolumeAndFileNumber) {
   Write("AE.BAT", "mine");
   Write("OTHER.BAT", "mine");
   ASSERT_NE(CreateHardLinkW(L"AE.BAK", L"AE.BAT", nullptr), 0);
-  EXPECT_TRUE(host.SameFile("AE.BAT", "AE.BAK"));
-  EXPECT_FALSE(host.SameFile("AE.BAT", "OTHER.BAT"));
-  EXPECT_FALSE(host.SameFile("AE.BAT", "NONE.BAT"));
+  EXPECT_TRUE(Done(host.SameFile("AE.BAT", "AE.BAK")));
+  EXPECT_FALSE(Done(host.SameFile("AE.BAT", "OTHER.BAT")));
+  EXPECT_FALSE(Done(host.SameFile("AE.BAT", "NONE.BAT")));
   textfile::ResetFiles(host);
   EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 58);
   EXPECT_EQ(Read("AE.BAT"), "mine");
@@ -219,7 +225,9 @@ TEST(WindowsErrors, MapToTheProgramsNumbers) {
       {HostCall::kCreate, ERROR_CANNOT_MAKE, 67},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(platform::FromWindowsError(c.call, c.error).value, c.code) << c.error;
+    EXPECT_EQ(textfile::NumberFor(c.call, platform::FaultOfWindowsError(c.error).kind).value,
+              c.code)
+        << c.error;
   }
 }
 
