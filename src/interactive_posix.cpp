@@ -28,24 +28,25 @@
 #include "platform/posix/terminal_front_end.h"
 #include "platform/posix/terminal_guard.h"
 #include "platform/posix/terminal_keys.h"
-#include "run/escaped_text.h"
 #include "run/program.h"
+#include "run/standard_error_line.h"
 
 namespace interactive {
 namespace {
 
-// Why the terminal on standard output cannot show the screen; empty when it can.
+// Why the terminal on standard output cannot show the screen, in the words of a line for
+// standard error; empty when it can.
 std::string TerminalRefusal(const platform::TerminalDescription* description) {
   const char* type = std::getenv("TERM");
-  std::string named = type == nullptr ? std::string("(TERM is not set)")
-                                      : std::string("'") + run::EscapeControls(type) + "'";
+  std::string named =
+      type == nullptr ? std::string("(TERM is not set)") : std::string("'") + type + "'";
   if (description == nullptr) {
-    return "morvantic: unknown terminal type " + named +
-           "; set TERM to the terminal in use, or redirect the output for a plain transcript\n";
+    return "unknown terminal type " + named +
+           "; set TERM to the terminal in use, or redirect the output for a plain transcript";
   }
   if (!description->AddressesCursor()) {
-    return "morvantic: the terminal type " + named +
-           " cannot place the cursor; redirect the output for a plain transcript\n";
+    return "the terminal type " + named +
+           " cannot place the cursor; redirect the output for a plain transcript";
   }
   return platform::TooSmallRefusal("terminal", description->SizeOf(STDOUT_FILENO));
 }
@@ -61,7 +62,7 @@ run::RunEnd RunInteractive() {
   }
   if (display_is_terminal) {
     std::string refusal = TerminalRefusal(description.get());
-    if (!refusal.empty()) return run::Refused(refusal);
+    if (!refusal.empty()) return run::Refused(run::StandardErrorLine(refusal));
   }
   // Only a terminal, to draw on or to type on, is told by the locale what it shows; the
   // transcript is UTF-8 whatever it says, and a run on pipes never reads the locale's files.

@@ -28,6 +28,7 @@
 #include "platform/win32/host_file_win32.h"
 #include "platform/win32/wide_text.h"
 #include "run/program.h"
+#include "run/standard_error_line.h"
 
 namespace interactive {
 namespace {
@@ -50,7 +51,7 @@ run::RunEnd RunInteractive() {
   std::optional<COORD> window = WindowSize(output);
   if (window) {
     std::string refusal = platform::TooSmallRefusal("console", {window->Y, window->X});
-    if (!refusal.empty()) return run::Refused(refusal);
+    if (!refusal.empty()) return run::Refused(run::StandardErrorLine(refusal));
   }
 
   bool colour = platform::UserAllowsColour();

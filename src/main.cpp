@@ -17,8 +17,8 @@
 #include "interactive.h"
 #include "platform/directory_lock.h"
 #include "platform/output_writes.h"
-#include "run/escaped_text.h"
 #include "run/run_end.h"
+#include "run/standard_error_line.h"
 #include "version.h"
 
 namespace {
@@ -96,13 +96,13 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
     } else if (word == "--check") {
       action = Action::kCheck;
     } else {
-      line.wrong = "unknown option '" + run::EscapeControls(word) + "'";
+      line.wrong = "unknown option '" + std::string(word) + "'";
       return line;
     }
     if (!action) continue;
     if (action_word) {
-      line.wrong = "'" + run::EscapeControls(word) + "' cannot be given with '" +
-                   run::EscapeControls(*action_word) + "'";
+      line.wrong =
+          "'" + std::string(word) + "' cannot be given with '" + std::string(*action_word) + "'";
       return line;
     }
     action_word = word;
@@ -114,7 +114,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
   }
   std::size_t operands_taken = line.action == Action::kCheck ? 1 : 0;
   if (operands.size() > operands_taken) {
-    line.wrong = "unexpected argument '" + run::EscapeControls(operands[operands_taken]) + "'";
+    line.wrong = "unexpected argument '" + std::string(operands[operands_taken]) + "'";
   } else if (!operands.empty()) {
     line.file = operands.front();
   }
@@ -151,7 +151,7 @@ int RunCheck(const std::string& file, bool strict) {
   if (file == "-") {
     std::optional<std::string> bytes = ReadStandardInput();
     if (!bytes) {
-      interactive::WriteStandardError("morvantic: standard input cannot be read\n");
+      interactive::WriteStandardError(run::StandardErrorLine("standard input cannot be read"));
       return run::kExitFailed;
     }
     name = kStandardInputName;
@@ -174,10 +174,9 @@ run::RunEnd RunHere() {
     case platform::DirectoryLock::kTaken:
       break;
     case platform::DirectoryLock::kHeldByAnother:
-      return run::Refused("morvantic: another run is using AE.BAT in this directory\n");
+      return run::Refused(run::StandardErrorLine("another run is using AE.BAT in this directory"));
     case platform::DirectoryLock::kUnavailable:
-      return run::Refused("morvantic: cannot lock this directory: " + run::EscapeControls(reason) +
-                          "\n");
+      return run::Refused(run::StandardErrorLine("cannot lock this directory: " + reason));
   }
   return interactive::RunInteractive();
 }
@@ -201,7 +200,7 @@ int main(int argc, char** argv) {
   interactive::PrepareStandardStreams();
   CommandLine line = ReadCommandLine(interactive::CommandLineWords(argc, argv));
   if (!line.wrong.empty()) {
-    interactive::WriteStandardError("morvantic: " + line.wrong + " (try --help)\n");
+    interactive::WriteStandardError(run::StandardErrorLine(line.wrong + " (try --help)"));
     return run::kExitWrongCommandLine;
   }
   switch (line.action) {

@@ -19,7 +19,7 @@
 #include "dialogue/steps.h"
 #include "dialogue/yes_no_prompt.h"
 #include "errortrap/trap.h"
-#include "run/escaped_text.h"
+#include "run/standard_error_line.h"
 #include "textfile/host_file.h"
 #include "textfile/item_value.h"
 

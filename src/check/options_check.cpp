@@ -17,7 +17,7 @@
 #include "dialogue/step_names.h"
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
-#include "run/escaped_text.h"
+#include "run/standard_error_line.h"
 #include "textfile/item_value.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
@@ -200,13 +200,13 @@ RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber s
   Findings findings = Diagnose(reading_, end, dialogue::kOptionsFileName);
   Lines lines;
   if (findings.failure) {
-    lines.pointer = "morvantic: " + findings.failure->place + ": " + findings.failure->what +
-                    " (run morvantic --check)\n";
+    lines.pointer = run::StandardErrorLine(findings.failure->place + ": " + findings.failure->what +
+                                           " (run morvantic --check)");
   }
   if (findings.warnings > 0) {
-    lines.warnings = "morvantic: " + std::string(dialogue::kOptionsFileName) + ": " +
-                     Counted(findings.warnings, "warning", "warnings") +
-                     " in what this run read (run morvantic --check)\n";
+    lines.warnings = run::StandardErrorLine(std::string(dialogue::kOptionsFileName) + ": " +
+                                            Counted(findings.warnings, "warning", "warnings") +
+                                            " in what this run read (run morvantic --check)");
   }
   return lines;
 }

@@ -8,10 +8,10 @@ namespace platform {
 
 std::string TooSmallRefusal(std::string_view display, TerminalSize size) {
   if (size.cols >= kMinDisplayColumns && size.rows >= kMinDisplayRows) return "";
-  return "morvantic: the " + std::string(display) + " has " + std::to_string(size.cols) +
-         " columns and " + std::to_string(size.rows) + " rows; the screen needs at least " +
+  return "the " + std::string(display) + " has " + std::to_string(size.cols) + " columns and " +
+         std::to_string(size.rows) + " rows; the screen needs at least " +
          std::to_string(kMinDisplayColumns) + " columns and " + std::to_string(kMinDisplayRows) +
-         " rows\n";
+         " rows";
 }
 
 int GridWidthFor(int cols) { return cols >= console::kMaxWidth ? console::kMaxWidth : 40; }

@@ -17,8 +17,9 @@ inline constexpr int kMinDisplayRows = 24;
 /// The fewest columns: those of the 40-column screen.
 inline constexpr int kMinDisplayColumns = 40;
 
-/// Why a display of `size` is too small for any screen, in a line for standard error naming the
-/// `display` ("terminal", "console") and the size the screen needs; empty when it is not.
+/// Why a display of `size` is too small for any screen, in the words of a line for standard
+/// error naming the `display` ("terminal", "console") and the size the screen needs; empty
+/// when it is not.
 std::string TooSmallRefusal(std::string_view display, TerminalSize size);
 /// The grid's width on a display of `cols` columns: 80 from 80 columns on, else 40.
 int GridWidthFor(int cols);

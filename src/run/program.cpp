@@ -10,7 +10,7 @@
 #include "errortrap/end_request.h"
 #include "errortrap/process_state.h"
 #include "errortrap/trap.h"
-#include "run/escaped_text.h"
+#include "run/standard_error_line.h"
 #include "textfile/slots.h"
 
 namespace run {
@@ -36,7 +36,7 @@ std::string Words(const errortrap::HostSaid& said) {
 
 std::string LineFor(const textfile::RebuildLeft& left) {
   using Kind = textfile::RebuildLeft::Kind;
-  std::string line = "morvantic: ";
+  std::string line;
   switch (left.kind) {
     case Kind::kAsBefore:
       line += left.name + " is as it was before this run";
@@ -59,7 +59,7 @@ std::string LineFor(const textfile::RebuildLeft& left) {
   if (left.in_the_way) {
     line += " (" + textfile::UnfinishedName(left.name) + " is in the way and must be removed)";
   }
-  return EscapeControls(line) + "\n";
+  return StandardErrorLine(line);
 }
 
 void PrintWithLine(std::string_view text) {
@@ -117,12 +117,12 @@ void ForgetFailure() { Kept().reset(); }
 std::string HostReasonLine() {
   if (!Kept()) return "";
   const KeptFailure& kept = *Kept();
-  std::string line = "morvantic: ";
+  std::string line;
   if (!kept.said.name.empty()) line += kept.said.name + ": ";
   line += kept.said.doing + ": " + kept.said.reason;
   line += " (error " + std::to_string(kept.code.value) + " at step " +
           std::to_string(kept.line.value) + ")";
-  return EscapeControls(line) + "\n";
+  return StandardErrorLine(line);
 }
 
 void PrintStopMessage() { PrintWithLine("STOP"); }

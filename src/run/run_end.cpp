@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "run/escaped_text.h"
+#include "run/standard_error_line.h"
 
 namespace run {
 namespace {
@@ -46,11 +46,11 @@ std::string StandardErrorLines::Text(bool quiet) const {
 
 std::string OutputLostLine(std::string_view output, std::string_view reason) {
   if (reason.empty()) return "";
-  return "morvantic: cannot write " + std::string(output) + ": " + EscapeControls(reason) + "\n";
+  return StandardErrorLine("cannot write " + std::string(output) + ": " + std::string(reason));
 }
 
 std::string ClosingWord(const WrittenBatch& written) {
-  std::string word = "morvantic: wrote " + written.file + ": " + Counted(written.lines, "line");
+  std::string word = "wrote " + written.file + ": " + Counted(written.lines, "line");
   // "from 2 of 3 options", "from 1 of 1 option"; a file that announced no option: "from no
   // options".
   if (written.options == 0) {
@@ -60,11 +60,11 @@ std::string ClosingWord(const WrittenBatch& written) {
             Counted(written.options, "option");
   }
   if (written.backup.empty()) {
-    word += "; there was none before\n";
+    word += "; there was none before";
   } else {
-    word += "; the old one is now " + written.backup + "\n";
+    word += "; the old one is now " + written.backup;
   }
-  return word;
+  return StandardErrorLine(word);
 }
 
 }  // namespace run

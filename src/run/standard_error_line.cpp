@@ -1,4 +1,4 @@
-#include "run/escaped_text.h"
+#include "run/standard_error_line.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,16 @@ void AppendEscape(std::string& to, std::uint8_t byte) {
   to += kHex[byte & 0x0F];
 }
 
+constexpr std::string_view kProgramName = "morvantic: ";
+
 }  // namespace
+
+std::string StandardErrorLine(std::string_view words) {
+  std::string line(kProgramName);
+  line += EscapeControls(words);
+  line += '\n';
+  return line;
+}
 
 std::size_t Utf8LetterLength(std::string_view text, char32_t& code_point) {
   if (text.empty()) return 0;

@@ -4,7 +4,14 @@
 #include <string>
 #include <string_view>
 
+/// The lines the program writes on standard error, all made here: the program's name before
+/// them, text from outside escaped, a line end after them.
 namespace run {
+
+/// One line for standard error: "morvantic: ", `words`, a line end. Every byte of `words`
+/// that a terminal would act on or could not show is escaped as `EscapeControls` escapes it,
+/// so text from outside (a file name, a terminal type, the host's words) goes in as it came.
+std::string StandardErrorLine(std::string_view words);
 
 /// Text from outside (a terminal type, a file name, the host's words) as a line on standard
 /// error may carry it: every byte a terminal would act on, or could not show, becomes an

@@ -1,4 +1,4 @@
-#include "run/escaped_text.h"
+#include "run/standard_error_line.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,25 @@ TEST(EscapeControls, LeavesPrintableTextAndLettersAndEscapesWhatATerminalActsOn)
       {"\xe0\x80\xaf \xed\xa0\x80", R"(\xe0\x80\xaf \xed\xa0\x80)"},  // overlong, surrogate
   };
   for (const auto& c : kCases) EXPECT_EQ(run::EscapeControls(c.text), c.shown) << c.text;
+}
+
+// The program's name, the words with what came from outside escaped, one line end; words
+// escaped on their way in come out as they went in.
+TEST(StandardErrorLine, NamesTheProgramAndEscapesWhatCameFromOutside) {
+  const struct {
+    std::string_view words;
+    std::string_view line;
+  } kCases[] = {
+      {"another run is using AE.BAT in this directory",
+       "morvantic: another run is using AE.BAT in this directory\n"},
+      {"unknown terminal type 'a\x1b[2J\tb'", "morvantic: unknown terminal type 'a\\e[2J\\tb'\n"},
+      {"two\nlines", "morvantic: two\\nlines\n"},
+      {R"(already \e escaped)", R"(morvantic: already \e escaped)"
+                                "\n"},
+      {"DIVURAZ.OPT:1:1: 'caf\xc3\xa9 \xe2\x98\xba'",
+       "morvantic: DIVURAZ.OPT:1:1: 'caf\xc3\xa9 \xe2\x98\xba'\n"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(run::StandardErrorLine(c.words), c.line) << c.words;
 }
 
 }  // namespace
