@@ -105,13 +105,13 @@ run::RunEnd RunInteractive() {
 void GiveBackEndRequests() { platform::RestoreSignalHandlers(); }
 
 const char kKeysHelp[] =
-    "Keys: Y or N answers a question; Ctrl-C is a key as on the PC, rejected like any other,\n"
-    "and the break key, which ends the run during a beep; Ctrl-\\ quits at once; Ctrl-Z\n"
-    "suspends the program.\n"
-    "On a terminal the screen needs at least 40 columns and 24 rows; a NO_COLOR that is set\n"
-    "and not empty draws it in the terminal's own colours.\n"
-    "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"
-    "when standard output is not a terminal.\n";
+    "Keys: Y or N answers a question. Ctrl-C is a key as on the PC, rejected like any\n"
+    "other, and the break key, which ends the run during a beep; Ctrl-\\ quits at\n"
+    "once; Ctrl-Z suspends the program.\n"
+    "On a terminal the screen needs at least 40 columns and 24 rows; a NO_COLOR that\n"
+    "is set and not empty draws it in the terminal's own colours.\n"
+    "Keys may come on a pipe (one byte a key), and the screen goes out as a plain\n"
+    "transcript when standard output is not a terminal.\n";
 
 // A closed standard stream must not become the wake-up pipe or a file, and a closed standard
 // input then reads as at its end. The outputs are made ready for writes that can be given up.

@@ -96,13 +96,13 @@ run::RunEnd RunInteractive() {
 void GiveBackEndRequests() { platform::RestoreControlHandler(); }
 
 const char kKeysHelp[] =
-    "Keys: Y or N answers a question; Ctrl-C is a key as on the PC, rejected like any other;\n"
-    "Ctrl-Break is the break key, which ends the run during a beep; closing the window quits\n"
-    "at once.\n"
-    "In a console window the screen needs at least 40 columns and 24 rows; a NO_COLOR that is\n"
-    "set and not empty draws it in the console's own colours.\n"
-    "Keys may come on a pipe (one byte a key) and the screen goes out as a plain transcript\n"
-    "when standard output is not a console.\n";
+    "Keys: Y or N answers a question. Ctrl-C is a key as on the PC, rejected like any\n"
+    "other; Ctrl-Break is the break key, which ends the run during a beep; closing\n"
+    "the window quits at once.\n"
+    "In a console window the screen needs at least 40 columns and 24 rows; a NO_COLOR\n"
+    "that is set and not empty draws it in the console's own colours.\n"
+    "Keys may come on a pipe (one byte a key), and the screen goes out as a plain\n"
+    "transcript when standard output is not a console.\n";
 
 // The transcript and the keys are bytes: no CR is added before a line feed, none taken away.
 // The outputs are made ready for writes that can be given up.

@@ -27,35 +27,46 @@ constexpr const char kUsageHead[] =
     "Usage: morvantic [-q | --quiet]\n"
     "       morvantic --check [--strict] [FILE | -]\n"
     "       morvantic -h | --help | -V | --version\n"
-    "Options may come in any order; -- ends them.\n"
     "\n"
-    "Keeps the DOS batch file AE.BAT in the current directory. An existing AE.BAT is shown\n"
-    "and kept with Y; with N (or when there is none) a new one is built from the options\n"
-    "file DIVURAZ.OPT, one yes/no question per option, and the declined file is kept as\n"
-    "AE.BAK. Once the screen is given back, a run that wrote AE.BAT says so on standard\n"
-    "error, and one that read warnings in the options file counts them; -q leaves both out.\n"
+    "Keeps the DOS batch file AE.BAT in the current directory. An existing AE.BAT is\n"
+    "shown and kept with Y; with N (or when there is none) a new one is built from\n"
+    "the options file DIVURAZ.OPT, one yes/no question per option, and the declined\n"
+    "file is kept as AE.BAK.\n"
     "\n"
-    "--check reads FILE (DIVURAZ.OPT by default; - for standard input) as the questions\n"
-    "will read it, asking nothing and writing nothing: it lists each question and the\n"
-    "command lines a yes adds, and reports FILE:LINE:COLUMN: warnings and errors with the\n"
-    "line they point into; exit status 0 when a run would read the whole file, 1 when it\n"
-    "would end with an error report or the file is missing or cannot be read (with --strict,\n"
-    "also when there is a warning).\n"
+    "Options, in any order (-- ends them):\n"
+    "  -q, --quiet    leave out the lines on standard error that tell of no failure:\n"
+    "                 that a run wrote AE.BAT, and how many warnings it read in the\n"
+    "                 options file\n"
+    "      --check    read FILE (DIVURAZ.OPT by default; - for standard input) as\n"
+    "                 the questions will read it, asking nothing and writing nothing:\n"
+    "                 list each question and the command lines a yes adds, and report\n"
+    "                 FILE:LINE:COLUMN: warnings and errors with the line they point\n"
+    "                 into\n"
+    "      --strict   with --check, fail on a warning too\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n";
 
 constexpr const char kUsageTail[] =
     "\n"
     "Exit status:\n"
-    "  0  AE.BAT was kept or written\n"
-    "  1  an error report, the fatal message or another failure, or an output that could\n"
-    "     not be written\n"
+    "  0  AE.BAT was kept or written; with --check, a run would read the whole file\n"
+    "  1  an error report, the fatal message or another failure, or an output that\n"
+    "     could not be written; with --check, a run would end with an error report,\n"
+    "     or the file is missing or cannot be read (with --strict, also a warning)\n"
     "  2  a wrong command line\n"
-    "  3  the break end: the run was ended before it finished by its user or its input\n"
-    "  4  the program could not start: a terminal it cannot draw on or one too small,\n"
-    "     another run in the directory, or a directory that cannot be locked\n"
-    "A request to end by the system (a terminate, hang-up, timer or CPU-limit signal and\n"
-    "the others the manual page lists; on Windows the window closed, a log-off or a\n"
-    "shut-down) ends the program by that request once its files are closed.\n";
+    "  3  the break end: the run was ended before it finished by its user or its\n"
+    "     input\n"
+    "  4  the program could not start: a terminal it cannot draw on or one too\n"
+    "     small, another run in the directory, or a directory that cannot be locked\n"
+    "A request to end by the system (a terminate, hang-up, timer or CPU-limit signal\n"
+    "and the others the manual page lists; on Windows the window closed, a log-off\n"
+    "or a shut-down) ends the program by that request once its files are closed.\n";
+
+// What --version shows under the program's name and version, as the usual tools show theirs.
+constexpr const char kVersionTail[] =
+    "Copyright 2026 the MORVANTIC authors\n"
+    "No licence is granted yet.\n";
 
 // How the check names the options file it read from standard input.
 constexpr const char kStandardInputName[] = "<stdin>";
@@ -207,7 +218,8 @@ int main(int argc, char** argv) {
     case Action::kHelp:
       return ShowOnStandardOutput(std::string(kUsageHead) + interactive::kKeysHelp + kUsageTail);
     case Action::kVersion:
-      return ShowOnStandardOutput(std::string("MORVANTIC ") + kMorvanticVersion + "\n");
+      return ShowOnStandardOutput(std::string("morvantic (MORVANTIC) ") + kMorvanticVersion + "\n" +
+                                  kVersionTail);
     case Action::kCheck:
       return RunCheck(line.file, line.strict);
     case Action::kRun:

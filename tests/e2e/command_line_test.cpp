@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace {
 using testing_support::RunMorvantic;
 using testing_support::RunOptions;
 using testing_support::ScratchDir;
+
+// What --version shows, in the usual form: the name, the package and the version, then the
+// copyright.
+const std::string kVersionText = std::string("morvantic (MORVANTIC) ") + kMorvanticVersion +
+                                 "\n"
+                                 "Copyright 2026 the MORVANTIC authors\n"
+                                 "No licence is granted yet.\n";
 
 RunOptions WithArgs(std::vector<std::string> args) {
   RunOptions options;
@@ -47,8 +55,20 @@ TEST(CommandLine, HelpAndVersionExitZeroWithoutTouchingFiles) {
   EXPECT_NE(help.transcript.find("DIVURAZ.OPT"), std::string::npos);
   auto version = RunMorvantic(dir, WithArgs({"--version"}));
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.transcript, std::string("MORVANTIC ") + kMorvanticVersion + "\n");
+  EXPECT_EQ(version.transcript, kVersionText);
   EXPECT_TRUE(dir.Names().empty());
+}
+
+// The usage fits the smallest terminal the program draws on with 80 columns: no line wraps.
+TEST(CommandLine, TheHelpFitsIn80Columns) {
+  ScratchDir dir;
+  auto help = RunMorvantic(dir, WithArgs({"--help"}));
+  ASSERT_EQ(help.exit_status, 0);
+  ASSERT_TRUE(help.transcript.ends_with('\n'));
+  std::istringstream lines(help.transcript);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
 }
 
 // The manual page is written by hand: its header must follow the project's version.
@@ -64,7 +84,6 @@ TEST(CommandLine, TheManualPageNamesTheVersion) {
 // that does not fit. Nothing is touched in the directory either way.
 TEST(CommandLine, TheTableOfArguments) {
   const std::string usage = "Usage: morvantic";
-  const std::string version = std::string("MORVANTIC ") + kMorvanticVersion + "\n";
   const struct {
     std::vector<std::string> args;
     std::string keys;  // standard input
@@ -75,8 +94,8 @@ TEST(CommandLine, TheTableOfArguments) {
       {{"-h"}, "", 0, usage, ""},
       {{"--help"}, "", 0, usage, ""},
       {{"-q", "--help"}, "", 0, usage, ""},
-      {{"-V"}, "", 0, version, ""},
-      {{"--version"}, "", 0, version, ""},
+      {{"-V"}, "", 0, kVersionText, ""},
+      {{"--version"}, "", 0, kVersionText, ""},
       {{"--check", "-"},
        "1\r\nx\r\n1\r\nY\r\n\x1a",
        0,
