@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one kind of build, named by its preset in CMakePresets.json: default
 # (build/), program (build-program/), sanitize (build-sanitize/), clang (build-clang/), fuzz
-# (build-fuzz/) or release (build-release/). Further words go to the configure step, e.g.
+# (build-fuzz/), release (build-release/), package (build-package/) or package-windows
+# (build-package-windows/). Further words go to the configure step, e.g.
 # -DMORVANTIC_WERROR=ON. JOBS compiles take place at once (by default one a processor).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
