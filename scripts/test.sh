@@ -4,7 +4,8 @@
 # sanitizer builds with warnings as errors; clang-tidy; then the tests of the gcc build, the
 # Windows program's under Wine, and the tests of the sanitizer build; each build's test
 # program once as one process in a shuffled order (state that one test leaves behind fails
-# another) and then by ctest, one process a test.
+# another) and then by ctest, one process a test; then the Debian package and the Windows zip
+# are built and checked as a user would meet them.
 #
 # Each step's output goes to its own log in build-logs/ and is shown only when the step fails,
 # which ends the run. The run ends with a table of the steps, their times and results, and
@@ -217,4 +218,7 @@ step "tests windows, under wine" "$top/scripts/test-windows.sh"
 beside "tests sanitize, ctest" $(($(free_processors) - 1)) ctest_of sanitize
 step "tests sanitize, shuffled" shuffled "$top/build-sanitize"
 join "tests sanitize, ctest"
+# What a user installs, built and then tried as a user would.
+step "package" "$top/scripts/package.sh"
+step "package, checked as a user would" "$top/scripts/check-package.sh"
 join "fuzz"
