@@ -5,14 +5,10 @@
 // whole new file, never part of one; and a second run that ends normally leaves no file of its
 // own behind. The draws come from a fixed seed, so every run of the suite kills at the same
 // spread of moments; the kills are split into shards that a parallel run spreads.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
 #include "support/program_run.h"
@@ -49,9 +46,7 @@ std::string ManyLines() {
                       std::string(90, 'x'));
     }
   }
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
+  return DosLines(lines);
 }
 
 // The new AE.BAT of every option answered yes.
@@ -64,11 +59,7 @@ std::string AllChosen() {
     }
   }
   lines.emplace_back("CLS");
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  text += '\x1a';
-  text.resize((text.size() + 127) / 128 * 128, '\0');
-  return text;
+  return WrittenFile(lines);
 }
 
 const std::string kOld = DosLines({"PROMPT $N$G", "PATH C:\\DOS"}) + "\x1a";
@@ -79,39 +70,30 @@ const std::string kOlder = "an older backup";
 // Returns how long it ran after the keys went in.
 std::chrono::nanoseconds RunAndKill(const ScratchDir& dir, const std::string& keys,
                                     std::optional<std::chrono::nanoseconds> delay) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) ADD_FAILURE() << "pipe";
-  std::string program = testing_support::MorvanticPath();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
-    for (int fd : {in[0], in[1], out[0], out[1], null}) close(fd);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
+  testing_support::Pipe in, out;
+  pid_t pid = testing_support::StartChild({.program = testing_support::MorvanticPath(),
+                                           .directory = dir.path(),
+                                           .in = in.read_end(),
+                                           .out = out.write_end()});
+  in.CloseRead();
+  out.CloseWrite();
   // The first question's "? " shows once the review or the set-up message is done: the
   // program waits on its keys there.
   std::string seen;
   char buffer[4096];
   while (seen.find("? ") == std::string::npos) {
-    ssize_t n = read(out[0], buffer, sizeof buffer);
+    ssize_t n = read(out.read_end(), buffer, sizeof buffer);
     if (n <= 0) break;
     seen.append(buffer, static_cast<std::size_t>(n));
   }
   signal(SIGPIPE, SIG_IGN);
   auto sent = std::chrono::steady_clock::now();
-  if (write(in[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+  if (write(in.write_end(), keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
     ADD_FAILURE() << "keys";
   }
-  close(in[1]);
+  in.CloseWrite();
   // The transcript is drained meanwhile, so the program never waits on its output.
-  std::thread drain([fd = out[0]] {
+  std::thread drain([fd = out.read_end()] {
     char rest[4096];
     while (read(fd, rest, sizeof rest) > 0) {
     }
@@ -120,12 +102,9 @@ std::chrono::nanoseconds RunAndKill(const ScratchDir& dir, const std::string& ke
     std::this_thread::sleep_for(*delay);
     kill(pid, SIGKILL);  // a process that has ended is not reaped yet: its number is its own
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  testing_support::WaitForExit(pid);
   auto ran = std::chrono::steady_clock::now() - sent;
   drain.join();
-  close(out[0]);
   return ran;
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/dialogue_texts.h"
 #include "support/dos_text.h"
 #include "support/program_run.h"
@@ -38,18 +39,11 @@ constexpr auto kPatience = 60s;
 // The program started in `dir` with its standard streams on the descriptors given; the test
 // goes on while it runs.
 pid_t Start(const ScratchDir& dir, int in, int out, int err) {
-  const std::string program = testing_support::MorvanticPath();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    signal(SIGPIPE, SIG_DFL);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
+  return testing_support::StartChild({.program = testing_support::MorvanticPath(),
+                                      .directory = dir.path(),
+                                      .in = in,
+                                      .out = out,
+                                      .err = err});
 }
 
 bool StillRunning(pid_t pid) {
@@ -81,7 +75,7 @@ int WaitForEnd(pid_t pid) {
     }
     std::this_thread::sleep_for(1ms);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return testing_support::ExitStatusOf(status);
 }
 
 // A figure the system keeps of the running program in /proc/<pid>/<file>: the value after
@@ -122,9 +116,7 @@ std::string ManyLongOptions(int count) {
     lines.emplace_back("1");
     lines.push_back("REM " + std::to_string(at));
   }
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
+  return DosLines(lines);
 }
 
 TEST(EndRequest, WithTheTranscriptOnAPipeNobodyReads) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/dialogue_texts.h"
+#include "support/dos_text.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
 
@@ -33,9 +34,7 @@ class TerminalDialogue : public ::testing::Test {
   std::string ReadFile(const std::string& name) { return dir_.Read(name).value_or(""); }
   // A batch file of these lines, as DOS writes it.
   void WriteBatchFile(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    WriteFile("AE.BAT", bytes + "\x1a");
+    WriteFile("AE.BAT", testing_support::DosLines(lines) + "\x1a");
   }
   void CopyExampleOptions() { dir_.Write("DIVURAZ.OPT", testing_support::ExampleOptions()); }
   PtyProgram::Options OnTerminal(const std::string& lang = "C.UTF-8",

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +13,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/project_files.h"
 #include "support/scratch_dir.h"
 
@@ -52,7 +50,6 @@ namespace program_run_detail {
 
 inline void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-// Reads what is there; false once the other end is closed.
 // Fills a pipe's buffer through its write end; how many bytes it took.
 inline std::size_t Fill(int fd) {
   int flags = fcntl(fd, F_GETFL);
@@ -68,17 +65,135 @@ inline std::size_t Fill(int fd) {
   return filled;
 }
 
-inline bool Drain(int fd, std::string& into) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 && errno == EAGAIN;
+// The keys on the program's standard input: written as the pipe takes them, then the input
+// closed, or held open without its end for a signal that waits until every key is read.
+class KeyFeed {
+ public:
+  KeyFeed(Pipe& input, std::string_view keys, bool hold_open)
+      : input_(input), keys_(keys), hold_open_(hold_open) {
+    SetNonBlocking(input_.write_end());
+    if (keys_.empty()) input_.CloseWrite();  // no keys: the input ends at once, held or not
   }
+
+  /// The input to wait on for room while keys are still to be written, else -1.
+  int Waiting() const { return sent_ < keys_.size() ? input_.write_end() : -1; }
+
+  /// Writes what the pipe takes now; a program that has ended takes the rest as written.
+  void Write() {
+    ssize_t n = write(input_.write_end(), keys_.data() + sent_, keys_.size() - sent_);
+    if (n > 0) sent_ += static_cast<std::size_t>(n);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) sent_ = keys_.size();
+    if (sent_ == keys_.size() && !hold_open_) input_.CloseWrite();
+  }
+
+  /// Whether every key is written to an input held open.
+  bool Held() const { return hold_open_ && input_.write_end() >= 0 && sent_ == keys_.size(); }
+
+  /// Whether the program has read every key of an input held open.
+  bool AllRead() const {
+    int unread = 0;
+    return Held() && ioctl(input_.write_end(), FIONREAD, &unread) == 0 && unread == 0;
+  }
+
+ private:
+  Pipe& input_;
+  std::string_view keys_;
+  bool hold_open_;
+  std::size_t sent_ = 0;
+};
+
+// One of the program's output streams, read as it comes until its writer closes it.
+class OutputStream {
+ public:
+  OutputStream(Pipe& pipe, std::string& into) : pipe_(pipe), into_(into) {
+    SetNonBlocking(pipe_.read_end());
+  }
+
+  bool open() const { return open_; }
+  pollfd ToWaitOn() const { return {open_ ? pipe_.read_end() : -1, POLLIN, 0}; }
+
+  /// Reads what is there once the wait says so; the stream is shut once the other end is.
+  void Read(const pollfd& waited) {
+    if (!open_ || waited.revents == 0) return;
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(pipe_.read_end(), buffer, sizeof buffer);
+      if (n > 0) {
+        into_.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      open_ = n < 0 && errno == EAGAIN;
+      return;
+    }
+  }
+
+ private:
+  Pipe& pipe_;
+  std::string& into_;
+  bool open_ = true;
+};
+
+// The one signal a run may ask for, sent at its moment: every key read from the input held
+// open, the first transcript bytes, or the transcript's end as given.
+class SignalAtMoment {
+ public:
+  explicit SignalAtMoment(const RunOptions& options) : options_(options) {}
+
+  /// Whether the moment can come without the program doing anything the wait would see.
+  bool ComesUnseen(const KeyFeed& keys) const { return !sent_ && keys.Held(); }
+
+  /// Whether standard error is held full until the signal has gone.
+  bool HoldsErrors() const { return options_.signal_at_transcript_end != 0 && !sent_; }
+
+  void SendIfDue(pid_t pid, const KeyFeed& keys, const std::string& transcript) {
+    if (sent_) return;
+    if (keys.AllRead()) {
+      Send(pid, options_.signal_once_keys_taken);
+    } else if (options_.signal_at_first_output != 0 && !transcript.empty()) {
+      Send(pid, options_.signal_at_first_output);
+    } else if (HoldsErrors() && transcript.ends_with(options_.transcript_end)) {
+      Send(pid, options_.signal_at_transcript_end);
+    }
+  }
+
+ private:
+  void Send(pid_t pid, int signal_number) {
+    kill(pid, signal_number);
+    sent_ = true;
+  }
+
+  const RunOptions& options_;
+  bool sent_ = false;
+};
+
+// Feeds the keys and collects both output streams until the program has closed them, sending
+// the signal asked for on the way; false when the deadline came first and the program was
+// killed.
+inline bool Converse(pid_t pid, const RunOptions& options, KeyFeed& keys, OutputStream& out,
+                     OutputStream& err, RunResult& result) {
+  SignalAtMoment moment(options);
+  const auto deadline = std::chrono::steady_clock::now() + options.deadline;
+  while (out.open() || err.open()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      return false;
+    }
+    pollfd fds[3] = {out.ToWaitOn(),
+                     moment.HoldsErrors() ? pollfd{-1, POLLIN, 0} : err.ToWaitOn(),
+                     {keys.Waiting(), POLLOUT, 0}};
+    // While the keys are still to be read nothing else may wake the wait: look again soon.
+    auto wait = moment.ComesUnseen(keys) ? std::min<std::int64_t>(left.count(), 5)
+                                         : static_cast<std::int64_t>(left.count());
+    if (poll(fds, 3, static_cast<int>(wait)) < 0 && errno != EINTR) return true;
+    out.Read(fds[0]);
+    err.Read(fds[1]);
+    if (fds[2].revents != 0) keys.Write();
+    moment.SendIfDue(pid, keys, result.transcript);
+  }
+  return true;
 }
 
 }  // namespace program_run_detail
@@ -87,97 +202,29 @@ inline bool Drain(int fd, std::string& into) {
 inline RunResult RunIn(const ScratchDir& dir, const std::string& program,
                        const RunOptions& options) {
   using namespace program_run_detail;
-  int in[2], out[2], err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-  const bool hold_errors = options.signal_at_transcript_end != 0;
-  const std::size_t held_errors = hold_errors ? Fill(err[1]) : 0;
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), options.args.begin(), options.args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  SetNonBlocking(in[1]);
-  SetNonBlocking(out[0]);
-  SetNonBlocking(err[0]);
-  // A program that ends before taking all its keys must not kill the test with SIGPIPE.
-  signal(SIGPIPE, SIG_IGN);
-
   RunResult result;
-  std::size_t keys_sent = 0;
-  int keys_fd = in[1];
-  if (options.keys.empty()) {
-    close(keys_fd);
-    keys_fd = -1;
-  }
-  int held_keys_fd = -1;  // every key written, the input kept open
-  bool out_open = true, err_open = true, signalled = false;
-  auto deadline = std::chrono::steady_clock::now() + options.deadline;
-  while (out_open || err_open) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      kill(pid, SIGKILL);
-      result.timed_out = true;
-      break;
-    }
-    pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
-                     {err_open && !(hold_errors && !signalled) ? err[0] : -1, POLLIN, 0},
-                     {keys_fd, POLLOUT, 0}};
-    // While the keys are still to be taken nothing else may wake the wait: look again soon.
-    auto wait = held_keys_fd >= 0 && !signalled ? std::min<std::int64_t>(left.count(), 5)
-                                                : static_cast<std::int64_t>(left.count());
-    if (poll(fds, 3, static_cast<int>(wait)) < 0 && errno != EINTR) break;
-    if (out_open && fds[0].revents != 0) out_open = Drain(out[0], result.transcript);
-    if (err_open && fds[1].revents != 0) err_open = Drain(err[0], result.errors);
-    if (keys_fd >= 0 && fds[2].revents != 0) {
-      ssize_t n = write(keys_fd, options.keys.data() + keys_sent, options.keys.size() - keys_sent);
-      if (n > 0) keys_sent += static_cast<std::size_t>(n);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) keys_sent = options.keys.size();
-      if (keys_sent == options.keys.size()) {
-        if (options.signal_once_keys_taken == 0) close(keys_fd);
-        held_keys_fd = options.signal_once_keys_taken == 0 ? -1 : keys_fd;
-        keys_fd = -1;
-      }
-    }
-    int unread = 0;
-    if (held_keys_fd >= 0 && !signalled && ioctl(held_keys_fd, FIONREAD, &unread) == 0 &&
-        unread == 0) {
-      kill(pid, options.signal_once_keys_taken);
-      signalled = true;
-    }
-    if (options.signal_at_first_output != 0 && !signalled && !result.transcript.empty()) {
-      kill(pid, options.signal_at_first_output);
-      signalled = true;
-    }
-    if (hold_errors && !signalled && result.transcript.ends_with(options.transcript_end)) {
-      kill(pid, options.signal_at_transcript_end);
-      signalled = true;
-    }
-  }
-  result.errors.erase(0, std::min(held_errors, result.errors.size()));
-  if (keys_fd >= 0) close(keys_fd);
-  if (held_keys_fd >= 0) close(held_keys_fd);
-  close(out[0]);
-  close(err[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  pid_t pid = -1;
+  {
+    Pipe in, out, err;
+    const std::size_t held_errors =
+        options.signal_at_transcript_end != 0 ? Fill(err.write_end()) : 0;
+    pid = StartChild({.program = program,
+                      .args = options.args,
+                      .directory = dir.path(),
+                      .in = in.read_end(),
+                      .out = out.write_end(),
+                      .err = err.write_end()});
+    in.CloseRead();  // the program's own ends
+    out.CloseWrite();
+    err.CloseWrite();
+    // A program that ends before taking all its keys must not kill the test with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    KeyFeed keys(in, options.keys, options.signal_once_keys_taken != 0);
+    OutputStream transcript(out, result.transcript), errors(err, result.errors);
+    result.timed_out = !Converse(pid, options, keys, transcript, errors, result);
+    result.errors.erase(0, std::min(held_errors, result.errors.size()));
+  }  // every pipe closed: a program still writing learns that nobody reads
+  result.exit_status = WaitForExit(pid);
   return result;
 }
 

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace testing_support {
 namespace {
@@ -38,30 +39,11 @@ extern "C" void OnChildChanged(int) {
   errno = saved_errno;
 }
 
-// The program as its own process on the terminal `slave`, which is already the controlling
-// terminal of the calling process.
-[[noreturn]] void ExecProgram(int slave, const PtyProgram::Options& options, char** argv,
-                              char** envp) {
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  dup2(slave, STDERR_FILENO);
-  if (slave > STDERR_FILENO) close(slave);
-  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-  for (int signal_number : {SIGPIPE, SIGTTOU, SIGTTIN, SIGTSTP, SIGCHLD}) {
-    signal(signal_number, SIG_DFL);
-  }
-  const rlimit no_core{0, 0};  // a program ended by a crash signal leaves no core behind
-  setrlimit(RLIMIT_CORE, &no_core);
-  execve(argv[0], argv, envp);
-  _exit(127);
-}
-
 // A shell as far as job control goes: it leads the terminal's session, runs the program as a
 // job in a process group of its own in the foreground, takes the terminal back when the job
 // stops and answers `kStopped`, does `bg` and `fg` when told and answers `kDone`, and ends
 // with the job's status (128 + the signal that ended it). Its first answer is the job's pid.
-[[noreturn]] void RunJobShell(int slave, int commands, int answers,
-                              const PtyProgram::Options& options, char** argv, char** envp) {
+[[noreturn]] void RunJobShell(int slave, int commands, int answers, const Child& program) {
   for (int signal_number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(signal_number, SIG_IGN);
   int changed[2];
   if (pipe2(changed, O_NONBLOCK | O_CLOEXEC) != 0) _exit(125);
@@ -73,11 +55,9 @@ extern "C" void OnChildChanged(int) {
   sigaction(SIGCHLD, &on_child, nullptr);
   pid_t job = fork();
   if (job == 0) {
-    close(commands);
-    close(answers);
     setpgid(0, 0);
     tcsetpgrp(slave, getpgrp());  // as the shell does too: whichever comes first
-    ExecProgram(slave, options, argv, envp);
+    program.Become();
   }
   setpgid(job, job);
   tcsetpgrp(slave, job);
@@ -92,8 +72,7 @@ extern "C" void OnChildChanged(int) {
       int status = 0;
       pid_t seen = 0;
       while ((seen = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
-        if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
-        if (WIFSIGNALED(status)) _exit(128 + WTERMSIG(status));
+        if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(ExitStatusOf(status));
         if (WIFSTOPPED(status)) {
           tcsetpgrp(slave, getpgrp());
           told = write(answers, &kStopped, 1);
@@ -127,18 +106,22 @@ PtyProgram::PtyProgram(const Options& options) : screen_(options.rows, options.c
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
   }
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arguments = options.args;
-  arguments.insert(arguments.begin(), options.executable);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
+  // Run as a job, the program is in the shell's session; else the session is its own.
+  const Child program({.program = options.executable,
+                       .args = options.args,
+                       .directory = options.directory,
+                       .in = slave_,
+                       .out = slave_,
+                       .err = slave_,
+                       .environment = environment,
+                       .own_terminal = !options.as_a_job});
+  if (!options.as_a_job) {
+    pid_ = program.Start();
+    return;
+  }
   int commands[2] = {-1, -1};
   int answers[2] = {-1, -1};
-  if (options.as_a_job && (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0)) {
+  if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   pid_ = fork();
@@ -146,18 +129,15 @@ PtyProgram::PtyProgram(const Options& options) : screen_(options.rows, options.c
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     close(master_);
-    if (!options.as_a_job) ExecProgram(slave_, options, argv.data(), envp.data());
     close(commands[1]);
     close(answers[0]);
-    RunJobShell(slave_, commands[0], answers[1], options, argv.data(), envp.data());
+    RunJobShell(slave_, commands[0], answers[1], program);
   }
-  if (options.as_a_job) {
-    close(commands[0]);
-    close(answers[1]);
-    to_shell_ = commands[1];
-    from_shell_ = answers[0];
-    if (read(from_shell_, &job_, sizeof job_) != sizeof job_) job_ = -1;
-  }
+  close(commands[0]);
+  close(answers[1]);
+  to_shell_ = commands[1];
+  from_shell_ = answers[0];
+  if (read(from_shell_, &job_, sizeof job_) != sizeof job_) job_ = -1;
 }
 
 PtyProgram::~PtyProgram() {
@@ -202,7 +182,7 @@ void PtyProgram::Pump(std::chrono::milliseconds wait) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       exited_ = true;
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      status_ = ExitStatusOf(status);
     }
   }
 }
