@@ -57,7 +57,7 @@ class Checker {
   std::string file_name_;
   ReadOnlyHost host_;
   Reading reading_{true};
-  dialogue::DialogueState state_;
+  dialogue::DialogueVariables state_;
   errortrap::LineNumber step_;
   bool complete_ = false;
   std::optional<ErrorCode> failure_;

@@ -1,47 +1,35 @@
 #include "console/console.h"
 
-#include <optional>
-
-#include "console/printer.h"
-#include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 
 namespace console {
-namespace {
-
-errortrap::ProcessWide<std::optional<Printer>> open_printer;
-
-std::optional<Printer>& OpenPrinter() { return *open_printer; }
 
 // The console between `OpenConsole` and `CloseConsole`; any other use is a fault of the
 // program, raised as the file operations raise one.
-Printer& Current() {
-  std::optional<Printer>& printer = OpenPrinter();
-  if (!printer) errortrap::RaiseError(errortrap::kInternalError);
-  return *printer;
+Printer& Console::Current() {
+  if (!printer_) errortrap::RaiseError(errortrap::kInternalError);
+  return *printer_;
 }
 
-}  // namespace
-
-void OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock) {
-  OpenPrinter().emplace(front_end, keys, clock);
+void Console::OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock) {
+  printer_.emplace(front_end, keys, clock);
   Current().Open();
 }
 
-void InitScreen() { Current().InitScreen(); }
-void SetKeyLine(bool on) { Current().SetKeyLine(on); }
-void ClearScreen() { Current().ClearScreen(); }
-void SetColor(std::int16_t color) { Current().SetColor(color); }
-void PrintText(std::string_view text) { Current().PrintText(text); }
-void PrintLine(std::string_view text) { Current().PrintLine(text); }
-void PrintNumber(std::int32_t value) { Current().PrintNumber(value); }
-std::string PollKey() { return Current().PollKey(); }
-std::string WaitForKey() { return Current().WaitForKey(); }
+void Console::InitScreen() { Current().InitScreen(); }
+void Console::SetKeyLine(bool on) { Current().SetKeyLine(on); }
+void Console::ClearScreen() { Current().ClearScreen(); }
+void Console::SetColor(std::int16_t color) { Current().SetColor(color); }
+void Console::PrintText(std::string_view text) { Current().PrintText(text); }
+void Console::PrintLine(std::string_view text) { Current().PrintLine(text); }
+void Console::PrintNumber(std::int32_t value) { Current().PrintNumber(value); }
+std::string Console::PollKey() { return Current().PollKey(); }
+std::string Console::WaitForKey() { return Current().WaitForKey(); }
 
-void CloseConsole(bool normal) {
-  if (!OpenPrinter()) return;
+void Console::CloseConsole(bool normal) {
+  if (!printer_) return;
   Current().Close(normal);
-  OpenPrinter().reset();
+  printer_.reset();
 }
 
 }  // namespace console

@@ -1,30 +1,41 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/front_end.h"
 #include "console/keys.h"
+#include "console/printer.h"
 #include "console/tone.h"
 
-/// The console of the program: one text screen and one keyboard, opened at the program start
-/// and closed by the end sequence. These are the operations the dialogue and the trap call.
 namespace console {
 
-/// Takes over the display through `front_end` and the keyboard through `keys`.
-void OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock);
-void InitScreen();
-void SetKeyLine(bool on);
-void ClearScreen();
-void SetColor(std::int16_t color);
-void PrintText(std::string_view text);
-void PrintLine(std::string_view text);
-void PrintNumber(std::int32_t value);
-std::string PollKey();
-/// Blocks until a key arrives; the wait of the yes/no prompt.
-std::string WaitForKey();
-/// Gives the display and keyboard back; a console not open is left alone.
-void CloseConsole(bool normal);
+/// The console of one run: one text screen and one keyboard, opened at the program start and
+/// closed by the end sequence. These are the operations the dialogue and the end call; any of
+/// them but the close, outside an open console, raises 51.
+class Console {
+ public:
+  /// Takes over the display through `front_end` and the keyboard through `keys`.
+  void OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock);
+  void InitScreen();
+  void SetKeyLine(bool on);
+  void ClearScreen();
+  void SetColor(std::int16_t color);
+  void PrintText(std::string_view text);
+  void PrintLine(std::string_view text);
+  void PrintNumber(std::int32_t value);
+  std::string PollKey();
+  /// Blocks until a key arrives; the wait of the yes/no prompt.
+  std::string WaitForKey();
+  /// Gives the display and keyboard back; a console not open is left alone.
+  void CloseConsole(bool normal);
+
+ private:
+  Printer& Current();
+
+  std::optional<Printer> printer_;
+};
 
 }  // namespace console

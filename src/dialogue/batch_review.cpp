@@ -16,9 +16,6 @@
 namespace dialogue {
 namespace {
 
-using console::PrintLine;
-using console::SetColor;
-
 constexpr std::string_view kRule =
     "-----------------------------------------------------------------";
 static_assert(kRule.size() == 65);
@@ -42,34 +39,34 @@ Next CheckForEmptyFile(DialogueState& state) {
   } else {
     textfile::DeleteFile(state.batch_file_name);
   }
-  SetColor(6);
-  PrintLine("No data was found in the old version of the AUTOEXEC file.");
+  state.console.SetColor(6);
+  state.console.PrintLine("No data was found in the old version of the AUTOEXEC file.");
   return Next::JumpTo(kStartSetUpMessage);
 }
 
-Next ColorNoOldVersion(DialogueState&) {
-  SetColor(6);
+Next ColorNoOldVersion(DialogueState& state) {
+  state.console.SetColor(6);
   return Next::InOrder();
 }
 
-Next ReportNoOldVersion(DialogueState&) {
-  PrintLine("No old version of the AUTOEXEC file 'AE.BAT' exists.");
+Next ReportNoOldVersion(DialogueState& state) {
+  state.console.PrintLine("No old version of the AUTOEXEC file 'AE.BAT' exists.");
   return Next::InOrder();
 }
 
-Next StartSetUpMessage(DialogueState&) {
-  SetColor(2);
-  PrintLine("");
+Next StartSetUpMessage(DialogueState& state) {
+  state.console.SetColor(2);
+  state.console.PrintLine("");
   return Next::InOrder();
 }
 
-Next AnnounceQuestions(DialogueState&) {
-  PrintLine("You may now set up this file according to the following questions.");
+Next AnnounceQuestions(DialogueState& state) {
+  state.console.PrintLine("You may now set up this file according to the following questions.");
   return Next::InOrder();
 }
 
-Next EndSetUpMessage(DialogueState&) {
-  PrintLine("");
+Next EndSetUpMessage(DialogueState& state) {
+  state.console.PrintLine("");
   return Next::InOrder();
 }
 
@@ -78,70 +75,71 @@ Next CreateBatchFile(DialogueState& state) {
   return Next::JumpTo(kInstallSecondHandler);
 }
 
-Next ColorFoundHeading(DialogueState&) {
-  SetColor(2);
+Next ColorFoundHeading(DialogueState& state) {
+  state.console.SetColor(2);
   return Next::InOrder();
 }
 
-Next ShowFoundHeading(DialogueState&) {
-  PrintLine("The following information was found in the old version of");
+Next ShowFoundHeading(DialogueState& state) {
+  state.console.PrintLine("The following information was found in the old version of");
   return Next::InOrder();
 }
 
-Next ShowFoundFileName(DialogueState&) {
-  PrintLine("the AUTOEXEC file 'AE.BAT':");
+Next ShowFoundFileName(DialogueState& state) {
+  state.console.PrintLine("the AUTOEXEC file 'AE.BAT':");
   return Next::InOrder();
 }
 
-Next ColorRules(DialogueState&) {
-  SetColor(18);
+Next ColorRules(DialogueState& state) {
+  state.console.SetColor(18);
   return Next::InOrder();
 }
 
-Next ShowTopRule(DialogueState&) {
-  PrintLine(kRule);
+Next ShowTopRule(DialogueState& state) {
+  state.console.PrintLine(kRule);
   return Next::InOrder();
 }
 
-Next ColorBatchLines(DialogueState&) {
-  SetColor(14);
+Next ColorBatchLines(DialogueState& state) {
+  state.console.SetColor(14);
   return Next::InOrder();
 }
 
-[[gnu::flatten]] Next ShowBatchLines(DialogueState&) {
+[[gnu::flatten]] Next ShowBatchLines(DialogueState& state) {
   // Step 2180 found the file not at its end, so the first line is read without a test. A
   // huge file is one long step: a request to end is honoured between its lines.
   do {
     errortrap::CheckEndRequest();
-    PrintLine(textfile::ReadLineInPlace(kBatchSlot));  // BatchLine, neither copied nor allocated
+    state.console.PrintLine(
+        textfile::ReadLineInPlace(kBatchSlot));  // BatchLine, neither copied nor allocated
   } while (!textfile::AtEnd(kBatchSlot));
   return Next::InOrder();
 }
 
-Next ColorBottomRule(DialogueState&) {
-  SetColor(18);
+Next ColorBottomRule(DialogueState& state) {
+  state.console.SetColor(18);
   return Next::InOrder();
 }
 
-Next ShowBottomRule(DialogueState&) {
-  PrintLine(kRule);
+Next ShowBottomRule(DialogueState& state) {
+  state.console.PrintLine(kRule);
   return Next::InOrder();
 }
 
-Next ColorReviewQuestion(DialogueState&) {
-  SetColor(2);
+Next ColorReviewQuestion(DialogueState& state) {
+  state.console.SetColor(2);
   return Next::InOrder();
 }
 
-Next AskReviewQuestion(DialogueState&) {
-  console::PrintText("Do you wish to run with this file as it currently is? ");
+Next AskReviewQuestion(DialogueState& state) {
+  state.console.PrintText("Do you wish to run with this file as it currently is? ");
   return Next::InOrder();
 }
 
 Next AwaitReviewAnswer(DialogueState&) { return Next::Call(kAskYesNo); }
 
 Next CheckReviewAnswer(DialogueState& state) {
-  SetColor(2);
+  state.console.SetColor(2);
   if (state.answer_rejected != 0) return Next::JumpTo(kColorReviewQuestion);
   return Next::InOrder();
 }
@@ -154,7 +152,7 @@ Next KeepOrPutAside(DialogueState& state) {
       textfile::CloseFile(kBatchSlot);
       errortrap::RaiseError(errortrap::kFileNotFound);
     }
-    return NormalEnd();
+    return NormalEnd(state);
   }
   textfile::CloseFile(kBatchSlot);
   // The declined file is renamed rather than deleted, and renamed back should the run end

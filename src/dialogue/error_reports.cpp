@@ -11,57 +11,53 @@
 
 namespace dialogue {
 
-using console::PrintLine;
-using console::PrintText;
-using console::SetColor;
-using errortrap::TheTrap;
-
-Next FirstHandler(DialogueState&) {
-  if (TheTrap().LastErrorCode() == errortrap::kFileNotFound) return ResumeAt(kColorNoOldVersion);
+Next FirstHandler(DialogueState& state) {
+  if (state.trap.LastErrorCode() == errortrap::kFileNotFound)
+    return ResumeAt(state, kColorNoOldVersion);
   return Next::InOrder();
 }
 
 // A 53 elsewhere (the new AE.BAT gone before its rename at 2840) names no missing options
 // file: it gets the general report, with the host's reason beside it.
-Next SecondHandler(DialogueState&) {
-  if (TheTrap().LastErrorCode() != errortrap::kFileNotFound ||
-      TheTrap().LastErrorLine() != kOpenOptions.line()) {
+Next SecondHandler(DialogueState& state) {
+  if (state.trap.LastErrorCode() != errortrap::kFileNotFound ||
+      state.trap.LastErrorLine() != kOpenOptions.line()) {
     return Next::InOrder();
   }
-  run::ForgetFailure();  // the fatal message names the file and the reason itself
-  PrintText("Fatal Error. File ");
-  PrintText(kOptionsFileName);
-  PrintLine(" could not be found.");
-  PrintLine("Please create this file as per the instructions and try again.");
-  return StopProgram();
+  state.run.ForgetFailure();  // the fatal message names the file and the reason itself
+  state.console.PrintText("Fatal Error. File ");
+  state.console.PrintText(kOptionsFileName);
+  state.console.PrintLine(" could not be found.");
+  state.console.PrintLine("Please create this file as per the instructions and try again.");
+  return StopProgram(state);
 }
 
-Next ShowErrorHeading(DialogueState&) {
-  SetColor(4);
-  PrintLine("***** ERROR *****");
-  SetColor(7);
+Next ShowErrorHeading(DialogueState& state) {
+  state.console.SetColor(4);
+  state.console.PrintLine("***** ERROR *****");
+  state.console.SetColor(7);
   return Next::InOrder();
 }
 
-Next ShowErrorNumbers(DialogueState&) {
-  PrintText("The error number was ");
-  console::PrintNumber(TheTrap().LastErrorCode().value);
-  PrintText(" which occured on line number");
-  console::PrintNumber(TheTrap().LastErrorLine().value);
-  PrintLine("");
+Next ShowErrorNumbers(DialogueState& state) {
+  state.console.PrintText("The error number was ");
+  state.console.PrintNumber(state.trap.LastErrorCode().value);
+  state.console.PrintText(" which occured on line number");
+  state.console.PrintNumber(state.trap.LastErrorLine().value);
+  state.console.PrintLine("");
   return Next::InOrder();
 }
 
-Next ShowErrorAdvice(DialogueState&) {
-  PrintLine("Please contact the program author to fix this bug. See the name and");
-  PrintLine("address in the source code to this program. Thank you.");
+Next ShowErrorAdvice(DialogueState& state) {
+  state.console.PrintLine("Please contact the program author to fix this bug. See the name and");
+  state.console.PrintLine("address in the source code to this program. Thank you.");
   return Next::InOrder();
 }
 
-Next EndAfterErrorReport(DialogueState&) {
+Next EndAfterErrorReport(DialogueState& state) {
   textfile::CloseFile(kBatchSlot);
-  SetColor(15);
-  console::SetKeyLine(true);
+  state.console.SetColor(15);
+  state.console.SetKeyLine(true);
   return EndProgram();
 }
 

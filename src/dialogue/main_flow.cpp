@@ -4,36 +4,33 @@
 
 namespace dialogue {
 
-using console::PrintLine;
-using console::SetColor;
-
-Next SetUpScreen(DialogueState&) {
-  console::InitScreen();
-  console::SetKeyLine(false);
-  console::ClearScreen();
+Next SetUpScreen(DialogueState& state) {
+  state.console.InitScreen();
+  state.console.SetKeyLine(false);
+  state.console.ClearScreen();
   return Next::InOrder();
 }
 
-Next ShowTitle(DialogueState&) {
-  PrintLine("MORVANTIC");
-  PrintLine("");
+Next ShowTitle(DialogueState& state) {
+  state.console.PrintLine("MORVANTIC");
+  state.console.PrintLine("");
   return Next::InOrder();
 }
 
-Next ShowFirstVersion(DialogueState&) {
-  SetColor(3);
-  PrintLine("Version 1.0 of 5/26/85");
-  SetColor(7);
+Next ShowFirstVersion(DialogueState& state) {
+  state.console.SetColor(3);
+  state.console.PrintLine("Version 1.0 of 5/26/85");
+  state.console.SetColor(7);
   return Next::InOrder();
 }
 
-Next ShowCurrentVersion(DialogueState&) {
-  PrintLine("Version 2.0 of 8/16/85 (current)");
+Next ShowCurrentVersion(DialogueState& state) {
+  state.console.PrintLine("Version 2.0 of 8/16/85 (current)");
   return Next::InOrder();
 }
 
-Next EndBanner(DialogueState&) {
-  PrintLine("");
+Next EndBanner(DialogueState& state) {
+  state.console.PrintLine("");
   return Next::InOrder();
 }
 
@@ -42,14 +39,14 @@ Next NameBatchFile(DialogueState& state) {
   return Next::InOrder();
 }
 
-Next InstallFirstHandler(DialogueState&) {
-  SetHandler(kFirstHandler);
+Next InstallFirstHandler(DialogueState& state) {
+  SetHandler(state, kFirstHandler);
   return Next::InOrder();
 }
 
-Next NormalEnd() {
-  console::ClearScreen();
-  SetColor(15);
+Next NormalEnd(DialogueState& state) {
+  state.console.ClearScreen();
+  state.console.SetColor(15);
   return EndProgram();
 }
 

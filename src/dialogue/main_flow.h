@@ -15,6 +15,6 @@ Next NameBatchFile(DialogueState& state);
 Next InstallFirstHandler(DialogueState& state);
 
 /// The normal end: the screen cleared, colour 15, `EndProgram`.
-Next NormalEnd();
+Next NormalEnd(DialogueState& state);
 
 }  // namespace dialogue

@@ -20,8 +20,8 @@ void WriteBatchLine(DialogueState& state, std::string_view line) {
 
 }  // namespace
 
-Next InstallSecondHandler(DialogueState&) {
-  SetHandler(kSecondHandler);
+Next InstallSecondHandler(DialogueState& state) {
+  SetHandler(state, kSecondHandler);
   return Next::InOrder();
 }
 
@@ -49,16 +49,16 @@ Next StartOptionLoop(DialogueState& state) {
 }
 
 Next AskOptionQuestion(DialogueState& state) {
-  console::PrintText(kQuestionBeforeName);
-  console::PrintText(TableSlot(state.option_names, state.option_index));
-  console::PrintText(kQuestionAfterName);
+  state.console.PrintText(kQuestionBeforeName);
+  state.console.PrintText(TableSlot(state.option_names, state.option_index));
+  state.console.PrintText(kQuestionAfterName);
   return Next::InOrder();
 }
 
 Next AwaitOptionAnswer(DialogueState&) { return Next::Call(kAskYesNo); }
 
 Next CheckOptionAnswer(DialogueState& state) {
-  console::SetColor(2);
+  state.console.SetColor(2);
   if (state.answer_rejected != 0) return Next::JumpTo(kAskOptionQuestion);
   return Next::InOrder();
 }
@@ -92,7 +92,7 @@ Next FinishBatchFile(DialogueState& state) {
   // Only now, whole and on the disk, does the new file take the name.
   textfile::PutInPlace(state.batch_file_name);
   state.batch_written = true;
-  return NormalEnd();
+  return NormalEnd(state);
 }
 
 }  // namespace dialogue

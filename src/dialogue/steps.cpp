@@ -139,10 +139,10 @@ std::size_t IndexOf(std::span<const Step> steps, StepName step) {
   return *at;
 }
 
-run::RunEnd EndUnhandled(const errortrap::Failure& failure) {
-  run::KeepFailure(failure, errortrap::TheTrap().CurrentLine());
-  run::PrintUnhandledFailure(failure.code);
-  return run::RunEndSequence(Ending::kAbnormal);
+run::RunEnd EndUnhandled(run::RunContext& run, const errortrap::Failure& failure) {
+  run.KeepFailure(failure, run.trap.CurrentLine());
+  run.PrintUnhandledFailure(failure.code);
+  return run.EndSequence(Ending::kAbnormal);
 }
 
 // The failure in flight; an exception that is not the trap's own, as the failure the program can
@@ -162,23 +162,24 @@ errortrap::Failure FailureOf(std::exception_ptr thrown) {
 
 }  // namespace
 
-void SetHandler(StepName handler) { errortrap::TheTrap().SetHandler(handler.line()); }
+void SetHandler(DialogueState& state, StepName handler) { state.trap.SetHandler(handler.line()); }
 
-Next ResumeAt(StepName step) {
-  errortrap::TheTrap().EndHandler();
-  run::ForgetFailure();
+Next ResumeAt(DialogueState& state, StepName step) {
+  state.trap.EndHandler();
+  state.run.ForgetFailure();
   return Next::JumpTo(step);
 }
 
 Next EndProgram() { return Next::End(Ending::kNormal); }
 
-Next StopProgram() {
-  run::PrintStopMessage();
+Next StopProgram(DialogueState& state) {
+  state.run.PrintStopMessage();
   return Next::End(Ending::kAbnormal);
 }
 
 run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState& state) {
-  errortrap::Trap& trap = errortrap::TheTrap();
+  run::RunContext& run = state.run;
+  errortrap::Trap& trap = state.trap;
   std::size_t at = Find(steps, first.line()).value_or(steps.size());
   std::optional<std::size_t> return_to;
   for (;;) {
@@ -186,7 +187,7 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
       if (at == steps.size()) {
         // Running past the last step is the normal end, but not while a handler runs.
         if (trap.InHandler()) errortrap::RaiseError(errortrap::kNoResume);
-        return run::RunEndSequence(Ending::kNormal);
+        return run.EndSequence(Ending::kNormal);
       }
       const Step& step = steps[at];
       trap.Enter(step.name.line());
@@ -209,11 +210,11 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
           return_to.reset();
           break;
         case Next::Kind::kEnd:
-          return run::RunEndSequence(next.ending());
+          return run.EndSequence(next.ending());
       }
     } catch (const errortrap::BreakRequest&) {
-      run::PrintBreakMessage();
-      return run::RunEndSequence(Ending::kBreak);
+      run.PrintBreakMessage();
+      return run.EndSequence(Ending::kBreak);
     } catch (...) {
       // The end sequence raises nothing itself; what still escapes it cannot end it again.
       if (errortrap::EndBegun()) {
@@ -224,8 +225,8 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
       const errortrap::Failure failure = FailureOf(std::current_exception());
       std::optional<LineNumber> handler = trap.Route(failure.code);
       std::optional<std::size_t> handler_at = handler ? Find(steps, *handler) : std::nullopt;
-      if (!handler_at) return EndUnhandled(failure);
-      run::KeepFailure(failure, trap.LastErrorLine());
+      if (!handler_at) return EndUnhandled(run, failure);
+      run.KeepFailure(failure, trap.LastErrorLine());
       return_to.reset();  // a failure abandons the subroutine: the handler never returns into it
       at = *handler_at;
     }
@@ -235,8 +236,12 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
 run::RunEnd RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
 
 run::RunEnd RunProgram(const run::Seams& seams) {
-  run::StartProgram(seams);
-  DialogueState state;
+  run::RunContext run(seams);
+  return RunProgram(run);
+}
+
+run::RunEnd RunProgram(run::RunContext& run) {
+  DialogueState state(run);
   run::RunEnd end = RunDialogue(state);
   // A request that came once the new file had its name ends the run by it, the file kept.
   bool kept = end.outcome == run::Outcome::kSucceeded || end.outcome == run::Outcome::kEndRequested;

@@ -20,8 +20,8 @@ inline constexpr int kMaxCommandLines = 25;
 inline constexpr textfile::Slot kBatchSlot{1};    // AE.BAT
 inline constexpr textfile::Slot kOptionsSlot{2};  // DIVURAZ.OPT
 
-/// The dialogue's global state; everything starts as 0 or the empty string.
-struct DialogueState {
+/// The dialogue's global variables; everything starts as 0 or the empty string.
+struct DialogueVariables {
   std::string batch_file_name;  // BatchFileName
   std::string answer;           // Answer
   std::int16_t answer_rejected = 0;
@@ -38,6 +38,16 @@ struct DialogueState {
   std::int16_t options_chosen = 0;  // the options answered yes
   bool backed_up = false;           // the declined batch file became the backup
   bool batch_written = false;       // the new batch file was written and closed
+};
+
+/// What every step works on: the dialogue's variables, and the run they belong to, with its
+/// trap and console at hand.
+struct DialogueState : DialogueVariables {
+  explicit DialogueState(run::RunContext& of) : run(of), trap(of.trap), console(of.console) {}
+
+  run::RunContext& run;
+  errortrap::Trap& trap;
+  console::Console& console;
 };
 
 /// Where control goes after a step.
@@ -81,13 +91,13 @@ struct Step {
 };
 
 /// `SetHandler`: the named step is the handler from the next failure on.
-void SetHandler(StepName handler);
+void SetHandler(DialogueState& state, StepName handler);
 /// `ResumeAt`: ends the handler state (20 when no handler runs) and continues at `step`.
-Next ResumeAt(StepName step);
+Next ResumeAt(DialogueState& state, StepName step);
 /// `EndProgram`: the end sequence as a normal end.
 Next EndProgram();
 /// `StopProgram`: the stop message, then the end sequence as an abnormal end.
-Next StopProgram();
+Next StopProgram(DialogueState& state);
 
 /// Runs a table of steps from step `first` to one of its ends; returns what it ended with.
 run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState& state);
@@ -95,8 +105,10 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
 /// Runs the dialogue from its first step to one of its ends; returns what it ended with.
 run::RunEnd RunDialogue(DialogueState& state);
 
-/// The program start, then the whole dialogue; returns what it ended with, with what a new
-/// batch file holds.
+/// The whole dialogue on `run`, from the program start on; returns what it ended with, with
+/// what a new batch file holds.
+run::RunEnd RunProgram(run::RunContext& run);
+/// The program start on `seams`, then the whole dialogue.
 run::RunEnd RunProgram(const run::Seams& seams);
 
 }  // namespace dialogue

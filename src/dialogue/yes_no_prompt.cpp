@@ -7,15 +7,12 @@
 
 namespace dialogue {
 
-using console::PrintLine;
-using console::SetColor;
-
 Next AwaitAnswerKey(DialogueState& state) {
-  SetColor(14);
+  state.console.SetColor(14);
   state.answer = "";
   // The wait blocks until a key comes instead of polling without pause.
-  while (state.answer.empty()) state.answer = console::WaitForKey();
-  console::PrintText(state.answer);
+  while (state.answer.empty()) state.answer = state.console.WaitForKey();
+  state.console.PrintText(state.answer);
   state.answer_rejected = 0;
   return Next::InOrder();
 }
@@ -23,31 +20,31 @@ Next AwaitAnswerKey(DialogueState& state) {
 Next CompleteYesOrNo(DialogueState& state) {
   if (state.answer == "Y" || state.answer == "y") {
     state.answer = "Y";
-    PrintLine(kYesCompletion);
+    state.console.PrintLine(kYesCompletion);
     return Next::Return();
   }
   if (state.answer == "N" || state.answer == "n") {
     state.answer = "N";
-    PrintLine(kNoCompletion);
+    state.console.PrintLine(kNoCompletion);
     return Next::Return();
   }
   return Next::InOrder();
 }
 
-Next EndRejectedAnswer(DialogueState&) {
-  SetColor(20);
-  PrintLine("");
+Next EndRejectedAnswer(DialogueState& state) {
+  state.console.SetColor(20);
+  state.console.PrintLine("");
   return Next::InOrder();
 }
 
-Next ShowHowToAnswer(DialogueState&) {
-  PrintLine("You must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.");
+Next ShowHowToAnswer(DialogueState& state) {
+  state.console.PrintLine("You must enter either 'Y' or 'y' for 'YES' or 'N' or 'n' for 'NO'.");
   return Next::InOrder();
 }
 
 Next AskForAnotherKey(DialogueState& state) {
-  PrintLine("Please re-enter your answer in the proper manner.");
-  PrintLine("");
+  state.console.PrintLine("Please re-enter your answer in the proper manner.");
+  state.console.PrintLine("");
   state.answer_rejected = 1;
   return Next::InOrder();
 }

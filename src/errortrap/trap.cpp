@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "errortrap/process_state.h"
-
 namespace errortrap {
 
 void RaiseError(ErrorCode code) { throw Failure{code, std::nullopt}; }
@@ -11,8 +9,6 @@ void RaiseError(ErrorCode code) { throw Failure{code, std::nullopt}; }
 void RaiseError(ErrorCode code, HostSaid said) { throw Failure{code, std::move(said)}; }
 
 void RaiseBreak() { throw BreakRequest{}; }
-
-void Trap::Reset() { *this = Trap(); }
 
 std::optional<LineNumber> Trap::Route(errortrap::ErrorCode code) {
   if (!handler_ || in_handler_) return std::nullopt;
@@ -25,11 +21,6 @@ std::optional<LineNumber> Trap::Route(errortrap::ErrorCode code) {
 void Trap::EndHandler() {
   if (!in_handler_) RaiseError(kResumeWithoutError);
   in_handler_ = false;
-}
-
-Trap& TheTrap() {
-  static ProcessWide<Trap> trap;
-  return *trap;
 }
 
 }  // namespace errortrap

@@ -35,14 +35,12 @@ struct BreakRequest {};
 /// Ends the program with the break end at this point. Never returns.
 [[noreturn]] void RaiseBreak();
 
-/// The trap state of the run: the handler step, the in-handler flag, the last routed failure
+/// The trap state of a run: the handler step, the in-handler flag, the last routed failure
 /// and the step now current. The runner tells it each step as that step begins, so a failure
-/// always reports the step that holds the failing operation.
+/// always reports the step that holds the failing operation. Made as the program start has it:
+/// no handler, flag off, code and line 0.
 class Trap {
  public:
-  /// The state of the program start: no handler, flag off, code and line 0.
-  void Reset();
-
   /// The step now current; what fails from here on reports this line.
   void Enter(LineNumber line) { current_ = line; }
   LineNumber CurrentLine() const { return current_; }
@@ -70,8 +68,5 @@ class Trap {
   LineNumber last_line_;
   LineNumber current_;
 };
-
-/// The one trap of the program.
-Trap& TheTrap();
 
 }  // namespace errortrap

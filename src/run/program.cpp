@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/signals.h"
 #include "errortrap/end_request.h"
-#include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 #include "run/standard_error_line.h"
 #include "textfile/slots.h"
@@ -17,18 +15,6 @@ namespace run {
 namespace {
 
 using errortrap::Failure;
-using errortrap::TheTrap;
-
-struct KeptFailure {
-  errortrap::ErrorCode code;
-  errortrap::LineNumber line;
-  errortrap::HostSaid said;
-};
-
-std::optional<KeptFailure>& Kept() {
-  static errortrap::ProcessWide<std::optional<KeptFailure>> kept;
-  return *kept;
-}
 
 std::string Words(const errortrap::HostSaid& said) {
   return said.doing.empty() ? said.reason : said.doing + ": " + said.reason;
@@ -62,25 +48,65 @@ std::string LineFor(const textfile::RebuildLeft& left) {
   return StandardErrorLine(line);
 }
 
-void PrintWithLine(std::string_view text) {
+}  // namespace
+
+RunContext::RunContext(const Seams& seams) {
+  errortrap::ForgetEndBegun();
+  console::TakeBreakFlag();  // a break key from before the run is not the run's
+  textfile::ResetFiles(*seams.host);
+  console.OpenConsole(*seams.front_end, *seams.keys, *seams.clock);
+}
+
+void RunContext::PrintWithLine(std::string_view text) {
   std::string row(text);
   row += " in line ";
-  row += std::to_string(TheTrap().CurrentLine().value);
-  console::PrintLine("");
-  console::PrintLine(row);
+  row += std::to_string(trap.CurrentLine().value);
+  console.PrintLine("");
+  console.PrintLine(row);
+}
+
+void RunContext::PrintUnhandledFailure(errortrap::ErrorCode code) {
+  PrintWithLine(errortrap::MessageFor(code));
+}
+
+void RunContext::KeepFailure(const Failure& failure, errortrap::LineNumber line) {
+  try {
+    if (failure.host) kept_ = KeptFailure{failure.code, line, *failure.host};
+  } catch (const std::bad_alloc&) {
+    kept_.reset();  // the report on the screen still names the failure
+  }
+}
+
+void RunContext::ForgetFailure() { kept_.reset(); }
+
+std::string RunContext::HostReasonLine() const {
+  if (!kept_) return "";
+  std::string line;
+  if (!kept_->said.name.empty()) line += kept_->said.name + ": ";
+  line += kept_->said.doing + ": " + kept_->said.reason;
+  line += " (error " + std::to_string(kept_->code.value) + " at step " +
+          std::to_string(kept_->line.value) + ")";
+  return StandardErrorLine(line);
+}
+
+void RunContext::PrintStopMessage() { PrintWithLine("STOP"); }
+
+void RunContext::PrintBreakMessage() {
+  console.PrintLine("");
+  console.PrintText("*Break*");
 }
 
 // A close that fails while the program ends is reported once and its file dropped: closing
 // them all gives up the file whose close raises, so every pass ends at least one file and the
 // end always reaches the return.
-bool CloseFilesForEnd() {
+bool RunContext::CloseFilesForEnd() {
   bool clean = true;
   for (;;) {
     try {
       textfile::CloseAllFiles();
       return clean;
     } catch (const Failure& failure) {
-      KeepFailure(failure, TheTrap().CurrentLine());
+      KeepFailure(failure, trap.CurrentLine());
       PrintUnhandledFailure(failure.code);
       clean = false;
     } catch (const std::bad_alloc&) {
@@ -89,61 +115,18 @@ bool CloseFilesForEnd() {
   }
 }
 
-}  // namespace
-
-void StartProgram(const Seams& seams) {
-  TheTrap().Reset();
-  ForgetFailure();
-  errortrap::ForgetEndBegun();
-  console::TakeBreakFlag();  // a break key from before the run is not the run's
-  textfile::ResetFiles(*seams.host);
-  console::OpenConsole(*seams.front_end, *seams.keys, *seams.clock);
-}
-
-void PrintUnhandledFailure(errortrap::ErrorCode code) {
-  PrintWithLine(errortrap::MessageFor(code));
-}
-
-void KeepFailure(const Failure& failure, errortrap::LineNumber line) {
-  try {
-    if (failure.host) Kept() = KeptFailure{failure.code, line, *failure.host};
-  } catch (const std::bad_alloc&) {
-    Kept().reset();  // the report on the screen still names the failure
-  }
-}
-
-void ForgetFailure() { Kept().reset(); }
-
-std::string HostReasonLine() {
-  if (!Kept()) return "";
-  const KeptFailure& kept = *Kept();
-  std::string line;
-  if (!kept.said.name.empty()) line += kept.said.name + ": ";
-  line += kept.said.doing + ": " + kept.said.reason;
-  line += " (error " + std::to_string(kept.code.value) + " at step " +
-          std::to_string(kept.line.value) + ")";
-  return StandardErrorLine(line);
-}
-
-void PrintStopMessage() { PrintWithLine("STOP"); }
-
-void PrintBreakMessage() {
-  console::PrintLine("");
-  console::PrintText("*Break*");
-}
-
-RunEnd RunEndSequence(Ending ending) {
+RunEnd RunContext::EndSequence(Ending ending) {
   errortrap::BeginEnd();  // from here on, and after the run, a request to end waits for this
-  console::PrintLine("");
+  console.PrintLine("");
   bool clean = CloseFilesForEnd();
   std::vector<textfile::RebuildLeft> rebuilds = textfile::EndRebuilds();
-  console::CloseConsole(ending == Ending::kNormal);
+  console.CloseConsole(ending == Ending::kNormal);
 
   RunEnd end;
   end.reason = HostReasonLine();
   for (const textfile::RebuildLeft& left : rebuilds) end.unfinished_rebuild += LineFor(left);
-  end.reported_code = TheTrap().LastErrorCode();
-  end.reported_step = TheTrap().LastErrorLine();
+  end.reported_code = trap.LastErrorCode();
+  end.reported_step = trap.LastErrorLine();
   int host_signal = errortrap::EndRequestSignal();
   if (host_signal != 0) {
     // The caller asked for the end and is told it by its own request, whatever the end met
@@ -152,7 +135,7 @@ RunEnd RunEndSequence(Ending ending) {
     end.outcome = Outcome::kEndRequested;
     end.end_signal = host_signal;
   } else if (!clean || ending == Ending::kAbnormal || errortrap::OutputLost() ||
-             (ending == Ending::kNormal && TheTrap().InHandler())) {
+             (ending == Ending::kNormal && trap.InHandler())) {
     end.outcome = Outcome::kFailed;
   } else {
     end.outcome = ending == Ending::kBreak ? Outcome::kBroken : Outcome::kSucceeded;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "console/console.h"
 #include "console/front_end.h"
 #include "console/keys.h"
 #include "console/tone.h"
@@ -28,33 +31,56 @@ struct Seams {
 /// How the dialogue ended: `END`, a stop or an unhandled failure, or the break end.
 enum class Ending { kNormal, kAbnormal, kBreak };
 
-/// Resets the run's state (trap, files, the end request and the break flag) and opens the
-/// console.
-void StartProgram(const Seams& seams);
+/// One run: its trap, its console and the failure it will report, made by the program start,
+/// reached by the dialogue's steps through their state and ended by the one end sequence. A
+/// check makes one of its own; nothing of one run is another's.
+class RunContext {
+ public:
+  /// The program start: the trap as the start has it, the console opened on the seams'
+  /// display and keys, the files on their host.
+  explicit RunContext(const Seams& seams);
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
 
-/// The unhandled-failure message: a line end, the message, " in line " and the current step.
-void PrintUnhandledFailure(errortrap::ErrorCode code);
-/// The stop message: a line end, "STOP in line " and the current step, a line end.
-void PrintStopMessage();
-/// The break end's message: a line end and "*Break*".
-void PrintBreakMessage();
+  errortrap::Trap trap;
+  console::Console console;
 
-/// Keeps what the host said of a failure that is reported (routed to a handler, or ending the
-/// program unhandled) at step `line`; a failure without the host's words keeps nothing.
-void KeepFailure(const errortrap::Failure& failure, errortrap::LineNumber line);
-/// Forgets the kept failure: a handler resumed the dialogue, so no report will name it.
-void ForgetFailure();
-/// The one line for standard error, once the console is given back, that gives the host's own
-/// reason for the failure the run reported, in the form
-/// "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step
-/// 2520)" and a line end; empty when no failure of the host was kept.
-std::string HostReasonLine();
+  /// The unhandled-failure message: a line end, the message, " in line " and the current step.
+  void PrintUnhandledFailure(errortrap::ErrorCode code);
+  /// The stop message: a line end, "STOP in line " and the current step, a line end.
+  void PrintStopMessage();
+  /// The break end's message: a line end and "*Break*".
+  void PrintBreakMessage();
 
-/// The one end sequence: a line end, every open file closed (the most recent first), every
-/// rebuild not finished undone, the console given back. Returns what the run ended with: a
-/// request of the host's, seen at any moment of the run or of this end, is the end it asked
-/// for; otherwise the run succeeded only for a normal end outside a handler whose files all
-/// closed cleanly, and a failed close makes any other end a failure.
-RunEnd RunEndSequence(Ending ending);
+  /// Keeps what the host said of a failure that is reported (routed to a handler, or ending
+  /// the program unhandled) at step `line`; a failure without the host's words keeps nothing.
+  void KeepFailure(const errortrap::Failure& failure, errortrap::LineNumber line);
+  /// Forgets the kept failure: a handler resumed the dialogue, so no report will name it.
+  void ForgetFailure();
+  /// The one line for standard error, once the console is given back, that gives the host's
+  /// own reason for the failure the run reported, in the form
+  /// "morvantic: AE.BAK: cannot rename AE.BAT to AE.BAK: Permission denied (error 70 at step
+  /// 2520)" and a line end; empty when no failure of the host was kept.
+  std::string HostReasonLine() const;
+
+  /// The one end sequence: a line end, every open file closed (the most recent first), every
+  /// rebuild not finished undone, the console given back. Returns what the run ended with: a
+  /// request of the host's, seen at any moment of the run or of this end, is the end it asked
+  /// for; otherwise the run succeeded only for a normal end outside a handler whose files all
+  /// closed cleanly, and a failed close makes any other end a failure.
+  RunEnd EndSequence(Ending ending);
+
+ private:
+  struct KeptFailure {
+    errortrap::ErrorCode code;
+    errortrap::LineNumber line;
+    errortrap::HostSaid said;
+  };
+
+  void PrintWithLine(std::string_view text);
+  bool CloseFilesForEnd();
+
+  std::optional<KeptFailure> kept_;
+};
 
 }  // namespace run

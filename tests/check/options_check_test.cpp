@@ -118,8 +118,7 @@ class RunReadingTest : public testing_support::DialogueFixture {
   std::pair<std::string, std::string> LinesAfterRun(std::vector<std::string> typed) {
     check::RunReading reading;
     Run(std::move(typed));
-    const errortrap::Trap& trap = errortrap::TheTrap();
-    check::RunReading::Lines lines = reading.LinesAfter(trap.LastErrorCode(), trap.LastErrorLine());
+    check::RunReading::Lines lines = reading.LinesAfter(ended.reported_code, ended.reported_step);
     return {lines.pointer, lines.warnings};
   }
   std::size_t OptionsFileOpens() const {
@@ -137,8 +136,7 @@ TEST_F(RunReadingTest, PointsIntoTheFileFromTheRunsOwnReadingOfIt) {
   EXPECT_EQ(Run({"y", "y"}), 1);
   // A file changed since tells nothing new: the line comes from what the run read.
   host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());
-  const errortrap::Trap& trap = errortrap::TheTrap();
-  check::RunReading::Lines lines = reading.LinesAfter(trap.LastErrorCode(), trap.LastErrorLine());
+  check::RunReading::Lines lines = reading.LinesAfter(ended.reported_code, ended.reported_step);
   EXPECT_EQ(lines.pointer,
             "morvantic: DIVURAZ.OPT:7:1: the file ends before option 2's command lines (run "
             "morvantic --check)\n");

@@ -224,7 +224,7 @@ TEST_F(ErrorReports, TheHostsReasonIsKeptForStandardError) {
     if (c.options) host.Seed("DIVURAZ.OPT", *c.options);
     if (c.arrange) c.arrange(host);
     EXPECT_EQ(Run({}), c.status) << c.what;
-    EXPECT_EQ(run::HostReasonLine(), c.line) << c.what;
+    EXPECT_EQ(ended.reason, c.line) << c.what;
   }
 }
 

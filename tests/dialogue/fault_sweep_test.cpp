@@ -86,20 +86,21 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err,
   if (path.batch_file) host.Seed("AE.BAT", *path.batch_file);
   if (path.options) host.Seed("DIVURAZ.OPT", *path.options);
   Outcome outcome;
-  if (failing_call != 0) {
-    host.FailCall(failing_call, err);
-    host.on_call = [&](std::size_t number) {
-      if (number != failing_call) return;
-      const errortrap::Trap& trap = errortrap::TheTrap();
-      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), errortrap::EndBegun()};
-    };
-  }
   testing_support::RecordingFrontEnd front_end;
   testing_support::ScriptedKeys keys;
   keys.keys = path.keys;
   keys.ends = true;
   testing_support::FakeClock clock;
-  const run::RunEnd ended = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+  run::RunContext run({&front_end, &keys, &clock, &host});
+  if (failing_call != 0) {
+    host.FailCall(failing_call, err);
+    host.on_call = [&](std::size_t number) {
+      if (number != failing_call) return;
+      const errortrap::Trap& trap = run.trap;
+      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), errortrap::EndBegun()};
+    };
+  }
+  const run::RunEnd ended = dialogue::RunProgram(run);
   outcome.status = run::ExitStatusOf(ended);
   outcome.rebuild_line = ended.unfinished_rebuild;
   outcome.transcript = front_end.transcript;

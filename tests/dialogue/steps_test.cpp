@@ -17,7 +17,6 @@ using dialogue::DialogueState;
 using dialogue::Next;
 using dialogue::Step;
 using dialogue::StepName;
-using errortrap::TheTrap;
 
 // The steps of the tables below.
 constexpr StepName kFirst{100};
@@ -38,17 +37,17 @@ Seen seen;
 
 void Raise(std::uint8_t code) { errortrap::RaiseError(errortrap::ErrorCode{code}); }
 
-Next Print(DialogueState&) {
-  console::PrintText("a");
+Next Print(DialogueState& state) {
+  state.console.PrintText("a");
   return Next::InOrder();
 }
-Next InstallHandler(DialogueState&) {
-  dialogue::SetHandler(kHandler);
+Next InstallHandler(DialogueState& state) {
+  dialogue::SetHandler(state, kHandler);
   return Next::InOrder();
 }
-Next FailInLastOperation(DialogueState&) {
-  console::PrintText("x");
-  console::SetColor(32);  // the step's last operation
+Next FailInLastOperation(DialogueState& state) {
+  state.console.PrintText("x");
+  state.console.SetColor(32);  // the step's last operation
   return Next::InOrder();
 }
 Next CallSubroutine(DialogueState&) { return Next::Call(kSubroutine); }
@@ -62,25 +61,25 @@ Next SubroutineFails(DialogueState&) {
   return Next::Return();
 }
 Next SubroutineReturns(DialogueState&) { return Next::Return(); }
-Next ResumeWithoutFailure(DialogueState&) { return dialogue::ResumeAt(kNowhere); }
-Next RecordAndEnd(DialogueState&) {
-  seen = {TheTrap().LastErrorCode().value, TheTrap().LastErrorLine().value};
+Next ResumeWithoutFailure(DialogueState& state) { return dialogue::ResumeAt(state, kNowhere); }
+Next RecordAndEnd(DialogueState& state) {
+  seen = {state.trap.LastErrorCode().value, state.trap.LastErrorLine().value};
   return dialogue::EndProgram();
 }
-Next RecordAndFail(DialogueState&) {
-  seen = {TheTrap().LastErrorCode().value, TheTrap().LastErrorLine().value};
+Next RecordAndFail(DialogueState& state) {
+  seen = {state.trap.LastErrorCode().value, state.trap.LastErrorLine().value};
   Raise(61);
   return Next::InOrder();
 }
-Next Stop(DialogueState&) { return dialogue::StopProgram(); }
+Next Stop(DialogueState& state) { return dialogue::StopProgram(state); }
 Next BreakNow(DialogueState&) { errortrap::RaiseBreak(); }
 
 class StepRunner : public ::testing::Test {
  protected:
   int Run(std::span<const Step> steps, StepName first) {
     seen = {};
-    run::StartProgram({&front_end, &keys, &clock, &host});
-    DialogueState state;
+    run::RunContext run({&front_end, &keys, &clock, &host});
+    DialogueState state(run);
     return run::ExitStatusOf(dialogue::RunSteps(steps, first, state));
   }
 

@@ -31,15 +31,15 @@ struct Returned {
 };
 std::vector<Returned> returned;
 
-Next AskQuestion(DialogueState&) {
-  console::SetColor(2);
-  console::PrintText("Q? ");
+Next AskQuestion(DialogueState& state) {
+  state.console.SetColor(2);
+  state.console.PrintText("Q? ");
   return Next::InOrder();
 }
 Next CallPrompt(DialogueState&) { return Next::Call(dialogue::kAskYesNo); }
 Next CheckAnswer(DialogueState& state) {
   returned.push_back({state.answer, state.answer_rejected});
-  console::SetColor(2);
+  state.console.SetColor(2);
   if (state.answer_rejected != 0) return Next::JumpTo(kAsk);
   return dialogue::EndProgram();
 }
@@ -63,8 +63,8 @@ class YesNoPrompt : public ::testing::Test {
     returned.clear();
     keys.keys = std::move(typed);
     keys.ends = true;  // a script that runs out ends with the break end instead of waiting
-    run::StartProgram({&front_end, &keys, &clock, &host});
-    DialogueState state;
+    run::RunContext run({&front_end, &keys, &clock, &host});
+    DialogueState state(run);
     return run::ExitStatusOf(dialogue::RunSteps(kSteps, kAsk, state));
   }
 

@@ -41,15 +41,9 @@ TEST(ProgramState, TheResetForgetsWhatATestLeftBehind) {
   textfile::OpenForOutput(textfile::Slot{1}, "AE.BAT");
   // Left installed when the test ends, as a test that failed half-way leaves it.
   auto observing = std::make_unique<textfile::ObservingScans>(observer, textfile::Slot{1});
-  console::OpenConsole(*front_end, keys, clock);
   console::SetBreakFlag();
   errortrap::RequestEnd(SIGTERM);
   errortrap::BeginEnd();
-  errortrap::TheTrap().SetHandler(errortrap::LineNumber{3130});
-  errortrap::TheTrap().Enter(errortrap::LineNumber{2140});
-  ASSERT_TRUE(errortrap::TheTrap().Route(errortrap::kFileNotFound));
-  run::KeepFailure({errortrap::kDiskFull, errortrap::HostSaid{"AE.BAT", "cannot write", "x"}},
-                   errortrap::LineNumber{2780});
   const std::size_t events = front_end->events.size();
   const std::size_t calls = host->calls();
 
@@ -62,10 +56,6 @@ TEST(ProgramState, TheResetForgetsWhatATestLeftBehind) {
   EXPECT_FALSE(console::TakeBreakFlag());
   EXPECT_FALSE(errortrap::EndRequested());
   EXPECT_FALSE(errortrap::EndBegun());
-  EXPECT_FALSE(errortrap::TheTrap().InHandler());
-  EXPECT_FALSE(errortrap::TheTrap().Route(errortrap::kFileNotFound));  // no handler
-  EXPECT_EQ(run::HostReasonLine(), "");
-  EXPECT_EQ(Raised([] { console::PrintLine("x"); }), 51);
   EXPECT_EQ(Raised([] { textfile::OpenForInput(textfile::Slot{1}, "AE.BAT"); }), 51);
   EXPECT_EQ(Raised([] { textfile::CloseAllFiles(); }), 0);  // nothing is open
 
