@@ -66,10 +66,10 @@ std::string Repeat(std::string_view unit) {
 template <typename Read>
 void ReadWholeFile(benchmark::State& state, MemoryHost& host, Read read) {
   for (auto _ : state) {
-    textfile::ResetFiles(host);
-    textfile::OpenForInput(kSlot, "BIG.BAT");
-    while (!textfile::AtEnd(kSlot)) benchmark::DoNotOptimize(read());
-    textfile::CloseFile(kSlot);
+    textfile::Files files(host);
+    files.OpenForInput(kSlot, "BIG.BAT");
+    while (!files.AtEnd(kSlot)) benchmark::DoNotOptimize(read(files));
+    files.CloseFile(kSlot);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(host.size()));
@@ -77,7 +77,9 @@ void ReadWholeFile(benchmark::State& state, MemoryHost& host, Read read) {
 
 void ReadLines(benchmark::State& state) {
   MemoryHost host(Repeat(std::string(80, 'x') + "\r\n"));
-  ReadWholeFile(state, host, [] { return textfile::ReadLineInPlace(kSlot).data(); });
+  ReadWholeFile(state, host, [](textfile::Files& files) {
+    return textfile::ReadLineInPlace(files, kSlot).data();
+  });
 }
 BENCHMARK(ReadLines)->Unit(benchmark::kMillisecond);
 
@@ -104,13 +106,15 @@ BENCHMARK(SplitLinesWithMemchr)->Unit(benchmark::kMillisecond);
 
 void ReadStringItems(benchmark::State& state) {
   MemoryHost host(Repeat("  a standard prompt\r\n\"MODE COM1:1200,N,8,1\"\r\nPATH C:\\UTIL,X\r\n"));
-  ReadWholeFile(state, host, [] { return textfile::ReadStringItem(kSlot); });
+  ReadWholeFile(state, host,
+                [](textfile::Files& files) { return textfile::ReadStringItem(files, kSlot); });
 }
 BENCHMARK(ReadStringItems)->Unit(benchmark::kMillisecond);
 
 void ReadIntegerItems(benchmark::State& state) {
   MemoryHost host(Repeat("3\r\n-12,2.5\r\n&HFF 1E2\r\n"));
-  ReadWholeFile(state, host, [] { return textfile::ReadIntegerItem(kSlot); });
+  ReadWholeFile(state, host,
+                [](textfile::Files& files) { return textfile::ReadIntegerItem(files, kSlot); });
 }
 BENCHMARK(ReadIntegerItems)->Unit(benchmark::kMillisecond);
 

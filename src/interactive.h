@@ -7,6 +7,7 @@
 
 #include "run/run_end.h"
 #include "textfile/host_file.h"
+#include "textfile/line_reader.h"
 
 /// What the program's start does differently on each platform, one twin a platform
 /// (interactive_posix.cpp, interactive_win32.cpp): the standard streams, the command line's
@@ -33,10 +34,11 @@ bool WriteStandardOutput(std::string_view text);
 /// Writes UTF-8 text to standard error as `WriteStandardOutput` does, and as the screen is
 /// written, so that a standard error nobody reads cannot hold the end.
 void WriteStandardError(std::string_view text);
-/// The run on the display and keys at hand, the console given back at its end; returns what
-/// it ended with, or that it could not start (with the reason). The signals (on Windows the
-/// control events) stay taken until `GiveBackEndRequests`.
-run::RunEnd RunInteractive();
+/// The run on the display and keys at hand, the console given back at its end, its reading of
+/// the options file observed by `options_observer`; returns what it ended with, or that it
+/// could not start (with the reason). The signals (on Windows the control events) stay taken
+/// until `GiveBackEndRequests`.
+run::RunEnd RunInteractive(textfile::ScanObserver* options_observer);
 /// Gives back the signals or control events that the run took, once its last line on
 /// standard error is written: an end asked for while the lines are written only bounds their
 /// writes, and closing the window then loses none of them.

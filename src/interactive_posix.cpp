@@ -53,7 +53,7 @@ std::string TerminalRefusal(const platform::TerminalDescription* description) {
 
 }  // namespace
 
-run::RunEnd RunInteractive() {
+run::RunEnd RunInteractive(textfile::ScanObserver* options_observer) {
   bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
   bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
   std::unique_ptr<platform::TerminalDescription> description;
@@ -95,7 +95,7 @@ run::RunEnd RunInteractive() {
 
   platform::PosixHostFile host;
   platform::InstallSignalHandlers();
-  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
+  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host}, options_observer);
   if (plain_display && plain_display->Lost()) {
     end.reason = run::OutputLostLine("the transcript", plain_display->Lost()->reason) + end.reason;
   }

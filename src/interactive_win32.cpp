@@ -43,7 +43,7 @@ std::optional<COORD> WindowSize(HANDLE output) {
 
 }  // namespace
 
-run::RunEnd RunInteractive() {
+run::RunEnd RunInteractive(textfile::ScanObserver* options_observer) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
@@ -85,7 +85,7 @@ run::RunEnd RunInteractive() {
 
   platform::Win32HostFile host;
   platform::InstallControlHandler(keys_from_console ? input : nullptr);
-  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host});
+  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host}, options_observer);
   guard.Release();
   if (plain_display && plain_display->Lost()) {
     end.reason = run::OutputLostLine("the transcript", plain_display->Lost()->reason) + end.reason;

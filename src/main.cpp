@@ -177,7 +177,7 @@ int RunCheck(const std::string& file, bool strict) {
   return listed ? report.ExitStatus(strict) : StandardOutputLost();
 }
 
-run::RunEnd RunHere() {
+run::RunEnd RunHere(check::RunReading& reading) {
   // Two runs in one directory would delete or rename each other's AE.BAT, so no run goes on
   // without the lock.
   std::string reason;
@@ -189,7 +189,7 @@ run::RunEnd RunHere() {
     case platform::DirectoryLock::kUnavailable:
       return run::Refused(run::StandardErrorLine("cannot lock this directory: " + reason));
   }
-  return interactive::RunInteractive();
+  return interactive::RunInteractive(&reading.observer());
 }
 
 // What goes to standard error once the console is given back, each line in its slot; what
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
       break;
   }
   check::RunReading reading;
-  run::RunEnd end = RunHere();
+  run::RunEnd end = RunHere(reading);
   std::string lines = LinesAfter(end, reading).Text(line.quiet);
   if (!lines.empty()) interactive::WriteStandardError(lines);
   interactive::GiveBackEndRequests();

@@ -56,6 +56,7 @@ class Checker {
   std::string name_;
   std::string file_name_;
   ReadOnlyHost host_;
+  textfile::Files files_{host_};
   Reading reading_{true};
   dialogue::DialogueVariables state_;
   errortrap::LineNumber step_;
@@ -69,24 +70,18 @@ class Checker {
 // trap is left as it was.
 CheckReport Checker::Run(bool colour) {
   ReadingEnd end;
-  {
-    textfile::FilesOnHost files(host_);
-    {
-      textfile::ObservingScans observing(reading_, dialogue::kOptionsSlot);
-      try {
-        ReadQuestionnaire();
-      } catch (const errortrap::Failure& failure) {
-        failure_ = failure.code;
-        if (failure.host) host_reason_ = failure.host->reason;
-      }
-      if (complete_) ReadPast();
-    }
-    end.text_behind_end = TextBehindTheEnd();
-    try {
-      textfile::CloseAllFiles();
-    } catch (const errortrap::Failure&) {
-      // Closing a file that was only read loses nothing.
-    }
+  try {
+    ReadQuestionnaire();
+  } catch (const errortrap::Failure& failure) {
+    failure_ = failure.code;
+    if (failure.host) host_reason_ = failure.host->reason;
+  }
+  if (complete_) ReadPast();
+  end.text_behind_end = TextBehindTheEnd();
+  try {
+    files_.CloseAllFiles();
+  } catch (const errortrap::Failure&) {
+    // Closing a file that was only read loses nothing.
   }
   end.failure = failure_;
   end.step = step_;
@@ -112,14 +107,14 @@ CheckReport Checker::Run(bool colour) {
 
 void Checker::ReadQuestionnaire() {
   step_ = dialogue::kOpenOptions.line();
-  dialogue::OpenOptionsFile(file_name_);
+  dialogue::OpenOptionsFile(files_, file_name_, &reading_);
   step_ = dialogue::kStartBatchFile.line();
-  state_.option_count = dialogue::ReadCount();
+  state_.option_count = dialogue::ReadCount(files_);
   std::int16_t count = state_.option_count;
   std::string options = count <= 0 ? "no options" : Counted(count, "option", "options");
   rows_.push_back({name_ + ": " + options + "\n", std::nullopt, ""});
   step_ = dialogue::kReadOptionNames.line();
-  dialogue::ReadItemsInto(state_.option_names, count, state_.option_index);
+  dialogue::ReadItemsInto(files_, state_.option_names, count, state_.option_index);
   for (int option = 1; option <= count; ++option) {
     const std::string& option_name =
         dialogue::TableSlot(state_.option_names, static_cast<std::int16_t>(option));
@@ -127,8 +122,9 @@ void Checker::ReadQuestionnaire() {
                          console::GlyphsUtf8(Question(option_name)) + "\n",
                      std::nullopt, ""});
     step_ = dialogue::kReadCommandLines.line();
-    state_.command_count = dialogue::ReadCount();
-    dialogue::ReadItemsInto(state_.command_lines, state_.command_count, state_.command_index);
+    state_.command_count = dialogue::ReadCount(files_);
+    dialogue::ReadItemsInto(files_, state_.command_lines, state_.command_count,
+                            state_.command_index);
     ListCommandLines();
   }
   complete_ = true;
@@ -154,7 +150,7 @@ void Checker::ReadPast() {
   std::uint64_t from = reading_.items().empty() ? 0 : reading_.items().back().end;
   try {
     for (int read = 0; read < kMostItemsPast; ++read) {
-      textfile::ReadStringItem(dialogue::kOptionsSlot);
+      textfile::ReadStringItem(files_, dialogue::kOptionsSlot);
       if (reading_.items().back().end - from > kLookPast) break;
     }
   } catch (const errortrap::Failure&) {
@@ -184,8 +180,6 @@ bool Checker::TextBehindTheEnd() {
 CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bool colour) {
   return Checker(name, host).Run(colour);
 }
-
-RunReading::RunReading() : observing_(reading_, dialogue::kOptionsSlot) {}
 
 RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber step) const {
   if (reading_.items().empty() && !reading_.text_end()) return {};

@@ -30,15 +30,16 @@ struct CheckReport {
 };
 
 /// Checks the file `name` (read through `host`) as the options file; `colour`: the diagnostics
-/// in a terminal's colours. The files of a run, and their host, stay as they were.
+/// in a terminal's colours.
 CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bool colour = false);
 
-/// A run's reading of the options file, kept while it lasts: installed around the run, it is
-/// told of every read of the options file, and afterwards gives the run's standard-error lines
-/// about it, from that reading alone.
+/// A run's reading of the options file, kept: its observer, attached to the run's options file,
+/// is told of every read of it, and afterwards it gives the run's standard-error lines about
+/// the file, from that reading alone.
 class RunReading {
  public:
-  RunReading();
+  /// What the run attaches to its options file.
+  textfile::ScanObserver& observer() { return reading_; }
 
   struct Lines {
     /// The line that points to the item of the options file to blame, when the failure is the
@@ -53,7 +54,6 @@ class RunReading {
 
  private:
   Reading reading_{false};
-  textfile::ObservingScans observing_;
 };
 
 }  // namespace check

@@ -23,21 +23,21 @@ static_assert(kRule.size() == 65);
 }  // namespace
 
 Next OpenOldBatchFile(DialogueState& state) {
-  textfile::OpenForInput(kBatchSlot, state.batch_file_name);
+  state.files.OpenForInput(kBatchSlot, state.batch_file_name);
   return Next::InOrder();
 }
 
 Next CheckForEmptyFile(DialogueState& state) {
-  if (!textfile::AtEnd(kBatchSlot)) return Next::JumpTo(kColorFoundHeading);
+  if (!state.files.AtEnd(kBatchSlot)) return Next::JumpTo(kColorFoundHeading);
   // An empty file holds nothing worth keeping, so it is deleted rather than backed up; but
   // one whose text ends at once and yet holds data behind that end is somebody's, and is
   // kept as the backup as a declined file is.
-  bool holds_data = textfile::HoldsDataPastEnd(kBatchSlot);
-  textfile::CloseFile(kBatchSlot);
+  bool holds_data = state.files.HoldsDataPastEnd(kBatchSlot);
+  state.files.CloseFile(kBatchSlot);
   if (holds_data) {
-    textfile::BackUpFile(state.batch_file_name, kBackupFileName);
+    state.files.BackUpFile(state.batch_file_name, kBackupFileName);
   } else {
-    textfile::DeleteFile(state.batch_file_name);
+    state.files.DeleteFile(state.batch_file_name);
   }
   state.console.SetColor(6);
   state.console.PrintLine("No data was found in the old version of the AUTOEXEC file.");
@@ -71,7 +71,7 @@ Next EndSetUpMessage(DialogueState& state) {
 }
 
 Next CreateBatchFile(DialogueState& state) {
-  textfile::OpenForOutput(kBatchSlot, state.batch_file_name);
+  state.files.OpenForOutput(kBatchSlot, state.batch_file_name);
   return Next::JumpTo(kInstallSecondHandler);
 }
 
@@ -110,9 +110,9 @@ Next ColorBatchLines(DialogueState& state) {
   // huge file is one long step: a request to end is honoured between its lines.
   do {
     errortrap::CheckEndRequest();
-    state.console.PrintLine(
-        textfile::ReadLineInPlace(kBatchSlot));  // BatchLine, neither copied nor allocated
-  } while (!textfile::AtEnd(kBatchSlot));
+    state.console.PrintLine(textfile::ReadLineInPlace(
+        state.files, kBatchSlot));  // BatchLine, neither copied nor allocated
+  } while (!state.files.AtEnd(kBatchSlot));
   return Next::InOrder();
 }
 
@@ -148,17 +148,17 @@ Next KeepOrPutAside(DialogueState& state) {
   if (state.answer != "N") {
     // A file removed while the question waited cannot be kept: the road of a missing file,
     // which needs the slot free.
-    if (!textfile::FileExists(state.batch_file_name)) {
-      textfile::CloseFile(kBatchSlot);
+    if (!state.files.FileExists(state.batch_file_name)) {
+      state.files.CloseFile(kBatchSlot);
       errortrap::RaiseError(errortrap::kFileNotFound);
     }
     return NormalEnd(state);
   }
-  textfile::CloseFile(kBatchSlot);
+  state.files.CloseFile(kBatchSlot);
   // The declined file is renamed rather than deleted, and renamed back should the run end
   // before the new one is whole. When no backup can be made, the file stays as it is and the
   // failure is reported.
-  textfile::BackUpFile(state.batch_file_name, kBackupFileName);
+  state.files.BackUpFile(state.batch_file_name, kBackupFileName);
   state.backed_up = true;
   return Next::JumpTo(kCreateBatchFile);
 }

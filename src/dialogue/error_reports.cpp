@@ -55,7 +55,7 @@ Next ShowErrorAdvice(DialogueState& state) {
 }
 
 Next EndAfterErrorReport(DialogueState& state) {
-  textfile::CloseFile(kBatchSlot);
+  state.files.CloseFile(kBatchSlot);
   state.console.SetColor(15);
   state.console.SetKeyLine(true);
   return EndProgram();

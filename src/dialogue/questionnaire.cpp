@@ -14,7 +14,7 @@ namespace dialogue {
 namespace {
 
 void WriteBatchLine(DialogueState& state, std::string_view line) {
-  textfile::WriteLine(kBatchSlot, line);
+  state.files.WriteLine(kBatchSlot, line);
   ++state.batch_lines;
 }
 
@@ -25,19 +25,19 @@ Next InstallSecondHandler(DialogueState& state) {
   return Next::InOrder();
 }
 
-Next OpenOptions(DialogueState&) {
-  OpenOptionsFile();
+Next OpenOptions(DialogueState& state) {
+  OpenOptionsFile(state.files, kOptionsFileName, state.options_observer);
   return Next::InOrder();
 }
 
 Next StartBatchFile(DialogueState& state) {
   WriteBatchLine(state, "ECHO OFF");
-  state.option_count = ReadCount();
+  state.option_count = ReadCount(state.files);
   return Next::InOrder();
 }
 
 Next ReadOptionNames(DialogueState& state) {
-  ReadItemsInto(state.option_names, state.option_count, state.option_index);
+  ReadItemsInto(state.files, state.option_names, state.option_count, state.option_index);
   return Next::InOrder();
 }
 
@@ -64,8 +64,8 @@ Next CheckOptionAnswer(DialogueState& state) {
 }
 
 Next ReadCommandLines(DialogueState& state) {
-  state.command_count = ReadCount();
-  ReadItemsInto(state.command_lines, state.command_count, state.command_index);
+  state.command_count = ReadCount(state.files);
+  ReadItemsInto(state.files, state.command_lines, state.command_count, state.command_index);
   return Next::InOrder();
 }
 
@@ -88,9 +88,9 @@ Next NextOption(DialogueState& state) {
 
 Next FinishBatchFile(DialogueState& state) {
   WriteBatchLine(state, "CLS");
-  textfile::CloseFile(kBatchSlot);
+  state.files.CloseFile(kBatchSlot);
   // Only now, whole and on the disk, does the new file take the name.
-  textfile::PutInPlace(state.batch_file_name);
+  state.files.PutInPlace(state.batch_file_name);
   state.batch_written = true;
   return NormalEnd(state);
 }

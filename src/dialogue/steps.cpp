@@ -235,13 +235,14 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
 
 run::RunEnd RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
 
-run::RunEnd RunProgram(const run::Seams& seams) {
+run::RunEnd RunProgram(const run::Seams& seams, textfile::ScanObserver* options_observer) {
   run::RunContext run(seams);
-  return RunProgram(run);
+  return RunProgram(run, options_observer);
 }
 
-run::RunEnd RunProgram(run::RunContext& run) {
+run::RunEnd RunProgram(run::RunContext& run, textfile::ScanObserver* options_observer) {
   DialogueState state(run);
+  state.options_observer = options_observer;
   run::RunEnd end = RunDialogue(state);
   // A request that came once the new file had its name ends the run by it, the file kept.
   bool kept = end.outcome == run::Outcome::kSucceeded || end.outcome == run::Outcome::kEndRequested;

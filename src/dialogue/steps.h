@@ -7,6 +7,7 @@
 
 #include "dialogue/step_names.h"
 #include "run/program.h"
+#include "textfile/line_reader.h"
 #include "textfile/slots.h"
 
 /// The dialogue as a machine of numbered steps: the state every step works on, what a step may
@@ -41,13 +42,17 @@ struct DialogueVariables {
 };
 
 /// What every step works on: the dialogue's variables, and the run they belong to, with its
-/// trap and console at hand.
+/// trap, console and files at hand.
 struct DialogueState : DialogueVariables {
-  explicit DialogueState(run::RunContext& of) : run(of), trap(of.trap), console(of.console) {}
+  explicit DialogueState(run::RunContext& of)
+      : run(of), trap(of.trap), console(of.console), files(of.files) {}
 
   run::RunContext& run;
   errortrap::Trap& trap;
   console::Console& console;
+  textfile::Files& files;
+  /// Told of every read of the options file from its open on; none when nobody observes it.
+  textfile::ScanObserver* options_observer = nullptr;
 };
 
 /// Where control goes after a step.
@@ -105,10 +110,11 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
 /// Runs the dialogue from its first step to one of its ends; returns what it ended with.
 run::RunEnd RunDialogue(DialogueState& state);
 
-/// The whole dialogue on `run`, from the program start on; returns what it ended with, with
-/// what a new batch file holds.
-run::RunEnd RunProgram(run::RunContext& run);
+/// The whole dialogue on `run`, from the program start on, its reading of the options file
+/// observed by `options_observer` when one is given; returns what it ended with, with what a
+/// new batch file holds.
+run::RunEnd RunProgram(run::RunContext& run, textfile::ScanObserver* options_observer = nullptr);
 /// The program start on `seams`, then the whole dialogue.
-run::RunEnd RunProgram(const run::Seams& seams);
+run::RunEnd RunProgram(const run::Seams& seams, textfile::ScanObserver* options_observer = nullptr);
 
 }  // namespace dialogue

@@ -50,10 +50,9 @@ std::string LineFor(const textfile::RebuildLeft& left) {
 
 }  // namespace
 
-RunContext::RunContext(const Seams& seams) {
+RunContext::RunContext(const Seams& seams) : files(*seams.host) {
   errortrap::ForgetEndBegun();
   console::TakeBreakFlag();  // a break key from before the run is not the run's
-  textfile::ResetFiles(*seams.host);
   console.OpenConsole(*seams.front_end, *seams.keys, *seams.clock);
 }
 
@@ -103,7 +102,7 @@ bool RunContext::CloseFilesForEnd() {
   bool clean = true;
   for (;;) {
     try {
-      textfile::CloseAllFiles();
+      files.CloseAllFiles();
       return clean;
     } catch (const Failure& failure) {
       KeepFailure(failure, trap.CurrentLine());
@@ -119,7 +118,7 @@ RunEnd RunContext::EndSequence(Ending ending) {
   errortrap::BeginEnd();  // from here on, and after the run, a request to end waits for this
   console.PrintLine("");
   bool clean = CloseFilesForEnd();
-  std::vector<textfile::RebuildLeft> rebuilds = textfile::EndRebuilds();
+  std::vector<textfile::RebuildLeft> rebuilds = files.EndRebuilds();
   console.CloseConsole(ending == Ending::kNormal);
 
   RunEnd end;

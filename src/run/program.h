@@ -11,10 +11,8 @@
 #include "errortrap/error_code.h"
 #include "errortrap/trap.h"
 #include "run/run_end.h"
-
-namespace textfile {
-class HostFile;
-}
+#include "textfile/host_file.h"
+#include "textfile/slots.h"
 
 /// The beginning and the end of a run: the program start, the messages of the ways out and the
 /// one end sequence that every way out finishes in.
@@ -31,8 +29,8 @@ struct Seams {
 /// How the dialogue ended: `END`, a stop or an unhandled failure, or the break end.
 enum class Ending { kNormal, kAbnormal, kBreak };
 
-/// One run: its trap, its console and the failure it will report, made by the program start,
-/// reached by the dialogue's steps through their state and ended by the one end sequence. A
+/// One run: its trap, its console, its files and the failure it will report, made by the program
+/// start, reached by the dialogue's steps through their state and ended by the one end sequence. A
 /// check makes one of its own; nothing of one run is another's.
 class RunContext {
  public:
@@ -44,6 +42,7 @@ class RunContext {
 
   errortrap::Trap trap;
   console::Console console;
+  textfile::Files files;
 
   /// The unhandled-failure message: a line end, the message, " in line " and the current step.
   void PrintUnhandledFailure(errortrap::ErrorCode code);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "errortrap/end_request.h"
 #include "errortrap/error_code.h"
 #include "errortrap/trap.h"
 
@@ -66,6 +67,7 @@ struct HostFault {
     kWriteProtected,  // the disk takes no writes
     kNotReady,        // no drive or no medium to answer
     kMediaError,      // the drive failed
+    kInterrupted,     // a signal came before the call was done: it may be made again
     kOther,           // what the host has no class for
   };
   Kind kind = Kind::kOther;
@@ -171,6 +173,18 @@ errortrap::HostSaid SaidOf(HostCall call, const HostFault& fault, std::string_vi
 /// protected file that may not be replaced), for the reason `reason`.
 [[noreturn]] void RaiseRefusal(errortrap::ErrorCode code, HostCall call, std::string reason,
                                std::string_view name, std::string_view to = {});
+
+/// Makes a host call again for as long as the host tells that a signal interrupted it, with a
+/// safe point between the tries: an end asked for meanwhile ends the run there, unless its
+/// end sequence runs, whose own file work goes on to its end. What the last try answered.
+template <typename Call>
+auto Uninterrupted(Call call) -> decltype(call()) {
+  for (;;) {
+    auto result = call();
+    if (result.done() || result.fault().kind != HostFault::Kind::kInterrupted) return result;
+    errortrap::CheckEndRequest();
+  }
+}
 
 /// What a host call that was done answers; a fault is raised as `RaiseFault` raises it.
 template <typename T>

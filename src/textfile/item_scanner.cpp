@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "errortrap/trap.h"
+#include "textfile/record_file.h"
 
 namespace textfile {
 namespace {

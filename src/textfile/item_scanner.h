@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "textfile/record_file.h"
-
 namespace textfile {
+
+class RecordFile;
 
 /// How the scanner collects: a whole line, a string item or an integer item.
 enum class Manner { kLine, kString, kInteger };

@@ -12,15 +12,16 @@
 /// Reading text from a file open for input: whole lines, and comma- or line-delimited items.
 namespace textfile {
 
-/// The next line, without its line end; at most 255 characters. 52, 62.
-std::string ReadLine(Slot slot);
-/// As `ReadLine`, but where the reader holds it, until the next read of any slot: a reader that
-/// only looks at each line neither copies nor allocates.
-std::string_view ReadLineInPlace(Slot slot);
+/// The next line of the file on `slot` of `files`, without its line end; at most 255
+/// characters. 52, 62.
+std::string ReadLine(Files& files, Slot slot);
+/// As `ReadLine`, but where the reader holds it, until the next read of any slot of `files`: a
+/// reader that only looks at each line neither copies nor allocates.
+std::string_view ReadLineInPlace(Files& files, Slot slot);
 /// The next string item; at most 255 characters. 52, 62.
-std::string ReadStringItem(Slot slot);
+std::string ReadStringItem(Files& files, Slot slot);
 /// The next integer item, rounded, -32768 to 32767. 52, 62, 6.
-std::int16_t ReadIntegerItem(Slot slot);
+std::int16_t ReadIntegerItem(Files& files, Slot slot);
 
 /// What one read took from its file: the offsets of the first byte it took (blanks before an
 /// item included) and of the byte after the last, what completed it, and what it collected.
@@ -35,10 +36,10 @@ struct ScanReport {
   const Collected& collected;
 };
 
-/// Told of every read of one slot as it goes: where it begins and the bytes already in the
-/// buffer from there, each record it reads in (the bytes come in order and each once, a
-/// short last record with its zero filler), then what it took, also when it raised. The bytes
-/// past `end` come again with the next read, as those already in the buffer.
+/// Told of every read of the file it observes as the read goes: where it begins and the bytes
+/// already in the buffer from there, each record it reads in (the bytes come in order and each
+/// once, a short last record with its zero filler), then what it took, also when it raised. The
+/// bytes past `end` come again with the next read, as those already in the buffer.
 class ScanObserver : public RecordListener {
  public:
   virtual void ScanBegins(Manner manner, std::uint64_t begin, std::string_view in_buffer) = 0;
@@ -46,20 +47,6 @@ class ScanObserver : public RecordListener {
 
  protected:
   ~ScanObserver() = default;
-};
-
-/// While it lives, `observer` is told of every read of `slot`; at its end the observer
-/// before it is told again.
-class ObservingScans {
- public:
-  ObservingScans(ScanObserver& observer, Slot slot);
-  ~ObservingScans();
-  ObservingScans(const ObservingScans&) = delete;
-  ObservingScans& operator=(const ObservingScans&) = delete;
-
- private:
-  ScanObserver* observer_before_;
-  Slot slot_before_;
 };
 
 }  // namespace textfile

@@ -25,7 +25,9 @@ void RecordFile::ReadRecord() {
   // point every 64 KiB, so that one long line or a long run of zero bytes does not hold off
   // a request to end.
   if ((number & (kRecordsBetweenSafePoints - 1)) == 0) errortrap::CheckEndRequest();
-  bool has_data = OrRaise(HostCall::kRead, host_.ReadRecord(handle_, number, buffer_), host_name_);
+  bool has_data = OrRaise(HostCall::kRead,
+                          Uninterrupted([&] { return host_.ReadRecord(handle_, number, buffer_); }),
+                          host_name_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
   if (listener_ != nullptr && has_data) {
@@ -103,7 +105,9 @@ void RecordFile::PutByte(std::uint8_t byte) {
 }
 
 void RecordFile::WriteBuffer() {
-  OrRaise(HostCall::kWrite, host_.WriteRecord(handle_, next_record_, buffer_), host_name_);
+  OrRaise(HostCall::kWrite,
+          Uninterrupted([&] { return host_.WriteRecord(handle_, next_record_, buffer_); }),
+          host_name_);
   ++next_record_;
 }
 
@@ -132,7 +136,7 @@ void RecordFile::EndOutput() {
     WriteBuffer();
     last_written_ = true;
   }
-  OrRaise(HostCall::kSync, host_.Sync(handle_), host_name_);
+  OrRaise(HostCall::kSync, Uninterrupted([&] { return host_.Sync(handle_); }), host_name_);
 }
 
 }  // namespace textfile

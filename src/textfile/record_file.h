@@ -13,6 +13,8 @@
 
 namespace textfile {
 
+class ScanObserver;
+
 /// Told of each record an input file reads while it listens, as the record comes in.
 class RecordListener {
  public:
@@ -73,6 +75,9 @@ class RecordFile {
   }
   /// Input: while `listener` is set, it is told of every record read, as it is read.
   void ListenToRecords(RecordListener* listener) { listener_ = listener; }
+  /// Input: the observer told of every read of the file; none when nobody observes it.
+  void Observe(ScanObserver* observer) { observer_ = observer; }
+  ScanObserver* observer() const { return observer_; }
   /// Input: how many bytes of `Unread()`, from the first on, are 32 or above: found from the
   /// places of the bytes below 32, which are marked once as each record arrives, so that the
   /// end of the usual line is found without another look at its bytes.
@@ -150,6 +155,7 @@ class RecordFile {
   bool last_written_ = false;  // output: the last record is on the disk, only the sync is left
   std::uint64_t ended_at_ = kNoEnd;  // input: where a byte 26 ended the text
   RecordListener* listener_ = nullptr;
+  ScanObserver* observer_ = nullptr;
 };
 
 }  // namespace textfile

@@ -4,6 +4,10 @@
 // drive fault stays, to be tried again. Closing them all gives up each file whose close
 // fails, so the end sequence that closes them stays bounded.
 //
+// A host call that a signal interrupted is made again, with a safe point between tries: a
+// file system that interrupts every try must not hold off the end, yet the end's own file
+// work runs to its end.
+//
 // A file is rebuilt whole or not at all. Its new version is written under the unfinished
 // name and takes the file's own name by one rename once it is closed whole, so at every
 // moment the name holds the old file or the whole new one; declined, the old file is set
@@ -21,7 +25,6 @@
 #include <vector>
 
 #include "errortrap/end_request.h"
-#include "errortrap/process_state.h"
 #include "errortrap/trap.h"
 #include "textfile/host_file.h"
 #include "textfile/record_file.h"
@@ -34,53 +37,8 @@ using errortrap::RaiseError;
 constexpr std::int16_t kFirstSlot = 1;
 constexpr std::int16_t kLastSlot = 127;
 
-// A file of the run's that is being rebuilt.
-struct Rebuild {
-  std::string name;
-  std::string backup_name;  // where the old file was set aside; empty while it was not
-  bool begun = false;       // the unfinished file was created by this run
-  bool put_in_place = false;
-  bool old_in_place = false;  // the old file was last seen under its name, and left there
-  bool in_the_way = false;    // a leftover that is no file holds the unfinished name
-  std::optional<errortrap::HostSaid> unsynced;  // what the directory's sync after it said
-};
-
-struct OpenFiles {
-  HostFile* host = nullptr;
-  std::vector<std::unique_ptr<RecordFile>> list;  // the head is the most recently opened
-  std::vector<Rebuild> rebuilds;
-};
-
-errortrap::ProcessWide<OpenFiles> open_files;
-
-OpenFiles& Files() { return *open_files; }
-
-HostFile& Host() {
-  HostFile* host = Files().host;
-  // Only a run started without its program start gets here.
-  if (host == nullptr) RaiseError(errortrap::kInternalError);
-  return *host;
-}
-
 void CheckRange(Slot slot) {
   if (slot.value < kFirstSlot || slot.value > kLastSlot) RaiseError(errortrap::kBadFileNumber);
-}
-
-std::vector<std::unique_ptr<RecordFile>>::iterator Find(Slot slot) {
-  auto& list = Files().list;
-  return std::find_if(list.begin(), list.end(),
-                      [slot](const auto& f) { return f->SlotNumber() == slot; });
-}
-
-// Names are compared as given: the program opens only fixed names, always spelt alike.
-bool IsOpen(std::string_view name) {
-  const auto& list = Files().list;
-  return std::any_of(list.begin(), list.end(), [name](const auto& f) { return f->name() == name; });
-}
-
-void CheckSlotFree(Slot slot) {
-  CheckRange(slot);
-  if (Find(slot) != Files().list.end()) RaiseError(errortrap::kFileAlreadyOpen);
 }
 
 // A want of memory while a file is opened is 7. What an open needs from memory is taken
@@ -95,24 +53,6 @@ auto Opening(Make make) -> decltype(make()) {
   }
 }
 
-std::unique_ptr<RecordFile> NewFile(Slot slot, RecordFile::Mode mode, std::string_view name,
-                                    std::string_view host_name) {
-  return Opening([&] {
-    Files().list.reserve(Files().list.size() + 1);
-    return std::make_unique<RecordFile>(Host(), slot, mode, std::string(name),
-                                        std::string(host_name));
-  });
-}
-
-// The host's calls by name, each failure raised.
-Entry Look(std::string_view name) { return OrRaise(HostCall::kLook, Host().Look(name), name); }
-
-void Unlink(std::string_view name) { OrRaise(HostCall::kUnlink, Host().Unlink(name), name); }
-
-void Rename(std::string_view from, std::string_view to) {
-  OrRaise(HostCall::kRename, Host().Rename(from, to), from, to);
-}
-
 // What the host said of a call that failed, for the end to tell; none when it was done.
 template <typename T>
 std::optional<errortrap::HostSaid> FaultOf(HostCall call, const HostResult<T>& result,
@@ -121,18 +61,101 @@ std::optional<errortrap::HostSaid> FaultOf(HostCall call, const HostResult<T>& r
   return SaidOf(call, result.fault(), name, to);
 }
 
+}  // namespace
+
+// A file of the run's that is being rebuilt.
+struct Files::Rebuild {
+  std::string name;
+  std::string backup_name;  // where the old file was set aside; empty while it was not
+  bool begun = false;       // the unfinished file was created by this run
+  bool put_in_place = false;
+  bool old_in_place = false;  // the old file was last seen under its name, and left there
+  bool in_the_way = false;    // a leftover that is no file holds the unfinished name
+  std::optional<errortrap::HostSaid> unsynced;  // what the directory's sync after it said
+};
+
+Files::Files(HostFile& host) : host_(host) { item_buffer_.text.reserve(kMaxItemLength); }
+
+Files::~Files() {
+  for (const std::unique_ptr<RecordFile>& file : list_) file->Drop();
+}
+
+std::vector<std::unique_ptr<RecordFile>>::iterator Files::Find(Slot slot) {
+  return std::find_if(list_.begin(), list_.end(),
+                      [slot](const auto& f) { return f->SlotNumber() == slot; });
+}
+
+// Names are compared as given: the program opens only fixed names, always spelt alike.
+bool Files::IsOpen(std::string_view name) const {
+  return std::any_of(list_.begin(), list_.end(),
+                     [name](const auto& f) { return f->name() == name; });
+}
+
+void Files::CheckSlotFree(Slot slot) {
+  CheckRange(slot);
+  if (Find(slot) != list_.end()) RaiseError(errortrap::kFileAlreadyOpen);
+}
+
+RecordFile& Files::Add(std::unique_ptr<RecordFile> file) {
+  return **list_.insert(list_.begin(), std::move(file));
+}
+
+// Takes the file off its slot; the slot is free from here on.
+std::unique_ptr<RecordFile> Files::Release(Slot slot) {
+  auto at = Find(slot);
+  if (at == list_.end()) return nullptr;
+  std::unique_ptr<RecordFile> file = std::move(*at);
+  list_.erase(at);
+  return file;
+}
+
+RecordFile& Files::OpenFileOn(Slot slot) {
+  RecordFile* file = FileOnSlot(slot);
+  if (file == nullptr) RaiseError(errortrap::kBadFileNumber);
+  return *file;
+}
+
+Entry Files::Look(std::string_view name) {
+  return OrRaise(HostCall::kLook, Uninterrupted([&] { return host_.Look(name); }), name);
+}
+
+void Files::Unlink(std::string_view name) {
+  OrRaise(HostCall::kUnlink, Uninterrupted([&] { return host_.Unlink(name); }), name);
+}
+
+HostResult<> Files::RenameOnHost(std::string_view from, std::string_view to) {
+  bool interrupted = false;
+  for (;;) {
+    HostResult<> renamed = host_.Rename(from, to);
+    if (renamed.done() || renamed.fault().kind != HostFault::Kind::kInterrupted) {
+      // A rename interrupted after it was made finds its old name gone when it is made again:
+      // it is done.
+      if (interrupted && !renamed.done() && renamed.fault().kind == HostFault::Kind::kMissing) {
+        HostResult<Entry> old_name = host_.Look(from);
+        HostResult<Entry> new_name = host_.Look(to);
+        if (old_name.done() && *old_name == Entry::kMissing && new_name.done() &&
+            *new_name != Entry::kMissing) {
+          return {};
+        }
+      }
+      return renamed;
+    }
+    interrupted = true;
+    errortrap::CheckEndRequest();
+  }
+}
+
 // The note of the rebuild of `name`, made when the first step of it is about to be taken.
-Rebuild& RebuildOf(std::string_view name) {
-  auto& rebuilds = Files().rebuilds;
-  auto at = std::find_if(rebuilds.begin(), rebuilds.end(),
+Files::Rebuild& Files::RebuildOf(std::string_view name) {
+  auto at = std::find_if(rebuilds_.begin(), rebuilds_.end(),
                          [name](const Rebuild& rebuild) { return rebuild.name == name; });
-  if (at != rebuilds.end() && !at->put_in_place) return *at;
-  return rebuilds.emplace_back(Rebuild{std::string(name), {}, false, false, false, false, {}});
+  if (at != rebuilds_.end() && !at->put_in_place) return *at;
+  return rebuilds_.emplace_back(Rebuild{std::string(name), {}, false, false, false, false, {}});
 }
 
 // What the end leaves of one rebuild, undoing it as far as the host lets it; none when there
 // is nothing to tell. Raises nothing.
-std::optional<RebuildLeft> EndRebuild(const Rebuild& rebuild) {
+std::optional<RebuildLeft> Files::EndRebuild(const Rebuild& rebuild) {
   using Kind = RebuildLeft::Kind;
   RebuildLeft left{Kind::kAsBefore, rebuild.name, rebuild.backup_name, {}, {}, rebuild.in_the_way};
   if (rebuild.put_in_place) {
@@ -148,13 +171,14 @@ std::optional<RebuildLeft> EndRebuild(const Rebuild& rebuild) {
   }
   if (rebuild.begun) {
     const std::string unfinished = UnfinishedName(rebuild.name);
-    left.stays = FaultOf(HostCall::kUnlink, Host().Unlink(unfinished), unfinished);
+    left.stays = FaultOf(HostCall::kUnlink, Uninterrupted([&] { return host_.Unlink(unfinished); }),
+                         unfinished);
   }
   if (rebuild.backup_name.empty()) {
     left.kind = Kind::kNoneWritten;
     return left;
   }
-  HostResult<Entry> there = Host().Look(rebuild.name);
+  HostResult<Entry> there = Uninterrupted([&] { return host_.Look(rebuild.name); });
   if (!there.done()) {
     left.kind = Kind::kStillAside;
     left.why = FaultOf(HostCall::kLook, there, rebuild.name);
@@ -167,86 +191,51 @@ std::optional<RebuildLeft> EndRebuild(const Rebuild& rebuild) {
                       "another " + rebuild.name + " was made meanwhile");
     return left;
   }
-  left.why = FaultOf(HostCall::kRename, Host().Rename(rebuild.backup_name, rebuild.name),
+  left.why = FaultOf(HostCall::kRename, RenameOnHost(rebuild.backup_name, rebuild.name),
                      rebuild.backup_name, rebuild.name);
   if (left.why) left.kind = Kind::kStillAside;
   return left;
 }
 
-RecordFile& Add(std::unique_ptr<RecordFile> file) {
-  auto& list = Files().list;
-  return **list.insert(list.begin(), std::move(file));
-}
-
-// Takes the file off its slot; the slot is free from here on.
-std::unique_ptr<RecordFile> Release(Slot slot) {
-  auto at = Find(slot);
-  if (at == Files().list.end()) return nullptr;
-  std::unique_ptr<RecordFile> file = std::move(*at);
-  Files().list.erase(at);
-  return file;
-}
-
-RecordFile& OpenFileOn(Slot slot) {
-  RecordFile* file = FileOnSlot(slot);
-  if (file == nullptr) RaiseError(errortrap::kBadFileNumber);
-  return *file;
-}
-
-}  // namespace
-
-void ResetFiles(HostFile& host) {
-  // Files left open by an earlier run are forgotten, not closed: their host may be gone.
-  Files().list.clear();
-  Files().rebuilds.clear();
-  Files().host = &host;
-}
-
-// What was open before, with its host and the rebuilds under way, waits whole.
-struct FilesOnHost::Before {
-  OpenFiles files;
-};
-
-FilesOnHost::FilesOnHost(HostFile& host) : before_(std::make_unique<Before>()) {
-  before_->files = std::move(Files());
-  Files() = OpenFiles{};
-  Files().host = &host;
-}
-
-FilesOnHost::~FilesOnHost() {
-  for (const auto& file : Files().list) file->Drop();
-  Files() = std::move(before_->files);
-}
-
-RecordFile* FileOnSlot(Slot slot) {
+RecordFile* Files::FileOnSlot(Slot slot) {
   CheckRange(slot);
   // Read with every line: a plain walk of the few open files.
-  for (const std::unique_ptr<RecordFile>& file : Files().list) {
+  for (const std::unique_ptr<RecordFile>& file : list_) {
     if (file->SlotNumber() == slot) return file.get();
   }
   return nullptr;
 }
 
-void OpenForInput(Slot slot, std::string_view name) {
+void Files::OpenForInput(Slot slot, std::string_view name, ScanObserver* observer) {
   CheckSlotFree(slot);
-  std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kInput, name, name);
-  file->Attach(
-      OrRaise(HostCall::kOpen, Opening([name] { return Host().OpenExisting(name); }), name));
+  std::unique_ptr<RecordFile> file = Opening([&] {
+    list_.reserve(list_.size() + 1);
+    return std::make_unique<RecordFile>(host_, slot, RecordFile::Mode::kInput, std::string(name),
+                                        std::string(name));
+  });
+  file->Attach(OrRaise(
+      HostCall::kOpen,
+      Opening([&] { return Uninterrupted([&] { return host_.OpenExisting(name); }); }), name));
+  file->Observe(observer);
   Add(std::move(file)).ReadRecord();
 }
 
-void OpenForOutput(Slot slot, std::string_view name) {
+void Files::OpenForOutput(Slot slot, std::string_view name) {
   CheckSlotFree(slot);
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
   const std::string unfinished = Opening([name] { return UnfinishedName(name); });
-  std::unique_ptr<RecordFile> file = NewFile(slot, RecordFile::Mode::kOutput, name, unfinished);
-  Rebuild& rebuild = Opening([name]() -> Rebuild& { return RebuildOf(name); });
+  std::unique_ptr<RecordFile> file = Opening([&] {
+    list_.reserve(list_.size() + 1);
+    return std::make_unique<RecordFile>(host_, slot, RecordFile::Mode::kOutput, std::string(name),
+                                        unfinished);
+  });
+  Rebuild& rebuild = Opening([&]() -> Rebuild& { return RebuildOf(name); });
   Entry old_file = Look(name);
   rebuild.old_in_place = old_file != Entry::kMissing;
   // The host would replace a protected file too; DOS refused, and could then create no file
   // of that name.
   if (old_file == Entry::kProtected) {
-    RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, Host().ProtectedWords(), name);
+    RaiseRefusal(errortrap::kTooManyFiles, HostCall::kCreate, host_.ProtectedWords(), name);
   }
   // An unfinished file is left only by a run that was killed: this run holds the directory,
   // so it is no other run's. One that is no file is not removed, and refuses every run the
@@ -256,19 +245,21 @@ void OpenForOutput(Slot slot, std::string_view name) {
     rebuild.in_the_way = code == errortrap::kBadFileName || code == errortrap::kDeviceUnavailable;
     RaiseFault(call, fault, unfinished);
   };
-  HostResult<Entry> left_behind = Host().Look(unfinished);
+  HostResult<Entry> left_behind = Uninterrupted([&] { return host_.Look(unfinished); });
   if (!left_behind.done()) refuse(HostCall::kLook, left_behind.fault());
   if (*left_behind != Entry::kMissing) {
-    HostResult<> removed = Host().Unlink(unfinished);
+    HostResult<> removed = Uninterrupted([&] { return host_.Unlink(unfinished); });
     if (!removed.done()) refuse(HostCall::kUnlink, removed.fault());
   }
-  file->Attach(OrRaise(HostCall::kCreate,
-                       Opening([&unfinished] { return Host().Create(unfinished); }), unfinished));
+  file->Attach(OrRaise(HostCall::kCreate, Opening([&] {
+                         return Uninterrupted([&] { return host_.Create(unfinished); });
+                       }),
+                       unfinished));
   rebuild.begun = true;
   Add(std::move(file));
 }
 
-void WriteLine(Slot slot, std::string_view text) {
+void Files::WriteLine(Slot slot, std::string_view text) {
   RecordFile& file = OpenFileOn(slot);
   if (file.mode() != RecordFile::Mode::kOutput) RaiseError(errortrap::kBadFileMode);
   try {
@@ -283,13 +274,13 @@ void WriteLine(Slot slot, std::string_view text) {
   }
 }
 
-bool AtEnd(Slot slot) {
+bool Files::AtEnd(Slot slot) {
   RecordFile& file = OpenFileOn(slot);
   if (file.mode() != RecordFile::Mode::kInput) RaiseError(errortrap::kBadFileMode);
   return file.AtEnd();
 }
 
-void CloseFile(Slot slot) {
+void Files::CloseFile(Slot slot) {
   if (slot.value < kFirstSlot || slot.value > kLastSlot) return;
   RecordFile* file = FileOnSlot(slot);
   if (file == nullptr) return;
@@ -302,9 +293,9 @@ void CloseFile(Slot slot) {
   Release(slot);
 }
 
-void CloseAllFiles() {
-  while (!Files().list.empty()) {
-    Slot slot = Files().list.front()->SlotNumber();
+void Files::CloseAllFiles() {
+  while (!list_.empty()) {
+    Slot slot = list_.front()->SlotNumber();
     try {
       CloseFile(slot);
     } catch (...) {
@@ -314,14 +305,14 @@ void CloseAllFiles() {
   }
 }
 
-void DeleteFile(std::string_view name) {
+void Files::DeleteFile(std::string_view name) {
   Entry entry = Look(name);
   if (entry == Entry::kMissing) RaiseError(errortrap::kFileNotFound);
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
   if (entry == Entry::kWritable) Unlink(name);
 }
 
-void BackUpFile(std::string_view name, std::string_view backup_name) {
+void Files::BackUpFile(std::string_view name, std::string_view backup_name) {
   // Noted before anything is tried, so that the end tells where the file stands whatever
   // stops the backup.
   Rebuild& rebuild = RebuildOf(name);
@@ -333,23 +324,24 @@ void BackUpFile(std::string_view name, std::string_view backup_name) {
   if (entry == Entry::kProtected) return;
   // A protected backup is the user's to keep, and the file is then kept as well.
   if (Look(backup_name) == Entry::kProtected) {
-    RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename, Host().ProtectedWords(), name,
+    RaiseRefusal(errortrap::kDiskWriteProtect, HostCall::kRename, host_.ProtectedWords(), name,
                  backup_name);
   }
   // Renamed over itself (a link either way, or two names of one file) the file would end
   // under no name of its own.
-  if (OrRaise(HostCall::kLook, Host().SameFile(name, backup_name), name)) {
+  if (OrRaise(HostCall::kLook, Uninterrupted([&] { return host_.SameFile(name, backup_name); }),
+              name)) {
     RaiseRefusal(errortrap::kFileAlreadyExists, HostCall::kRename,
                  std::string(name) + " and " + std::string(backup_name) + " are the same file",
                  name, backup_name);
   }
-  Rename(name, backup_name);
+  OrRaise(HostCall::kRename, RenameOnHost(name, backup_name), name, backup_name);
   rebuild.backup_name = backup_name;
 }
 
-bool FileExists(std::string_view name) { return Look(name) != Entry::kMissing; }
+bool Files::FileExists(std::string_view name) { return Look(name) != Entry::kMissing; }
 
-bool HoldsDataPastEnd(Slot slot) {
+bool Files::HoldsDataPastEnd(Slot slot) {
   RecordFile& file = OpenFileOn(slot);
   if (file.mode() != RecordFile::Mode::kInput) RaiseError(errortrap::kBadFileMode);
   return file.HoldsDataPastEnd();
@@ -357,29 +349,31 @@ bool HoldsDataPastEnd(Slot slot) {
 
 std::string UnfinishedName(std::string_view name) { return std::string(name) + ".new"; }
 
-void PutInPlace(std::string_view name) {
+void Files::PutInPlace(std::string_view name) {
   if (IsOpen(name)) RaiseError(errortrap::kFileAlreadyOpen);
   Rebuild& rebuild = RebuildOf(name);
   // The one moment that decides: a request to end seen here, the new version whole and on the
   // disk, still undoes the rebuild; one that comes from the rename on finds the new file kept.
   errortrap::CheckEndRequest();
-  Rename(UnfinishedName(name), name);
+  const std::string unfinished = UnfinishedName(name);
+  OrRaise(HostCall::kRename, RenameOnHost(unfinished, name), unfinished, name);
   rebuild.put_in_place = true;
   // The rename is done and the new file whole: what a failed sync cannot promise is only that
   // the new name outlasts a power cut.
-  rebuild.unsynced = FaultOf(HostCall::kSyncDirectory, Host().SyncDirectory(name), name);
+  rebuild.unsynced = FaultOf(HostCall::kSyncDirectory,
+                             Uninterrupted([&] { return host_.SyncDirectory(name); }), name);
 }
 
-std::vector<RebuildLeft> EndRebuilds() {
+std::vector<RebuildLeft> Files::EndRebuilds() {
   std::vector<RebuildLeft> told;
-  for (const Rebuild& rebuild : Files().rebuilds) {
+  for (const Rebuild& rebuild : rebuilds_) {
     try {
       if (std::optional<RebuildLeft> left = EndRebuild(rebuild)) told.push_back(std::move(*left));
     } catch (const std::bad_alloc&) {
       // No memory to go on with this one: the next is still undone.
     }
   }
-  Files().rebuilds.clear();
+  rebuilds_.clear();
   return told;
 }
 

@@ -43,11 +43,11 @@ TEST(LineCounter, CountsLinesAsAnEditorDoes) {
   EXPECT_EQ(after_cr.Ahead('y'), (check::Place{2, 1}));
 }
 
-TEST(CheckOptionsFile, ReadsOnlyAndGivesTheRunsFilesBack) {
+TEST(CheckOptionsFile, ReadsOnlyAndLeavesARunsFilesAlone) {
   FakeHostFile run_host;
   run_host.Seed("AE.BAT", DosLines({"ECHO OFF", "CLS"}) + "\x1a");
-  textfile::ResetFiles(run_host);
-  textfile::OpenForInput(textfile::Slot{1}, "AE.BAT");
+  textfile::Files files(run_host);
+  files.OpenForInput(textfile::Slot{1}, "AE.BAT");
   {
     FakeHostFile host;
     host.Seed("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
@@ -59,8 +59,8 @@ TEST(CheckOptionsFile, ReadsOnlyAndGivesTheRunsFilesBack) {
     EXPECT_TRUE(host.CallsOf(textfile::HostCall::kCreate).empty());
   }
   // The check's host is gone; the run's file is still open on its own.
-  EXPECT_EQ(textfile::ReadLine(textfile::Slot{1}), "ECHO OFF");
-  textfile::CloseAllFiles();
+  EXPECT_EQ(textfile::ReadLine(files, textfile::Slot{1}), "ECHO OFF");
+  files.CloseAllFiles();
   EXPECT_TRUE(run_host.OpenNames().empty());
   EXPECT_EQ(run_host.CallsOf(textfile::HostCall::kOpen).size(), 1U);
 }
@@ -117,6 +117,7 @@ class RunReadingTest : public testing_support::DialogueFixture {
  protected:
   std::pair<std::string, std::string> LinesAfterRun(std::vector<std::string> typed) {
     check::RunReading reading;
+    options_observer = &reading.observer();
     Run(std::move(typed));
     check::RunReading::Lines lines = reading.LinesAfter(ended.reported_code, ended.reported_step);
     return {lines.pointer, lines.warnings};
@@ -133,6 +134,7 @@ class RunReadingTest : public testing_support::DialogueFixture {
 TEST_F(RunReadingTest, PointsIntoTheFileFromTheRunsOwnReadingOfIt) {
   host.Seed("DIVURAZ.OPT", DosLines({"2", "a", "b", "2", "X", "Y"}) + "\x1a");
   check::RunReading reading;
+  options_observer = &reading.observer();
   EXPECT_EQ(Run({"y", "y"}), 1);
   // A file changed since tells nothing new: the line comes from what the run read.
   host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());

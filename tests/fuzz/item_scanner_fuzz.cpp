@@ -30,22 +30,23 @@ void Expect(bool holds, const char* what) {
 }
 
 // Runs one read; answers what the end test said, or false for any other read.
-bool RunRead(Read read, bool at_end_before, bool end_known) {
+bool RunRead(textfile::Files& files, Read read, bool at_end_before, bool end_known) {
   int raised = 0;
   bool at_end = false;
   try {
     switch (read) {
       case Read::kLine:
-        Expect(textfile::ReadLine(kSlot).size() <= textfile::kMaxItemLength, "long line");
+        Expect(textfile::ReadLine(files, kSlot).size() <= textfile::kMaxItemLength, "long line");
         break;
       case Read::kString:
-        Expect(textfile::ReadStringItem(kSlot).size() <= textfile::kMaxItemLength, "long item");
+        Expect(textfile::ReadStringItem(files, kSlot).size() <= textfile::kMaxItemLength,
+               "long item");
         break;
       case Read::kInteger:
-        textfile::ReadIntegerItem(kSlot);
+        textfile::ReadIntegerItem(files, kSlot);
         break;
       case Read::kAtEnd:
-        at_end = textfile::AtEnd(kSlot);
+        at_end = files.AtEnd(kSlot);
         break;
     }
   } catch (const errortrap::Failure& failure) {
@@ -72,16 +73,16 @@ int ItemScannerOneInput(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t* file = choices + reads;
   host.Reset();
   host.Seed("F", std::string(reinterpret_cast<const char*>(file), size - 1 - reads));
-  textfile::ResetFiles(host);
-  textfile::OpenForInput(kSlot, "F");
+  textfile::Files files(host);
+  files.OpenForInput(kSlot, "F");
   bool at_end = false;
   bool end_known = false;
   for (std::size_t n = 0; n < reads; ++n) {
     Read read = static_cast<Read>(choices[n] % 4);
-    at_end = RunRead(read, at_end, end_known);
+    at_end = RunRead(files, read, at_end, end_known);
     end_known = read == Read::kAtEnd;
   }
-  textfile::CloseAllFiles();
+  files.CloseAllFiles();
   Expect(host.OpenNames().empty() && host.misuse.empty(), "file left open or misused");
   return 0;
 }

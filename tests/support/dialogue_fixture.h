@@ -39,7 +39,7 @@ class DialogueFixture : public ::testing::Test {
   /// Runs the program on `typed`; returns the exit status, and keeps what the run ended with.
   int Run(std::vector<std::string> typed) {
     keys.keys = std::move(typed);
-    ended = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+    ended = dialogue::RunProgram({&front_end, &keys, &clock, &host}, options_observer);
     return run::ExitStatusOf(ended);
   }
 
@@ -47,6 +47,7 @@ class DialogueFixture : public ::testing::Test {
   HookedKeys keys;
   FakeClock clock;
   FakeHostFile host;
+  textfile::ScanObserver* options_observer = nullptr;  // told of the run's options file
   run::RunEnd ended;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "support/raised.h"
 #include "textfile/slots.h"
@@ -18,25 +19,24 @@ using textfile::HostCall;
 using textfile::Slot;
 
 // Every call of one small run, in order: two looks, a create, a write, a sync and a close.
-void WriteOneLine() {
-  textfile::OpenForOutput(Slot{1}, "AE.BAT");
-  textfile::WriteLine(Slot{1}, "CLS");
-  textfile::CloseFile(Slot{1});
+void WriteOneLine(textfile::Files& files) {
+  files.OpenForOutput(Slot{1}, "AE.BAT");
+  files.WriteLine(Slot{1}, "CLS");
+  files.CloseFile(Slot{1});
 }
 
 TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
   FakeHostFile host;
-  textfile::ResetFiles(host);
-  WriteOneLine();
+  WriteOneLine(*std::make_unique<textfile::Files>(host));
   const std::size_t total = host.calls();
   ASSERT_EQ(total, 6u);
   const int kExpected[] = {72, 72, 72, 72, 72, 72};  // look, look, create (EIO), write, sync, close
   for (std::size_t k = 1; k <= total; ++k) {
     host.Reset();
-    textfile::ResetFiles(host);
+    textfile::Files files(host);
     host.FailCall(k, EIO);
-    EXPECT_EQ(Raised(WriteOneLine), kExpected[k - 1]) << k;
-    Raised([] { textfile::CloseAllFiles(); });
+    EXPECT_EQ(Raised([&] { WriteOneLine(files); }), kExpected[k - 1]) << k;
+    Raised([&] { files.CloseAllFiles(); });
     EXPECT_EQ(host.faults_fired(), 1u) << k;
     EXPECT_TRUE(host.OpenNames().empty()) << k;
     EXPECT_TRUE(host.misuse.empty()) << k;
@@ -46,11 +46,11 @@ TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
 
 TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
   FakeHostFile host;
-  textfile::ResetFiles(host);
+  textfile::Files files(host);
   host.Seed("IN.TXT", "x");
   host.FailNext(HostCall::kSync, ENOSPC);
-  EXPECT_EQ(Raised(WriteOneLine), 61);
-  EXPECT_EQ(Raised(WriteOneLine), 0);  // the fault fired once
+  EXPECT_EQ(Raised([&] { WriteOneLine(files); }), 61);
+  EXPECT_EQ(Raised([&] { WriteOneLine(files); }), 0);  // the fault fired once
   EXPECT_EQ(host.log[4], (LoggedCall{HostCall::kSync, "AE.BAT.new", 3, {}, ENOSPC}));
   EXPECT_EQ(host.log[5], (LoggedCall{HostCall::kDrop, "AE.BAT.new", 3}));
   EXPECT_EQ(host.Names(), (std::vector<std::string>{"AE.BAT.new", "IN.TXT"}));

@@ -33,32 +33,33 @@ std::string Lines(int count, std::size_t width, bool line_ends = true) {
 // Runs a script of reads over a file holding `bytes`: L ReadLine, S ReadStringItem,
 // I ReadIntegerItem, E AtEnd. Each read gives its value ("end" or "more" for AtEnd), or "!"
 // and the error number it raised.
-std::vector<std::string> Run(const std::string& bytes, std::string_view script) {
+std::vector<std::string> Run(const std::string& bytes, std::string_view script,
+                             textfile::ScanObserver* observer = nullptr) {
   testing_support::FakeHostFile host;
   host.Seed("T.TXT", bytes);
-  textfile::ResetFiles(host);
-  textfile::OpenForInput(kSlot, "T.TXT");
+  textfile::Files files(host);
+  files.OpenForInput(kSlot, "T.TXT", observer);
   std::vector<std::string> results;
   for (char op : script) {
     std::string out;
     int code = Raised([&] {
       switch (op) {
         case 'L':
-          out = textfile::ReadLine(kSlot);
+          out = textfile::ReadLine(files, kSlot);
           break;
         case 'S':
-          out = textfile::ReadStringItem(kSlot);
+          out = textfile::ReadStringItem(files, kSlot);
           break;
         case 'I':
-          out = std::to_string(textfile::ReadIntegerItem(kSlot));
+          out = std::to_string(textfile::ReadIntegerItem(files, kSlot));
           break;
         default:
-          out = textfile::AtEnd(kSlot) ? "end" : "more";
+          out = files.AtEnd(kSlot) ? "end" : "more";
       }
     });
     results.push_back(code != 0 ? "!" + std::to_string(code) : out);
   }
-  textfile::CloseAllFiles();
+  files.CloseAllFiles();
   return results;
 }
 
@@ -162,20 +163,20 @@ TEST(ReadLine, InPlaceGivesTheSameLines) {
                       "\0\0\r\nA\rB\nC\r\n"s + Lines(4, 127) + kEnd;
   testing_support::FakeHostFile host;
   host.Seed("T.TXT", bytes);
-  textfile::ResetFiles(host);
+  textfile::Files files(host);
   constexpr textfile::Slot kOther{3};
-  textfile::OpenForInput(kSlot, "T.TXT");
-  textfile::OpenForInput(kOther, "T.TXT");
+  files.OpenForInput(kSlot, "T.TXT");
+  files.OpenForInput(kOther, "T.TXT");
   int lines = 0;
-  while (!textfile::AtEnd(kSlot)) {
-    std::string line(textfile::ReadLineInPlace(kSlot));  // held only until the next read
-    EXPECT_EQ(line, textfile::ReadLine(kOther)) << "line " << lines;
+  while (!files.AtEnd(kSlot)) {
+    std::string line(textfile::ReadLineInPlace(files, kSlot));  // held only until the next read
+    EXPECT_EQ(line, textfile::ReadLine(files, kOther)) << "line " << lines;
     ++lines;
   }
   EXPECT_EQ(lines, 12);
-  EXPECT_TRUE(textfile::AtEnd(kOther));
-  EXPECT_EQ(Raised([] { textfile::ReadLineInPlace(kSlot); }), 62);
-  textfile::CloseAllFiles();
+  EXPECT_TRUE(files.AtEnd(kOther));
+  EXPECT_EQ(Raised([&] { textfile::ReadLineInPlace(files, kSlot); }), 62);
+  files.CloseAllFiles();
 }
 
 TEST(ReadStringItem, SplitsAndTrimsItems) {
@@ -288,35 +289,29 @@ TEST(ScanObserver, SeesWhereEachReadBeganAndEndedWhatCompletedItAndTheBytesRead)
   };
   for (const auto& c : kCases) {
     ScanLog log;
-    {
-      textfile::ObservingScans observing(log, kSlot);
-      ::Run(c.bytes, c.script);
-    }
+    ::Run(c.bytes, c.script, &log);
     EXPECT_EQ(log.seen, c.seen) << c.what;
   }
 }
 
-TEST(ScanObserver, IsToldOfItsSlotOnlyAndGivesBackTheObserverBeforeIt) {
-  ScanLog outer;
-  ScanLog inner;
+// An observer is the file's: the same file open on another slot, or another file, tells it
+// nothing.
+TEST(ScanObserver, IsToldOfTheFileItObservesOnly) {
+  ScanLog first;
+  ScanLog second;
   testing_support::FakeHostFile host;
   host.Seed("A.TXT", "a\r\n" + kEnd);
   host.Seed("B.TXT", "b\r\n" + kEnd);
-  textfile::ResetFiles(host);
-  textfile::OpenForInput(textfile::Slot{1}, "A.TXT");
-  textfile::OpenForInput(kSlot, "B.TXT");
-  {
-    textfile::ObservingScans outer_observing(outer, kSlot);
-    {
-      textfile::ObservingScans inner_observing(inner, kSlot);
-      EXPECT_EQ(textfile::ReadLine(textfile::Slot{1}), "a");
-      EXPECT_EQ(textfile::ReadLine(kSlot), "b");
-    }
-    EXPECT_EQ(Raised([] { textfile::ReadLine(kSlot); }), 62);
-  }
-  EXPECT_EQ(inner.seen, Results{"0-3 line b /128"});
-  EXPECT_EQ(outer.seen, Results{"3-3 raised"});
-  textfile::CloseAllFiles();
+  textfile::Files files(host);
+  files.OpenForInput(textfile::Slot{1}, "A.TXT", &first);
+  files.OpenForInput(kSlot, "B.TXT", &second);
+  files.OpenForInput(textfile::Slot{3}, "B.TXT");
+  EXPECT_EQ(textfile::ReadLine(files, textfile::Slot{3}), "b");
+  EXPECT_EQ(textfile::ReadLine(files, kSlot), "b");
+  EXPECT_EQ(Raised([&] { textfile::ReadLine(files, kSlot); }), 62);
+  EXPECT_EQ(second.seen, (Results{"0-3 line b /128", "3-3 raised"}));
+  EXPECT_TRUE(first.seen.empty());
+  files.CloseAllFiles();
 }
 
 }  // namespace
@@ -330,19 +325,19 @@ TEST(LineReaderSafePoint, AnEndRequestIsHonouredWithinOneLongLine) {
   for (char filler : {'x', '\0'}) {
     testing_support::FakeHostFile host;
     host.Seed("T.TXT", std::string(1 << 20, filler) + "\r\n");  // 8192 records
-    textfile::ResetFiles(host);
-    textfile::OpenForInput(kSlot, "T.TXT");
+    textfile::Files files(host);
+    files.OpenForInput(kSlot, "T.TXT");
     errortrap::RequestEnd(SIGTERM);
     const std::size_t calls_before = host.calls();
-    EXPECT_THROW(while (!textfile::AtEnd(kSlot)) textfile::ReadLineInPlace(kSlot),
+    EXPECT_THROW(while (!files.AtEnd(kSlot)) textfile::ReadLineInPlace(files, kSlot),
                  errortrap::BreakRequest)
         << static_cast<int>(filler);
     EXPECT_LE(host.calls() - calls_before, 512u) << "read on for more than 64 KiB";
 
     errortrap::BeginEnd();
-    while (!textfile::AtEnd(kSlot)) textfile::ReadLineInPlace(kSlot);
+    while (!files.AtEnd(kSlot)) textfile::ReadLineInPlace(files, kSlot);
     errortrap::ResetEndRequest();
-    textfile::CloseFile(kSlot);
+    files.CloseFile(kSlot);
   }
 }
 

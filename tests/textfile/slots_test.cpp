@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,21 +31,28 @@ std::string Filler(std::size_t count) { return std::string(count, '\0'); }
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override { textfile::ResetFiles(host); }
   void TearDown() override {
-    Raised([] { textfile::CloseAllFiles(); });
+    Raised([&] { files().CloseAllFiles(); });
     EXPECT_TRUE(host.misuse.empty()) << host.misuse.front();
   }
 
+  textfile::Files& files() { return *files_; }
+  // Files afresh on the host as it is now, what the earlier ones left open given up.
+  void Renew() {
+    files_.reset();
+    files_.emplace(host);
+  }
+
   FakeHostFile host;
+  std::optional<textfile::Files> files_{std::in_place, host};
 };
 
 TEST_F(Files, WritesWholeRecordsEndingInTheByte26) {
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, "ECHO OFF");
-  textfile::WriteLine(kBatch, "CLS");
-  textfile::CloseFile(kBatch);
-  textfile::PutInPlace("AE.BAT");
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().WriteLine(kBatch, "ECHO OFF");
+  files().WriteLine(kBatch, "CLS");
+  files().CloseFile(kBatch);
+  files().PutInPlace("AE.BAT");
   EXPECT_EQ(host.Bytes("AE.BAT"), "ECHO OFF\r\nCLS\r\n" + kEnd + Filler(112));
   EXPECT_EQ(host.log, (std::vector<LoggedCall>{{HostCall::kLook, "AE.BAT"},
                                                {HostCall::kLook, kNew},
@@ -56,95 +64,95 @@ TEST_F(Files, WritesWholeRecordsEndingInTheByte26) {
                                                {HostCall::kSyncDirectory, "AE.BAT"}}));
   EXPECT_EQ(host.Names(), (std::vector<std::string>{"AE.BAT"}));
 
-  textfile::OpenForInput(kBatch, "AE.BAT");
-  EXPECT_EQ(textfile::ReadLine(kBatch), "ECHO OFF");
-  EXPECT_EQ(textfile::ReadLine(kBatch), "CLS");
-  EXPECT_TRUE(textfile::AtEnd(kBatch));
+  files().OpenForInput(kBatch, "AE.BAT");
+  EXPECT_EQ(textfile::ReadLine(files(), kBatch), "ECHO OFF");
+  EXPECT_EQ(textfile::ReadLine(files(), kBatch), "CLS");
+  EXPECT_TRUE(files().AtEnd(kBatch));
 }
 
 TEST_F(Files, AFileClosedWithoutLinesIsOneRecordStartingWith26) {
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::CloseFile(kBatch);
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().CloseFile(kBatch);
   EXPECT_EQ(host.Bytes(kNew), kEnd + Filler(127));
-  textfile::OpenForInput(kBatch, kNew);
-  EXPECT_TRUE(textfile::AtEnd(kBatch));
+  files().OpenForInput(kBatch, kNew);
+  EXPECT_TRUE(files().AtEnd(kBatch));
 }
 
 TEST_F(Files, AFullRecordIsWrittenOnlyWhenAFurtherByteFollows) {
   const std::string exact(126, 'x');  // with CR LF, exactly one record
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, exact);
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().WriteLine(kBatch, exact);
   EXPECT_TRUE(host.CallsOf(HostCall::kWrite).empty());
-  textfile::WriteLine(kBatch, "");
+  files().WriteLine(kBatch, "");
   EXPECT_EQ(host.CallsOf(HostCall::kWrite),
             (std::vector<LoggedCall>{{HostCall::kWrite, kNew, 3, 0}}));
   EXPECT_EQ(host.Bytes(kNew), exact + "\r\n");
-  textfile::CloseFile(kBatch);
+  files().CloseFile(kBatch);
   EXPECT_EQ(host.Bytes(kNew), exact + "\r\n\r\n" + kEnd + Filler(125));
 
   // The byte 26 alone may be the byte that follows: it then fills a record of its own.
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, exact);
-  textfile::CloseFile(kBatch);
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().WriteLine(kBatch, exact);
+  files().CloseFile(kBatch);
   EXPECT_EQ(host.Bytes(kNew), exact + "\r\n" + kEnd + Filler(127));
 }
 
 TEST_F(Files, WriteLineKeepsEveryByte) {
   const std::string bytes("\0\x1A\r\n\xFF,\"", 7);
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, bytes);
-  textfile::CloseFile(kBatch);
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().WriteLine(kBatch, bytes);
+  files().CloseFile(kBatch);
   EXPECT_EQ(host.Bytes(kNew), bytes + "\r\n" + kEnd + Filler(118));
 }
 
 TEST_F(Files, AnEmptyFileOrALeading26IsAtItsEndAtOnce) {
   for (const std::string& bytes : {std::string(), kEnd + "more text"}) {
     host.Seed("AE.BAT", bytes);
-    textfile::OpenForInput(kBatch, "AE.BAT");
-    EXPECT_TRUE(textfile::AtEnd(kBatch)) << bytes.size();
-    EXPECT_EQ(Raised([] { textfile::ReadLine(kBatch); }), 62);
-    EXPECT_TRUE(textfile::AtEnd(kBatch));  // the end state is for good
-    textfile::CloseFile(kBatch);
+    files().OpenForInput(kBatch, "AE.BAT");
+    EXPECT_TRUE(files().AtEnd(kBatch)) << bytes.size();
+    EXPECT_EQ(Raised([&] { textfile::ReadLine(files(), kBatch); }), 62);
+    EXPECT_TRUE(files().AtEnd(kBatch));  // the end state is for good
+    files().CloseFile(kBatch);
   }
 }
 
 TEST_F(Files, SlotErrorsLeaveEverythingAsItWas) {
   host.Seed("IN.TXT", "line\r\n");
-  textfile::OpenForInput(kOptions, "IN.TXT");
-  textfile::OpenForOutput(kBatch, "AE.BAT");
+  files().OpenForInput(kOptions, "IN.TXT");
+  files().OpenForOutput(kBatch, "AE.BAT");
   const Slot kFree{3};
   const struct {
     std::string_view what;
     std::function<void()> operation;
     int code;
   } kCases[] = {
-      {"input on slot 0", [] { textfile::OpenForInput(Slot{0}, "IN.TXT"); }, 52},
-      {"output on slot 128", [] { textfile::OpenForOutput(Slot{128}, "X"); }, 52},
-      {"write to slot -1", [] { textfile::WriteLine(Slot{-1}, "x"); }, 52},
-      {"end of slot 200", [] { textfile::AtEnd(Slot{200}); }, 52},
-      {"line from slot 0", [] { textfile::ReadLine(Slot{0}); }, 52},
-      {"item from slot 128", [] { textfile::ReadStringItem(Slot{128}); }, 52},
-      {"write to a free slot", [&] { textfile::WriteLine(kFree, "x"); }, 52},
-      {"end of a free slot", [&] { textfile::AtEnd(kFree); }, 52},
-      {"line from a free slot", [&] { textfile::ReadLine(kFree); }, 52},
-      {"integer from a free slot", [&] { textfile::ReadIntegerItem(kFree); }, 52},
-      {"input on a slot in use", [] { textfile::OpenForInput(kBatch, "IN.TXT"); }, 55},
-      {"output on a slot in use", [] { textfile::OpenForOutput(kOptions, "NEW.TXT"); }, 55},
-      {"output of a file open for input", [&] { textfile::OpenForOutput(kFree, "IN.TXT"); }, 55},
-      {"output of a file open for output", [&] { textfile::OpenForOutput(kFree, "AE.BAT"); }, 55},
-      {"input of a missing file", [&] { textfile::OpenForInput(kFree, "NONE.TXT"); }, 53},
-      {"end of an output file", [] { textfile::AtEnd(kBatch); }, 54},
-      {"write to an input file", [] { textfile::WriteLine(kOptions, "x"); }, 54},
-      {"line from an output file", [] { textfile::ReadLine(kBatch); }, 62},
-      {"item from an output file", [] { textfile::ReadIntegerItem(kBatch); }, 62},
-      {"delete of a missing file", [] { textfile::DeleteFile("NONE.TXT"); }, 53},
-      {"delete of an open file", [] { textfile::DeleteFile("IN.TXT"); }, 55},
+      {"input on slot 0", [&] { files().OpenForInput(Slot{0}, "IN.TXT"); }, 52},
+      {"output on slot 128", [&] { files().OpenForOutput(Slot{128}, "X"); }, 52},
+      {"write to slot -1", [&] { files().WriteLine(Slot{-1}, "x"); }, 52},
+      {"end of slot 200", [&] { files().AtEnd(Slot{200}); }, 52},
+      {"line from slot 0", [&] { textfile::ReadLine(files(), Slot{0}); }, 52},
+      {"item from slot 128", [&] { textfile::ReadStringItem(files(), Slot{128}); }, 52},
+      {"write to a free slot", [&] { files().WriteLine(kFree, "x"); }, 52},
+      {"end of a free slot", [&] { files().AtEnd(kFree); }, 52},
+      {"line from a free slot", [&] { textfile::ReadLine(files(), kFree); }, 52},
+      {"integer from a free slot", [&] { textfile::ReadIntegerItem(files(), kFree); }, 52},
+      {"input on a slot in use", [&] { files().OpenForInput(kBatch, "IN.TXT"); }, 55},
+      {"output on a slot in use", [&] { files().OpenForOutput(kOptions, "NEW.TXT"); }, 55},
+      {"output of a file open for input", [&] { files().OpenForOutput(kFree, "IN.TXT"); }, 55},
+      {"output of a file open for output", [&] { files().OpenForOutput(kFree, "AE.BAT"); }, 55},
+      {"input of a missing file", [&] { files().OpenForInput(kFree, "NONE.TXT"); }, 53},
+      {"end of an output file", [&] { files().AtEnd(kBatch); }, 54},
+      {"write to an input file", [&] { files().WriteLine(kOptions, "x"); }, 54},
+      {"line from an output file", [&] { textfile::ReadLine(files(), kBatch); }, 62},
+      {"item from an output file", [&] { textfile::ReadIntegerItem(files(), kBatch); }, 62},
+      {"delete of a missing file", [&] { files().DeleteFile("NONE.TXT"); }, 53},
+      {"delete of an open file", [&] { files().DeleteFile("IN.TXT"); }, 55},
   };
   for (const auto& c : kCases) EXPECT_EQ(Raised(c.operation), c.code) << c.what;
 
-  EXPECT_EQ(Raised([] { textfile::CloseFile(Slot{0}); }), 0);
-  EXPECT_EQ(Raised([] { textfile::CloseFile(Slot{3}); }), 0);
-  EXPECT_EQ(textfile::ReadLine(kOptions), "line");
+  EXPECT_EQ(Raised([&] { files().CloseFile(Slot{0}); }), 0);
+  EXPECT_EQ(Raised([&] { files().CloseFile(Slot{3}); }), 0);
+  EXPECT_EQ(textfile::ReadLine(files(), kOptions), "line");
   EXPECT_FALSE(host.Exists("NONE.TXT"));
   EXPECT_TRUE(host.Exists("IN.TXT"));
   EXPECT_EQ(host.OpenNames(), (std::vector<std::string>{"IN.TXT", kNew}));
@@ -152,13 +160,13 @@ TEST_F(Files, SlotErrorsLeaveEverythingAsItWas) {
 
 TEST_F(Files, OneFileReadsOnTwoSlotsEachOnItsOwn) {
   host.Seed("IN.TXT", "one\r\ntwo\r\n" + kEnd);
-  textfile::OpenForInput(kBatch, "IN.TXT");
-  textfile::OpenForInput(kOptions, "IN.TXT");
-  EXPECT_EQ(textfile::ReadLine(kBatch), "one");
-  EXPECT_EQ(textfile::ReadLine(kBatch), "two");
-  EXPECT_EQ(textfile::ReadLine(kOptions), "one");
-  EXPECT_TRUE(textfile::AtEnd(kBatch));
-  EXPECT_FALSE(textfile::AtEnd(kOptions));
+  files().OpenForInput(kBatch, "IN.TXT");
+  files().OpenForInput(kOptions, "IN.TXT");
+  EXPECT_EQ(textfile::ReadLine(files(), kBatch), "one");
+  EXPECT_EQ(textfile::ReadLine(files(), kBatch), "two");
+  EXPECT_EQ(textfile::ReadLine(files(), kOptions), "one");
+  EXPECT_TRUE(files().AtEnd(kBatch));
+  EXPECT_FALSE(files().AtEnd(kOptions));
 }
 
 // The new version starts empty beside the old file, which keeps its name until the new one is
@@ -167,37 +175,37 @@ TEST_F(Files, OpeningForOutputStartsAfreshBesideTheOldFile) {
   const std::string old(300, 'o');
   host.Seed("AE.BAT", old);
   host.Seed(kNew, "left by a killed run");
-  textfile::OpenForOutput(kBatch, "AE.BAT");
+  files().OpenForOutput(kBatch, "AE.BAT");
   EXPECT_EQ(host.Bytes(kNew), "");
-  textfile::CloseFile(kBatch);
+  files().CloseFile(kBatch);
   EXPECT_EQ(host.Bytes("AE.BAT"), old);
-  EXPECT_EQ(Raised([] { textfile::PutInPlace("AE.BAT"); }), 0);
+  EXPECT_EQ(Raised([&] { files().PutInPlace("AE.BAT"); }), 0);
   EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
   EXPECT_FALSE(host.Exists(kNew));
 }
 
 TEST_F(Files, AProtectedFileStaysAndCannotBeCreatedAgain) {
   host.Seed("AE.BAT", "old\r\n", true);
-  EXPECT_EQ(Raised([] { textfile::DeleteFile("AE.BAT"); }), 0);
+  EXPECT_EQ(Raised([&] { files().DeleteFile("AE.BAT"); }), 0);
   EXPECT_EQ(host.Bytes("AE.BAT"), "old\r\n");
-  EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), 67);
+  EXPECT_EQ(Raised([&] { files().OpenForOutput(kBatch, "AE.BAT"); }), 67);
   EXPECT_EQ(host.Bytes("AE.BAT"), "old\r\n");
   EXPECT_TRUE(host.CallsOf(HostCall::kUnlink).empty());
-  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);  // the slot stayed free
+  EXPECT_EQ(Raised([&] { files().WriteLine(kBatch, "x"); }), 52);  // the slot stayed free
 }
 
 TEST_F(Files, DeleteFileRemovesAClosedFile) {
   host.Seed("AE.BAT", "old\r\n");
-  textfile::DeleteFile("AE.BAT");
+  files().DeleteFile("AE.BAT");
   EXPECT_FALSE(host.Exists("AE.BAT"));
 }
 
 TEST_F(Files, CloseAllFilesClosesTheMostRecentFirst) {
   host.Seed("A.TXT", "a");
-  textfile::OpenForInput(Slot{5}, "A.TXT");
-  textfile::OpenForOutput(Slot{127}, "B.TXT");
-  textfile::OpenForInput(Slot{1}, "A.TXT");
-  textfile::CloseAllFiles();
+  files().OpenForInput(Slot{5}, "A.TXT");
+  files().OpenForOutput(Slot{127}, "B.TXT");
+  files().OpenForInput(Slot{1}, "A.TXT");
+  files().CloseAllFiles();
   EXPECT_EQ(host.CallsOf(HostCall::kClose),
             (std::vector<LoggedCall>{{HostCall::kClose, "A.TXT", 5},
                                      {HostCall::kClose, "B.TXT.new", 4},
@@ -224,11 +232,11 @@ TEST_F(Files, BackUpFileKeepsTheOldFileUnderTheBackupName) {
       {"no such file", false, false, true, false, 53, "", "old"},
   };
   for (const auto& c : kCases) {
+    Renew();
     host.Reset();
-    textfile::ResetFiles(host);
     if (c.file) host.Seed("AE.BAT", "new", c.file_protected);
     if (c.backup) host.Seed("AE.BAK", "old", c.backup_protected);
-    EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), c.code) << c.what;
+    EXPECT_EQ(Raised([&] { files().BackUpFile("AE.BAT", "AE.BAK"); }), c.code) << c.what;
     EXPECT_EQ(host.Bytes("AE.BAT"), c.after_file) << c.what;
     EXPECT_EQ(host.Exists("AE.BAT"), !c.after_file.empty()) << c.what;
     EXPECT_EQ(host.Bytes("AE.BAK"), c.after_backup) << c.what;
@@ -238,11 +246,11 @@ TEST_F(Files, BackUpFileKeepsTheOldFileUnderTheBackupName) {
 TEST_F(Files, BackUpFileRefusesAnOpenFile) {
   host.Seed("AE.BAT", "new");
   host.Seed("AE.BAK", "old");
-  textfile::OpenForInput(kBatch, "AE.BAT");
-  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 55);
-  textfile::CloseFile(kBatch);
-  textfile::OpenForInput(kOptions, "AE.BAK");
-  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 55);
+  files().OpenForInput(kBatch, "AE.BAT");
+  EXPECT_EQ(Raised([&] { files().BackUpFile("AE.BAT", "AE.BAK"); }), 55);
+  files().CloseFile(kBatch);
+  files().OpenForInput(kOptions, "AE.BAK");
+  EXPECT_EQ(Raised([&] { files().BackUpFile("AE.BAT", "AE.BAK"); }), 55);
   EXPECT_EQ(host.Bytes("AE.BAT"), "new");
   EXPECT_EQ(host.Bytes("AE.BAK"), "old");
 }
@@ -252,11 +260,11 @@ TEST_F(Files, BackUpFileRefusesAnOpenFile) {
 TEST_F(Files, BackUpFileRefusesTheSameFileUnderBothNames) {
   host.Seed("AE.BAT", "mine");
   host.Link("AE.BAK", "AE.BAT");
-  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 58);
+  EXPECT_EQ(Raised([&] { files().BackUpFile("AE.BAT", "AE.BAK"); }), 58);
   EXPECT_EQ(host.Bytes("AE.BAT"), "mine");
   EXPECT_EQ(host.Bytes("AE.BAK"), "mine");
   // Nothing was set aside, and the end, which renames nothing back, tells it so.
-  std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+  std::vector<textfile::RebuildLeft> left = files().EndRebuilds();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].kind, textfile::RebuildLeft::Kind::kAsBefore);
   EXPECT_TRUE(host.CallsOf(HostCall::kRename).empty());
@@ -276,11 +284,11 @@ TEST_F(Files, DataPastTheEndOfTheTextIsFound) {
   };
   for (const auto& c : kCases) {
     host.Seed("AE.BAT", c.bytes);
-    textfile::OpenForInput(kBatch, "AE.BAT");
-    ASSERT_TRUE(textfile::AtEnd(kBatch)) << c.what;
-    EXPECT_EQ(textfile::HoldsDataPastEnd(kBatch), c.holds_data) << c.what;
-    EXPECT_TRUE(textfile::AtEnd(kBatch)) << c.what;
-    textfile::CloseFile(kBatch);
+    files().OpenForInput(kBatch, "AE.BAT");
+    ASSERT_TRUE(files().AtEnd(kBatch)) << c.what;
+    EXPECT_EQ(files().HoldsDataPastEnd(kBatch), c.holds_data) << c.what;
+    EXPECT_TRUE(files().AtEnd(kBatch)) << c.what;
+    files().CloseFile(kBatch);
   }
 }
 
@@ -304,17 +312,17 @@ TEST_F(Files, TheEndUndoesEveryRebuildNotPutInPlace) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    Renew();
     host.Reset();
-    textfile::ResetFiles(host);
     if (c.set_aside) {
       host.Seed("AE.BAT", "old");
-      textfile::BackUpFile("AE.BAT", "AE.BAK");
+      files().BackUpFile("AE.BAT", "AE.BAK");
     }
-    textfile::OpenForOutput(kBatch, "AE.BAT");
-    textfile::WriteLine(kBatch, "ECHO OFF");
-    textfile::CloseAllFiles();
+    files().OpenForOutput(kBatch, "AE.BAT");
+    files().WriteLine(kBatch, "ECHO OFF");
+    files().CloseAllFiles();
     if (c.meanwhile) c.meanwhile(host);
-    std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+    std::vector<textfile::RebuildLeft> left = files().EndRebuilds();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].kind, c.kind);
     EXPECT_EQ(left[0].why.has_value(), c.kind == Kind::kStillAside);
@@ -323,19 +331,19 @@ TEST_F(Files, TheEndUndoesEveryRebuildNotPutInPlace) {
     if (c.kind == Kind::kStillAside) {
       EXPECT_EQ(host.Bytes("AE.BAK"), "old");
     }
-    EXPECT_TRUE(textfile::EndRebuilds().empty());  // told once
+    EXPECT_TRUE(files().EndRebuilds().empty());  // told once
   }
 }
 
 TEST_F(Files, APutInPlaceWhoseDirectoryCannotBeSyncedStands) {
   host.Seed("AE.BAT", "old");
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  EXPECT_EQ(Raised([] { textfile::PutInPlace("AE.BAT"); }), 55);  // not yet whole
-  textfile::CloseFile(kBatch);
+  files().OpenForOutput(kBatch, "AE.BAT");
+  EXPECT_EQ(Raised([&] { files().PutInPlace("AE.BAT"); }), 55);  // not yet whole
+  files().CloseFile(kBatch);
   host.FailNext(HostCall::kSyncDirectory, EIO);
-  EXPECT_EQ(Raised([] { textfile::PutInPlace("AE.BAT"); }), 0);
+  EXPECT_EQ(Raised([&] { files().PutInPlace("AE.BAT"); }), 0);
   EXPECT_EQ(host.Bytes("AE.BAT"), kEnd + Filler(127));
-  std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+  std::vector<textfile::RebuildLeft> left = files().EndRebuilds();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].kind, textfile::RebuildLeft::Kind::kUnsynced);
   ASSERT_TRUE(left[0].why);
@@ -351,29 +359,29 @@ TEST_F(Files, NoMemoryWhileOpeningIsSevenAndLeavesTheSlotFree) {
     HostCall call;
     std::function<void()> open;
   } kCases[] = {
-      {"input", HostCall::kOpen, [] { textfile::OpenForInput(kBatch, "IN.TXT"); }},
-      {"output", HostCall::kCreate, [] { textfile::OpenForOutput(kBatch, "AE.BAT"); }},
+      {"input", HostCall::kOpen, [&] { files().OpenForInput(kBatch, "IN.TXT"); }},
+      {"output", HostCall::kCreate, [&] { files().OpenForOutput(kBatch, "AE.BAT"); }},
   };
   for (const auto& c : kCases) {
     host.ThrowNext(c.call, std::make_exception_ptr(std::bad_alloc()));
     EXPECT_EQ(Raised(c.open), 7) << c.what;
     EXPECT_TRUE(host.OpenNames().empty()) << c.what;
-    EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52) << c.what;
+    EXPECT_EQ(Raised([&] { files().WriteLine(kBatch, "x"); }), 52) << c.what;
   }
 }
 
 // A full disk closes the file at once: the records written before stay, the buffer is lost,
 // and the slot is free.
 TEST_F(Files, DiskFullAtWriteLineClosesTheFileAtOnce) {
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, std::string(126, 'a'));  // record 0, not yet written
-  textfile::WriteLine(kBatch, std::string(126, 'b'));  // writes record 0
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().WriteLine(kBatch, std::string(126, 'a'));  // record 0, not yet written
+  files().WriteLine(kBatch, std::string(126, 'b'));  // writes record 0
   host.FailNext(HostCall::kWrite, ENOSPC);
-  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "c"); }), 61);
+  EXPECT_EQ(Raised([&] { files().WriteLine(kBatch, "c"); }), 61);
   EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n");
   EXPECT_TRUE(host.OpenNames().empty());
-  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);
-  EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 0);
+  EXPECT_EQ(Raised([&] { files().WriteLine(kBatch, "x"); }), 52);
+  EXPECT_EQ(Raised([&] { files().CloseFile(kBatch); }), 0);
   EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n");
 }
 
@@ -402,16 +410,16 @@ TEST_F(Files, FailuresAtTheCloseFreeTheSlotOrLeaveTheFileForAnotherTry) {
       {"close, I/O error", HostCall::kClose, EIO, 72, false},
   };
   for (const auto& c : kCases) {
+    Renew();
     host.Reset();
-    textfile::ResetFiles(host);
-    textfile::OpenForOutput(kBatch, "AE.BAT");
-    textfile::WriteLine(kBatch, "ECHO OFF");
+    files().OpenForOutput(kBatch, "AE.BAT");
+    files().WriteLine(kBatch, "ECHO OFF");
     host.FailNext(c.call, c.err);
-    EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), c.code) << c.what;
+    EXPECT_EQ(Raised([&] { files().CloseFile(kBatch); }), c.code) << c.what;
     EXPECT_EQ(host.OpenNames().empty(), !c.stays_open) << c.what;
-    EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 0) << c.what;
+    EXPECT_EQ(Raised([&] { files().CloseFile(kBatch); }), 0) << c.what;
     EXPECT_TRUE(host.OpenNames().empty()) << c.what;
-    EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52) << c.what;
+    EXPECT_EQ(Raised([&] { files().WriteLine(kBatch, "x"); }), 52) << c.what;
     if (c.stays_open) {
       EXPECT_EQ(host.Bytes(kNew), "ECHO OFF\r\n" + kEnd + Filler(117)) << c.what;
       EXPECT_EQ(host.CallsOf(HostCall::kWrite).size(), c.call == HostCall::kWrite ? 2u : 1u)
@@ -424,27 +432,27 @@ TEST_F(Files, FailuresAtTheCloseFreeTheSlotOrLeaveTheFileForAnotherTry) {
 // A full buffer at the close: the drive fault meets the write of that buffer, before the byte
 // 26 has a place; the retry writes it and then the record with the byte 26.
 TEST_F(Files, ACloseRetriedAfterAFullBufferFailedPutsOneEndOfText) {
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, std::string(126, 'a'));
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().WriteLine(kBatch, std::string(126, 'a'));
   host.FailNext(HostCall::kWrite, EIO);
-  EXPECT_EQ(Raised([] { textfile::CloseFile(kBatch); }), 72);
-  textfile::CloseFile(kBatch);
+  EXPECT_EQ(Raised([&] { files().CloseFile(kBatch); }), 72);
+  files().CloseFile(kBatch);
   EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
 }
 
 TEST_F(Files, ADriveFaultAtWriteLineLeavesTheFileForTheClose) {
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, std::string(126, 'a'));
+  files().OpenForOutput(kBatch, "AE.BAT");
+  files().WriteLine(kBatch, std::string(126, 'a'));
   host.FailNext(HostCall::kWrite, EIO);
-  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "b"); }), 72);
-  textfile::CloseFile(kBatch);  // writes the record that failed, then the end
+  EXPECT_EQ(Raised([&] { files().WriteLine(kBatch, "b"); }), 72);
+  files().CloseFile(kBatch);  // writes the record that failed, then the end
   EXPECT_EQ(host.Bytes(kNew), std::string(126, 'a') + "\r\n" + kEnd + Filler(127));
 }
 
 TEST_F(Files, DriveFaultsMapToTheirNumbers) {
   host.Seed("IN.TXT", std::string(200, 'x'));
-  const auto open = [] { textfile::OpenForInput(kOptions, "IN.TXT"); };
-  const auto create = [] { textfile::OpenForOutput(kBatch, "AE.BAT"); };
+  const auto open = [&] { files().OpenForInput(kOptions, "IN.TXT"); };
+  const auto create = [&] { files().OpenForOutput(kBatch, "AE.BAT"); };
   const struct {
     std::string_view what;
     HostCall call;
@@ -463,48 +471,48 @@ TEST_F(Files, DriveFaultsMapToTheirNumbers) {
       {"create lost to another", HostCall::kCreate, EEXIST, create, 58},
       {"create, no free entry", HostCall::kCreate, ENOSPC, create, 67},
       {"look before create", HostCall::kLook, EIO, create, 72},
-      {"delete, read-only", HostCall::kUnlink, EROFS, [] { textfile::DeleteFile("IN.TXT"); }, 70},
-      {"delete refused", HostCall::kUnlink, EACCES, [] { textfile::DeleteFile("IN.TXT"); }, 70},
-      {"delete busy", HostCall::kUnlink, EBUSY, [] { textfile::DeleteFile("IN.TXT"); }, 0},
+      {"delete, read-only", HostCall::kUnlink, EROFS, [&] { files().DeleteFile("IN.TXT"); }, 70},
+      {"delete refused", HostCall::kUnlink, EACCES, [&] { files().DeleteFile("IN.TXT"); }, 70},
+      {"delete busy", HostCall::kUnlink, EBUSY, [&] { files().DeleteFile("IN.TXT"); }, 0},
       {"open refused", HostCall::kOpen, EACCES, open, 57},
-      {"rename refused", HostCall::kRename, EPERM, [] { textfile::BackUpFile("IN.TXT", "IN.BAK"); },
+      {"rename refused", HostCall::kRename, EPERM, [&] { files().BackUpFile("IN.TXT", "IN.BAK"); },
        70},
-      {"rename", HostCall::kRename, ENODEV, [] { textfile::BackUpFile("IN.TXT", "IN.BAK"); }, 71},
+      {"rename", HostCall::kRename, ENODEV, [&] { files().BackUpFile("IN.TXT", "IN.BAK"); }, 71},
   };
   for (const auto& c : kCases) {
     host.FailNext(c.call, c.err);
     EXPECT_EQ(Raised(c.operation), c.code) << c.what;
     EXPECT_EQ(host.faults_fired(), 1u) << c.what;
+    Renew();
     host.Reset();
     host.Seed("IN.TXT", std::string(200, 'x'));
-    textfile::ResetFiles(host);
   }
 }
 
 TEST_F(Files, AFailedReadCountsItsRecordAndLeavesTheFileOpen) {
   std::string bytes = std::string(128, 'a') + std::string(128, 'b') + "c" + kEnd;
   host.Seed("IN.TXT", bytes);
-  textfile::OpenForInput(kOptions, "IN.TXT");
+  files().OpenForInput(kOptions, "IN.TXT");
   host.FailNext(HostCall::kRead, EIO);
-  EXPECT_EQ(Raised([] { textfile::ReadLine(kOptions); }), 72);
+  EXPECT_EQ(Raised([&] { textfile::ReadLine(files(), kOptions); }), 72);
   // The record that failed is not read again: the next record follows.
-  EXPECT_EQ(textfile::ReadLine(kOptions), "c");
-  EXPECT_TRUE(textfile::AtEnd(kOptions));
+  EXPECT_EQ(textfile::ReadLine(files(), kOptions), "c");
+  EXPECT_TRUE(files().AtEnd(kOptions));
 
   host.FailNext(HostCall::kRead, EIO);
-  EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "IN.TXT"); }), 72);
+  EXPECT_EQ(Raised([&] { files().OpenForInput(kBatch, "IN.TXT"); }), 72);
   EXPECT_EQ(host.OpenNames(), (std::vector<std::string>{"IN.TXT", "IN.TXT"}));
-  EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "IN.TXT"); }), 55);
+  EXPECT_EQ(Raised([&] { files().OpenForInput(kBatch, "IN.TXT"); }), 55);
 }
 
 TEST_F(Files, CloseAllFilesStaysBoundedWhenEveryCloseFails) {
   for (std::int16_t slot = 1; slot <= 3; ++slot) {
-    textfile::OpenForOutput(Slot{slot}, "F" + std::to_string(slot));
+    files().OpenForOutput(Slot{slot}, "F" + std::to_string(slot));
   }
   host.FailEvery(HostCall::kWrite, ENXIO);
   int failures = 0;
   for (int pass = 0; pass < 10 && !host.OpenNames().empty(); ++pass) {
-    if (Raised([] { textfile::CloseAllFiles(); }) == 71) ++failures;
+    if (Raised([&] { files().CloseAllFiles(); }) == 71) ++failures;
   }
   EXPECT_EQ(failures, 3);
   EXPECT_TRUE(host.OpenNames().empty());

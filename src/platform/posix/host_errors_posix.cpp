@@ -32,7 +32,7 @@ constexpr ErrnoKind kErrnoKinds[] = {
 #ifdef ENOMEDIUM
     {ENOMEDIUM, Kind::kNotReady},
 #endif
-    {EIO, Kind::kMediaError},
+    {EIO, Kind::kMediaError},       {EINTR, Kind::kInterrupted},
 };
 
 // A delete the host cannot make while the file is in use; DOS left such a file in place.

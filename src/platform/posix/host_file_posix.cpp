@@ -1,10 +1,9 @@
-// Each call reads errno into its fault at the spot where the system call reported it. Interrupted
-// calls are repeated, but not once an end was asked for: a file system that interrupts every try
-// must not hold off the end; within the end sequence, whose own file work runs to its end, they are
-// repeated all the same. A read or write that moves fewer bytes than asked goes on where it
-// stopped, so a record is always moved whole. Only regular files are read or replaced: a name is
-// looked at before it is opened, opened without waiting (a FIFO with no writer, a device), and what
-// was opened is looked at again, since the name may have changed in between.
+// Each call reads errno into its fault at the spot where the system call reported it; a call
+// that a signal interrupted says so, and the file layer decides whether to make it again. A
+// read or write that moves fewer bytes than asked goes on where it stopped, so a record is
+// always moved whole. Only regular files are read or replaced: a name is looked at before it
+// is opened, opened without waiting (a FIFO with no writer, a device), and what was opened is
+// looked at again, since the name may have changed in between.
 #include "platform/posix/host_file_posix.h"
 
 #include <fcntl.h>
@@ -17,7 +16,6 @@
 #include <string>
 #include <utility>
 
-#include "errortrap/end_request.h"
 #include "platform/posix/host_errors_posix.h"
 
 namespace platform {
@@ -55,27 +53,11 @@ off_t OffsetOf(std::uint32_t number) {
   return static_cast<off_t>(number) * static_cast<off_t>(kRecordSize);
 }
 
-// Makes `call` again for as long as a signal interrupts it, the end first when one was asked
-// for meanwhile; what the last try answered, with its errno.
-template <class Call>
-auto Uninterrupted(Call call) {
-  for (;;) {
-    auto answer = call();
-    if (answer >= 0 || errno != EINTR) return answer;
-    errortrap::CheckEndRequest();
-  }
-}
-
 // The descriptor `open` gives, or its fault.
 textfile::HostResult<int> Open(const PosixCalls& calls, const std::string& path, int flags) {
-  int fd = Uninterrupted([&] { return calls.open(path.c_str(), flags, 0666); });
+  int fd = calls.open(path.c_str(), flags, 0666);
   if (fd < 0) return FaultOf(errno);
   return fd;
-}
-
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
 }
 
 // What a mode that `stat` gave (never a link) shows when it is not a regular file.
@@ -179,7 +161,7 @@ HostResult<> PosixHostFile::Unlink(std::string_view name) {
   const std::string path(name);
   // An interrupted delete that was made all the same finds the name gone when it is tried
   // again, which is harmless too.
-  if (Uninterrupted([&] { return calls_.unlink(path.c_str()); }) != 0) {
+  if (calls_.unlink(path.c_str()) != 0) {
     int err = errno;
     if (!IsHarmless(HostCall::kUnlink, err)) return FaultOf(err);
   }
@@ -189,24 +171,15 @@ HostResult<> PosixHostFile::Unlink(std::string_view name) {
 HostResult<> PosixHostFile::Rename(std::string_view from, std::string_view to) {
   const std::string old_path(from);
   const std::string new_path(to);
-  int tries = 0;
-  auto try_rename = [&] {
-    ++tries;
-    return calls_.rename(old_path.c_str(), new_path.c_str());
-  };
-  if (Uninterrupted(try_rename) == 0) return {};
-  int err = errno;
-  // An interrupted rename that was made all the same finds its old name gone when it is tried
-  // again: it is done.
-  if (tries > 1 && err == ENOENT && !Exists(old_path) && Exists(new_path)) return {};
-  return FaultOf(err);
+  if (calls_.rename(old_path.c_str(), new_path.c_str()) != 0) return FaultOf(errno);
+  return {};
 }
 
 HostResult<> PosixHostFile::SyncDirectory(std::string_view) {
   HostResult<int> fd = Open(calls_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (!fd.done()) return fd.fault();
   DescriptorGuard directory(*fd);
-  if (Uninterrupted([&] { return calls_.fsync(*fd); }) != 0) {
+  if (calls_.fsync(*fd) != 0) {
     // A file system that keeps no directory to sync has nothing left to bring to the disk.
     if (errno == EINVAL || errno == EROFS) return {};
     return FaultOf(errno);
@@ -231,10 +204,8 @@ HostResult<bool> PosixHostFile::ReadAfresh(HostHandle handle, std::uint32_t numb
                   std::uint64_t offset) -> HostResult<std::size_t> {
     std::size_t held = 0;
     while (held < count) {
-      ssize_t n = Uninterrupted([&] {
-        return calls_.pread(handle.value, into + held, count - held,
-                            static_cast<off_t>(offset + held));
-      });
+      ssize_t n =
+          calls_.pread(handle.value, into + held, count - held, static_cast<off_t>(offset + held));
       if (n < 0) return FaultOf(errno);
       if (n == 0) break;
       held += static_cast<std::size_t>(n);
@@ -261,10 +232,8 @@ HostResult<> PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number,
                                         const Record& record) {
   std::size_t put = 0;
   while (put < kRecordSize) {
-    ssize_t n = Uninterrupted([&] {
-      return calls_.pwrite(handle.value, record.data() + put, kRecordSize - put,
-                           OffsetOf(number) + static_cast<off_t>(put));
-    });
+    ssize_t n = calls_.pwrite(handle.value, record.data() + put, kRecordSize - put,
+                              OffsetOf(number) + static_cast<off_t>(put));
     // A write that takes nothing and reports nothing has met the end of the space.
     if (n <= 0) return FaultOf(n < 0 ? errno : ENOSPC);
     put += static_cast<std::size_t>(n);
@@ -273,7 +242,7 @@ HostResult<> PosixHostFile::WriteRecord(HostHandle handle, std::uint32_t number,
 }
 
 HostResult<> PosixHostFile::Sync(HostHandle handle) {
-  if (Uninterrupted([&] { return calls_.fsync(handle.value); }) != 0) return FaultOf(errno);
+  if (calls_.fsync(handle.value) != 0) return FaultOf(errno);
   return {};
 }
 

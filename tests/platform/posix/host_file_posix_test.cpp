@@ -44,9 +44,8 @@ constexpr Slot kBatch{1};
 // Runs a test inside a fresh temporary directory, the current directory for its duration.
 class OnDisk : public ::testing::Test {
  protected:
-  void SetUp() override { textfile::ResetFiles(host); }
   void TearDown() override {
-    Raised([] { textfile::CloseAllFiles(); });
+    Raised([&] { files.CloseAllFiles(); });
   }
 
   void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
@@ -55,22 +54,23 @@ class OnDisk : public ::testing::Test {
   testing_support::ScratchDir dir_;
   testing_support::CurrentDirectory inside_{dir_.path()};
   platform::PosixHostFile host;
+  textfile::Files files{host};
 };
 
 TEST_F(OnDisk, WritesAndReadsBackWholeRecords) {
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, "ECHO OFF");
-  textfile::WriteLine(kBatch, "CLS");
-  textfile::CloseFile(kBatch);
+  files.OpenForOutput(kBatch, "AE.BAT");
+  files.WriteLine(kBatch, "ECHO OFF");
+  files.WriteLine(kBatch, "CLS");
+  files.CloseFile(kBatch);
   EXPECT_FALSE(fs::exists("AE.BAT"));  // not before it is whole and put in place
-  textfile::PutInPlace("AE.BAT");
+  files.PutInPlace("AE.BAT");
   EXPECT_EQ(Read("AE.BAT"), "ECHO OFF\r\nCLS\r\n\x1A" + std::string(112, '\0'));
   EXPECT_FALSE(fs::exists("AE.BAT.new"));
 
-  textfile::OpenForInput(kBatch, "AE.BAT");
-  EXPECT_EQ(textfile::ReadLine(kBatch), "ECHO OFF");
-  EXPECT_EQ(textfile::ReadLine(kBatch), "CLS");
-  EXPECT_TRUE(textfile::AtEnd(kBatch));
+  files.OpenForInput(kBatch, "AE.BAT");
+  EXPECT_EQ(textfile::ReadLine(files, kBatch), "ECHO OFF");
+  EXPECT_EQ(textfile::ReadLine(files, kBatch), "CLS");
+  EXPECT_TRUE(files.AtEnd(kBatch));
 }
 
 TEST_F(OnDisk, ReadsAShortLastRecordPaddedWithZeros) {
@@ -178,13 +178,13 @@ TEST_F(OnDisk, OnlyRegularFilesAreReadOrReplaced) {
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     kind.make("AE.BAT");
     kind.make("AE.BAK");
-    EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "AE.BAT"); }), kind.code);
-    EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), kind.code);
-    EXPECT_EQ(Raised([] { textfile::DeleteFile("AE.BAT"); }), kind.code);
+    EXPECT_EQ(Raised([&] { files.OpenForInput(kBatch, "AE.BAT"); }), kind.code);
+    EXPECT_EQ(Raised([&] { files.OpenForOutput(kBatch, "AE.BAT"); }), kind.code);
+    EXPECT_EQ(Raised([&] { files.DeleteFile("AE.BAT"); }), kind.code);
     Write("NEW.BAT", "declined");
-    EXPECT_EQ(Raised([] { textfile::BackUpFile("NEW.BAT", "AE.BAK"); }), kind.code);
+    EXPECT_EQ(Raised([&] { files.BackUpFile("NEW.BAT", "AE.BAK"); }), kind.code);
     EXPECT_EQ(Read("NEW.BAT"), "declined");
-    EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);  // nothing was opened
+    EXPECT_EQ(Raised([&] { files.WriteLine(kBatch, "x"); }), 52);  // nothing was opened
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(OnDisk, OnlyRegularFilesAreReadOrReplaced) {
 TEST_F(OnDisk, FailuresCarryTheHostsWords) {
   fs::create_directory("AE.BAT");
   try {
-    textfile::OpenForInput(kBatch, "AE.BAT");
+    files.OpenForInput(kBatch, "AE.BAT");
     ADD_FAILURE() << "a directory was opened";
   } catch (const errortrap::Failure& failure) {
     ASSERT_TRUE(failure.host);
@@ -212,18 +212,18 @@ TEST_F(OnDisk, FailuresCarryTheHostsWords) {
 
 TEST_F(OnDisk, MissingFilesAre53) {
   EXPECT_EQ(Done(host.Look("NONE.TXT")), Entry::kMissing);
-  EXPECT_EQ(Raised([] { textfile::OpenForInput(kBatch, "NONE.TXT"); }), 53);
-  EXPECT_EQ(Raised([] { textfile::DeleteFile("NONE.TXT"); }), 53);
-  EXPECT_EQ(Raised([] { textfile::BackUpFile("NONE.TXT", "NONE.BAK"); }), 53);
+  EXPECT_EQ(Raised([&] { files.OpenForInput(kBatch, "NONE.TXT"); }), 53);
+  EXPECT_EQ(Raised([&] { files.DeleteFile("NONE.TXT"); }), 53);
+  EXPECT_EQ(Raised([&] { files.BackUpFile("NONE.TXT", "NONE.BAK"); }), 53);
 }
 
 TEST_F(OnDisk, AProtectedFileStaysAndCreatingItIs67) {
   Write("AE.BAT", "old\r\n");
   fs::permissions("AE.BAT", fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(Done(host.Look("AE.BAT")), Entry::kProtected);
-  textfile::DeleteFile("AE.BAT");
-  textfile::BackUpFile("AE.BAT", "AE.BAK");
-  EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "AE.BAT"); }), 67);
+  files.DeleteFile("AE.BAT");
+  files.BackUpFile("AE.BAT", "AE.BAK");
+  EXPECT_EQ(Raised([&] { files.OpenForOutput(kBatch, "AE.BAT"); }), 67);
   EXPECT_EQ(Read("AE.BAT"), "old\r\n");
   EXPECT_FALSE(fs::exists("AE.BAK"));
 }
@@ -248,7 +248,7 @@ TEST_F(OnDisk, SameFileFollowsLinksBothWays) {
   for (const auto& c : kCases) {
     EXPECT_EQ(Done(host.SameFile(c.name, c.other)), c.same) << c.name << " " << c.other;
   }
-  EXPECT_EQ(Raised([] { textfile::BackUpFile("TO.BAT", "AE.BAT"); }), 58);
+  EXPECT_EQ(Raised([&] { files.BackUpFile("TO.BAT", "AE.BAT"); }), 58);
   EXPECT_EQ(Read("AE.BAT"), "mine");
   EXPECT_TRUE(fs::is_symlink("TO.BAT"));
 }
@@ -256,14 +256,14 @@ TEST_F(OnDisk, SameFileFollowsLinksBothWays) {
 TEST_F(OnDisk, BackUpFileReplacesAnOlderBackup) {
   Write("AE.BAT", "new");
   Write("AE.BAK", "old");
-  textfile::BackUpFile("AE.BAT", "AE.BAK");
+  files.BackUpFile("AE.BAT", "AE.BAK");
   EXPECT_FALSE(fs::exists("AE.BAT"));
   EXPECT_EQ(Read("AE.BAK"), "new");
 
   Write("AE.BAT", "newer");
   fs::permissions("AE.BAK", fs::perms::owner_read);
   // A protected backup is kept, and so is the file.
-  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 70);
+  EXPECT_EQ(Raised([&] { files.BackUpFile("AE.BAT", "AE.BAK"); }), 70);
   EXPECT_EQ(Read("AE.BAT"), "newer");
   EXPECT_EQ(Read("AE.BAK"), "new");
 }
@@ -277,11 +277,11 @@ TEST_F(OnDisk, SymbolicLinksAreNeverFollowedForWriting) {
   EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
 
   // The new file, put in place, replaces the link itself with a plain file.
-  textfile::OpenForOutput(kBatch, "AE.BAT");
-  textfile::WriteLine(kBatch, "CLS");
-  textfile::CloseFile(kBatch);
+  files.OpenForOutput(kBatch, "AE.BAT");
+  files.WriteLine(kBatch, "CLS");
+  files.CloseFile(kBatch);
   EXPECT_TRUE(fs::is_symlink("AE.BAT"));
-  textfile::PutInPlace("AE.BAT");
+  files.PutInPlace("AE.BAT");
   EXPECT_FALSE(fs::is_symlink("AE.BAT"));
   EXPECT_EQ(Read("TARGET.TXT"), "keep me");
   EXPECT_EQ(Read("AE.BAT").substr(0, 6), "CLS\r\n\x1A");
@@ -301,8 +301,8 @@ TEST_F(OnDisk, WriteAndSyncErrorsAreRaisedWithTheirNumbers) {
 TEST_F(OnDisk, AFileThatCannotBeCreatedIs67) {
   // A directory that is not there takes no file, whoever asks.
   EXPECT_EQ(FaultNumber(HostCall::kCreate, host.Create("NODIR/AE.BAT")), 67);
-  EXPECT_EQ(Raised([] { textfile::OpenForOutput(kBatch, "NODIR/AE.BAT"); }), 67);
-  EXPECT_EQ(Raised([] { textfile::WriteLine(kBatch, "x"); }), 52);
+  EXPECT_EQ(Raised([&] { files.OpenForOutput(kBatch, "NODIR/AE.BAT"); }), 67);
+  EXPECT_EQ(Raised([&] { files.WriteLine(kBatch, "x"); }), 52);
 }
 
 // Calls that a signal interrupts, as a file system mounted to be interruptible does: the
@@ -359,45 +359,39 @@ class Interrupted : public OnDisk {
     OnDisk::SetUp();
   }
 
-  // Whether the call `which`, interrupted as `interruptions` says, ended the run.
+  // Whether the call `which`, interrupted as `interruptions` says, ended the run: the file
+  // operation that makes the call, on files of the interrupting host.
   bool EndsTheRun(textfile::HostCall which) {
     fs::remove("AE.BAK");
-    fs::remove("NEW.BAT");
+    fs::remove("NEW.BAT.new");
     Write("AE.BAT", "ECHO OFF\r\n\x1a");
-    textfile::HostHandle input = Done(host.OpenExisting("AE.BAT"));
-    textfile::HostHandle output = Done(host.Create("NEW.BAT"));
+    Write("OLD.BAT", "x");
     interruptions.which = which;
-    textfile::Record record{};
+    textfile::Files interrupted_files(host);
     try {
       switch (which) {
         case textfile::HostCall::kOpen:
-          Done(host.Close(Done(host.OpenExisting("AE.BAT"))));
-          break;
         case textfile::HostCall::kRead:
-          Done(host.ReadRecord(input, 0, record));
+          interrupted_files.OpenForInput(kBatch, "AE.BAT");
           break;
         case textfile::HostCall::kWrite:
-          Done(host.WriteRecord(output, 0, record));
-          break;
         case textfile::HostCall::kSync:
-          Done(host.Sync(output));
+          interrupted_files.OpenForOutput(kBatch, "NEW.BAT");
+          interrupted_files.CloseFile(kBatch);
           break;
         case textfile::HostCall::kUnlink:
-          Done(host.Unlink("NEW.BAT"));
+          interrupted_files.DeleteFile("OLD.BAT");
           break;
         case textfile::HostCall::kRename:
-          Done(host.Rename("AE.BAT", "AE.BAK"));
+          interrupted_files.BackUpFile("AE.BAT", "AE.BAK");
           break;
         default:
           ADD_FAILURE() << "no such call here";
       }
     } catch (const errortrap::BreakRequest&) {
-      Done(host.Close(input));
-      Done(host.Close(output));
       return true;
     }
-    Done(host.Close(input));
-    Done(host.Close(output));
+    interrupted_files.CloseAllFiles();
     return false;
   }
 
@@ -449,9 +443,11 @@ TEST_F(OnDisk, ARenameInterruptedAfterItWasMadeIsDone) {
     return -1;
   };
   platform::PosixHostFile made_anyway(calls);
+  textfile::Files made_anyway_files(made_anyway);
   Write("AE.BAT", "ECHO OFF\r\n\x1a");
-  EXPECT_EQ(FaultNumber(HostCall::kRename, made_anyway.Rename("AE.BAT", "AE.BAK")), 0);
+  EXPECT_EQ(Raised([&] { made_anyway_files.BackUpFile("AE.BAT", "AE.BAK"); }), 0);
   EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a");
+  // Not interrupted, the rename of a name that is gone is no rename.
   EXPECT_EQ(FaultNumber(HostCall::kRename, made_anyway.Rename("AE.BAT", "AE.BAK")), 53);
 }
 

@@ -104,7 +104,7 @@ TEST_F(OnWindowsDisk, AFailureCarriesTheSystemsOwnWords) {
   Write("RO.BAT", "z");
   Protect("RO.BAT");
   fs::create_directory("DIR.BAT");
-  textfile::ResetFiles(host);
+  textfile::Files files(host);
   const struct {
     std::function<void()> call;
     std::string_view name;
@@ -116,13 +116,13 @@ TEST_F(OnWindowsDisk, AFailureCarriesTheSystemsOwnWords) {
                            "AE.BAK");
        },
        "GONE.BAT", "cannot rename GONE.BAT to AE.BAK", ERROR_FILE_NOT_FOUND},
-      {[] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }, "AE.BAK", "cannot rename AE.BAT to AE.BAK",
+      {[&] { files.BackUpFile("AE.BAT", "AE.BAK"); }, "AE.BAK", "cannot rename AE.BAT to AE.BAK",
        ERROR_ACCESS_DENIED},
-      {[] { textfile::OpenForOutput(textfile::Slot{1}, "RO.BAT"); }, "RO.BAT",
-       "cannot create RO.BAT", ERROR_ACCESS_DENIED},
-      {[] { textfile::OpenForInput(textfile::Slot{1}, "DIR.BAT"); }, "DIR.BAT",
-       "cannot open DIR.BAT", ERROR_ACCESS_DENIED},
-      {[] { textfile::OpenForInput(textfile::Slot{2}, "NUL"); }, "NUL", "cannot open NUL",
+      {[&] { files.OpenForOutput(textfile::Slot{1}, "RO.BAT"); }, "RO.BAT", "cannot create RO.BAT",
+       ERROR_ACCESS_DENIED},
+      {[&] { files.OpenForInput(textfile::Slot{1}, "DIR.BAT"); }, "DIR.BAT", "cannot open DIR.BAT",
+       ERROR_ACCESS_DENIED},
+      {[&] { files.OpenForInput(textfile::Slot{2}, "NUL"); }, "NUL", "cannot open NUL",
        ERROR_NOT_SUPPORTED},
   };
   for (const auto& c : kCases) {
@@ -166,23 +166,23 @@ TEST_F(OnWindowsDisk, SameFileIsTheSameVolumeAndFileNumber) {
   EXPECT_TRUE(Done(host.SameFile("AE.BAT", "AE.BAK")));
   EXPECT_FALSE(Done(host.SameFile("AE.BAT", "OTHER.BAT")));
   EXPECT_FALSE(Done(host.SameFile("AE.BAT", "NONE.BAT")));
-  textfile::ResetFiles(host);
-  EXPECT_EQ(Raised([] { textfile::BackUpFile("AE.BAT", "AE.BAK"); }), 58);
+  textfile::Files files(host);
+  EXPECT_EQ(Raised([&] { files.BackUpFile("AE.BAT", "AE.BAK"); }), 58);
   EXPECT_EQ(Read("AE.BAT"), "mine");
 }
 
 // The new file takes the name only once it is whole; unfinished, it goes and the old file
 // comes back.
 TEST_F(OnWindowsDisk, ARebuildIsPutInPlaceWholeOrUndone) {
-  textfile::ResetFiles(host);
+  textfile::Files files(host);
   for (bool finished : {true, false}) {
     Write("AE.BAT", "old");
-    textfile::BackUpFile("AE.BAT", "AE.BAK");
-    textfile::OpenForOutput(textfile::Slot{1}, "AE.BAT");
-    textfile::WriteLine(textfile::Slot{1}, "CLS");
-    textfile::CloseFile(textfile::Slot{1});
-    if (finished) textfile::PutInPlace("AE.BAT");
-    std::vector<textfile::RebuildLeft> left = textfile::EndRebuilds();
+    files.BackUpFile("AE.BAT", "AE.BAK");
+    files.OpenForOutput(textfile::Slot{1}, "AE.BAT");
+    files.WriteLine(textfile::Slot{1}, "CLS");
+    files.CloseFile(textfile::Slot{1});
+    if (finished) files.PutInPlace("AE.BAT");
+    std::vector<textfile::RebuildLeft> left = files.EndRebuilds();
     EXPECT_FALSE(fs::exists("AE.BAT.new")) << finished;
     if (finished) {
       EXPECT_TRUE(left.empty());
