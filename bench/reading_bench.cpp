@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "errortrap/end_request.h"
 #include "textfile/host_file.h"
 #include "textfile/line_reader.h"
 #include "textfile/slots.h"
@@ -65,8 +66,9 @@ std::string Repeat(std::string_view unit) {
 // Runs `read` over the whole file until its end, once per iteration.
 template <typename Read>
 void ReadWholeFile(benchmark::State& state, MemoryHost& host, Read read) {
+  const errortrap::EndState end;
   for (auto _ : state) {
-    textfile::Files files(host);
+    textfile::Files files(host, end);
     files.OpenForInput(kSlot, "BIG.BAT");
     while (!files.AtEnd(kSlot)) benchmark::DoNotOptimize(read(files));
     files.CloseFile(kSlot);

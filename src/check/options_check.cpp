@@ -56,7 +56,8 @@ class Checker {
   std::string name_;
   std::string file_name_;
   ReadOnlyHost host_;
-  textfile::Files files_{host_};
+  errortrap::EndState end_;
+  textfile::Files files_{host_, end_};
   Reading reading_{true};
   dialogue::DialogueVariables state_;
   errortrap::LineNumber step_;

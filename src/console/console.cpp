@@ -12,7 +12,7 @@ Printer& Console::Current() {
 }
 
 void Console::OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock) {
-  printer_.emplace(front_end, keys, clock);
+  printer_.emplace(front_end, keys, clock, end_);
   Current().Open();
 }
 

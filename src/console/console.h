@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/printer.h"
 #include "console/tone.h"
+#include "errortrap/end_request.h"
 
 namespace console {
 
@@ -17,6 +18,9 @@ namespace console {
 /// them but the close, outside an open console, raises 51.
 class Console {
  public:
+  /// The console of the run whose end `end` tells of.
+  explicit Console(const errortrap::EndState& end) : end_(end) {}
+
   /// Takes over the display through `front_end` and the keyboard through `keys`.
   void OpenConsole(FrontEnd& front_end, KeySource& keys, Clock& clock);
   void InitScreen();
@@ -35,6 +39,7 @@ class Console {
  private:
   Printer& Current();
 
+  const errortrap::EndState& end_;
   std::optional<Printer> printer_;
 };
 

@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "bytes/byte_blocks.h"
-#include "console/signals.h"
 #include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 
@@ -67,8 +66,8 @@ std::uint8_t TextModeFor(std::uint8_t mode) {
 
 }  // namespace
 
-Printer::Printer(FrontEnd& front_end, KeySource& keys, Clock& clock)
-    : front_end_(&front_end), keys_(&keys), tone_(clock) {}
+Printer::Printer(FrontEnd& front_end, KeySource& keys, Clock& clock, const errortrap::EndState& end)
+    : front_end_(&front_end), keys_(&keys), end_(&end), tone_(clock) {}
 
 void Printer::Open() {
   std::uint8_t mode = TextModeFor(front_end_->DisplayMode());
@@ -252,15 +251,16 @@ void Printer::NextRow() {
 
 void Printer::Beep() {
   tone_.WaitForSilence();
-  if (TakeBreakFlag()) errortrap::RaiseBreak();
+  end_->CheckEndRequest();
+  if (errortrap::TakeBreakFlag()) errortrap::RaiseBreak();
   front_end_->Flush();
   tone_.Start();
   front_end_->Beeped();
 }
 
 std::string Printer::NextKey(bool block) {
-  if (TakeBreakFlag()) return std::string(1, '\x03');
-  errortrap::CheckEndRequest();
+  if (errortrap::TakeBreakFlag()) return std::string(1, '\x03');
+  end_->CheckEndRequest();
   KeyEvent event = keys_->Next(block);
   switch (event.kind) {
     case KeyEvent::Kind::kKey:

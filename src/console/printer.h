@@ -8,6 +8,7 @@
 #include "console/grid.h"
 #include "console/keys.h"
 #include "console/tone.h"
+#include "errortrap/end_request.h"
 
 namespace console {
 
@@ -16,7 +17,9 @@ namespace console {
 /// every change to the front end, which only shows it.
 class Printer {
  public:
-  Printer(FrontEnd& front_end, KeySource& keys, Clock& clock);
+  /// The console on `front_end` and `keys`, with the safe points of the run that `end` tells
+  /// of.
+  Printer(FrontEnd& front_end, KeySource& keys, Clock& clock, const errortrap::EndState& end);
 
   /// Takes the display over in the mode it was found in (graphics modes become text).
   void Open();
@@ -68,6 +71,7 @@ class Printer {
 
   FrontEnd* front_end_;
   KeySource* keys_;
+  const errortrap::EndState* end_;
   Tone tone_;
   Grid grid_;
   std::uint8_t start_mode_ = 3;

@@ -24,7 +24,6 @@ void Clock::SleepUntil(TimePoint when) {
 
 void Tone::WaitForSilence() {
   if (clock_->Now() < ends_) clock_->SleepUntil(ends_);
-  errortrap::CheckEndRequest();
 }
 
 void Tone::Start() {

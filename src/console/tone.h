@@ -23,8 +23,7 @@ class Tone {
 
   explicit Tone(Clock& clock) : clock_(&clock) {}
 
-  /// Waits until a tone still sounding has ended; raises the break end when an end is
-  /// requested meanwhile.
+  /// Waits until a tone still sounding has ended, or less once an end is requested.
   void WaitForSilence();
   /// Starts a tone now (right behind the one before, if it just ended).
   void Start();

@@ -109,7 +109,7 @@ Next ColorBatchLines(DialogueState& state) {
   // Step 2180 found the file not at its end, so the first line is read without a test. A
   // huge file is one long step: a request to end is honoured between its lines.
   do {
-    errortrap::CheckEndRequest();
+    state.run.end.CheckEndRequest();
     state.console.PrintLine(textfile::ReadLineInPlace(
         state.files, kBatchSlot));  // BatchLine, neither copied nor allocated
   } while (!state.files.AtEnd(kBatchSlot));

@@ -191,7 +191,7 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
       }
       const Step& step = steps[at];
       trap.Enter(step.name.line());
-      errortrap::CheckEndRequest();
+      run.end.CheckEndRequest();
       Next next = step.run(state);
       switch (next.kind()) {
         case Next::Kind::kInOrder:
@@ -217,7 +217,7 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
       return run.EndSequence(Ending::kBreak);
     } catch (...) {
       // The end sequence raises nothing itself; what still escapes it cannot end it again.
-      if (errortrap::EndBegun()) {
+      if (run.end.Begun()) {
         run::RunEnd failed;
         failed.outcome = run::Outcome::kFailed;
         return failed;
@@ -241,6 +241,10 @@ run::RunEnd RunProgram(const run::Seams& seams, textfile::ScanObserver* options_
 }
 
 run::RunEnd RunProgram(run::RunContext& run, textfile::ScanObserver* options_observer) {
+  // A break key from before the run is not the run's; a request to end stays, since the
+  // handlers that take requests are in place before the run starts: the run then ends at its
+  // first step.
+  errortrap::TakeBreakFlag();
   DialogueState state(run);
   state.options_observer = options_observer;
   run::RunEnd end = RunDialogue(state);

@@ -1,13 +1,17 @@
 #pragma once
 
-/// A request from outside to end the program at once: the user's quit, or the host's (a
-/// terminate, hang-up or timer signal and the like, the console window closed), or an output
-/// of the run that cannot be written. The platform sets it from its signal or event handlers,
-/// so every function here that sets or reads it is safe to call from one, and then wakes its
-/// own wait for input; the program honours it at its safe points (between steps, between
-/// records read, at a key wait, at a tone, just before a rebuilt file takes its name) with the
-/// break end, and once the end sequence has begun it lets that end finish; a host's request
-/// then still decides how the process ends, whenever it came.
+/// What the outside asks of the program while it runs: the break key, and the request to end
+/// (the user's quit, the host's request: a terminate, hang-up or timer signal and the like, the
+/// console window closed; and an output of the run that cannot be written). The platform sets
+/// them from its signal or console-control handlers, so every function here is safe to call
+/// from one, and then wakes its own wait for input.
+///
+/// This is the program's one state of the process rather than of a run, and why: a handler
+/// may come at any moment, before a run starts or after it ended, on any thread (the console's
+/// control events come on one of their own, and the writer threads on Windows read the request
+/// as they wait), and it has no way to reach a run. Each run reads the request at its safe
+/// points, through its own `EndState`, and the break flag at a beep and a key wait; the test
+/// suite gives it back as a fresh process holds it before each test.
 namespace errortrap {
 
 /// Records the user's request to end (the quit key).
@@ -29,19 +33,32 @@ bool EndRequested();
 /// The host's number of the request; 0 when there is none or the user asked for the end.
 int EndRequestSignal();
 
-/// A safe point: raises the break end when an end was requested and the end sequence has not
-/// begun.
-void CheckEndRequest();
+/// Sets the break flag: the break key was pressed (Ctrl-C as a signal, Ctrl-Break as a
+/// console event).
+void SetBreakFlag();
+/// Tests and clears the break flag in one exchange.
+bool TakeBreakFlag();
 
-/// The end sequence has begun: safe points from here on let it finish.
-void BeginEnd();
-bool EndBegun();
+/// No request and no break key, as a fresh process has them.
+void ResetProcessWideState();
 
-/// A run starts: its end has not begun. A request from before it stays, since the handlers
-/// that take requests are in place before the run starts: the run then ends at its first step.
-void ForgetEndBegun();
+/// Where one run stands toward its end, for its safe points: between steps, between records
+/// read, at a key wait, at a tone, just before a rebuilt file takes its name, between the tries
+/// of a host call a signal interrupted. Until the end sequence begins, a request to end is
+/// honoured there with the break end; from then on the end is let finish, and a host's request
+/// still decides how the process ends, whenever it came.
+class EndState {
+ public:
+  /// The end sequence has begun: safe points from here on let it finish.
+  void Begin() { begun_ = true; }
+  bool Begun() const { return begun_; }
 
-/// No request and the end not begun, as a fresh process has them.
-void ResetEndRequest();
+  /// A safe point: raises the break end when an end was requested and the end sequence has
+  /// not begun.
+  void CheckEndRequest() const;
+
+ private:
+  bool begun_ = false;
+};
 
 }  // namespace errortrap

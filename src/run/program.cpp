@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/signals.h"
 #include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "run/standard_error_line.h"
@@ -50,9 +49,7 @@ std::string LineFor(const textfile::RebuildLeft& left) {
 
 }  // namespace
 
-RunContext::RunContext(const Seams& seams) : files(*seams.host) {
-  errortrap::ForgetEndBegun();
-  console::TakeBreakFlag();  // a break key from before the run is not the run's
+RunContext::RunContext(const Seams& seams) : files(*seams.host, end) {
   console.OpenConsole(*seams.front_end, *seams.keys, *seams.clock);
 }
 
@@ -115,31 +112,31 @@ bool RunContext::CloseFilesForEnd() {
 }
 
 RunEnd RunContext::EndSequence(Ending ending) {
-  errortrap::BeginEnd();  // from here on, and after the run, a request to end waits for this
+  end.Begin();  // from here on, and after the run, a request to end waits for this
   console.PrintLine("");
   bool clean = CloseFilesForEnd();
   std::vector<textfile::RebuildLeft> rebuilds = files.EndRebuilds();
   console.CloseConsole(ending == Ending::kNormal);
 
-  RunEnd end;
-  end.reason = HostReasonLine();
-  for (const textfile::RebuildLeft& left : rebuilds) end.unfinished_rebuild += LineFor(left);
-  end.reported_code = trap.LastErrorCode();
-  end.reported_step = trap.LastErrorLine();
+  RunEnd ended;
+  ended.reason = HostReasonLine();
+  for (const textfile::RebuildLeft& left : rebuilds) ended.unfinished_rebuild += LineFor(left);
+  ended.reported_code = trap.LastErrorCode();
+  ended.reported_step = trap.LastErrorLine();
   int host_signal = errortrap::EndRequestSignal();
   if (host_signal != 0) {
     // The caller asked for the end and is told it by its own request, whatever the end met
     // and whenever the request came: before the new file took its name, the rebuild is
     // undone; from its rename on, the new file stands.
-    end.outcome = Outcome::kEndRequested;
-    end.end_signal = host_signal;
+    ended.outcome = Outcome::kEndRequested;
+    ended.end_signal = host_signal;
   } else if (!clean || ending == Ending::kAbnormal || errortrap::OutputLost() ||
              (ending == Ending::kNormal && trap.InHandler())) {
-    end.outcome = Outcome::kFailed;
+    ended.outcome = Outcome::kFailed;
   } else {
-    end.outcome = ending == Ending::kBreak ? Outcome::kBroken : Outcome::kSucceeded;
+    ended.outcome = ending == Ending::kBreak ? Outcome::kBroken : Outcome::kSucceeded;
   }
-  return end;
+  return ended;
 }
 
 }  // namespace run

@@ -8,6 +8,7 @@
 #include "console/front_end.h"
 #include "console/keys.h"
 #include "console/tone.h"
+#include "errortrap/end_request.h"
 #include "errortrap/error_code.h"
 #include "errortrap/trap.h"
 #include "run/run_end.h"
@@ -29,7 +30,8 @@ struct Seams {
 /// How the dialogue ended: `END`, a stop or an unhandled failure, or the break end.
 enum class Ending { kNormal, kAbnormal, kBreak };
 
-/// One run: its trap, its console, its files and the failure it will report, made by the program
+/// One run: where it stands toward its end, its trap, its console, its files and the failure it
+/// will report, made by the program
 /// start, reached by the dialogue's steps through their state and ended by the one end sequence. A
 /// check makes one of its own; nothing of one run is another's.
 class RunContext {
@@ -40,8 +42,10 @@ class RunContext {
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
 
+  /// Where the run stands toward its end, for every safe point of it.
+  errortrap::EndState end;
   errortrap::Trap trap;
-  console::Console console;
+  console::Console console{end};
   textfile::Files files;
 
   /// The unhandled-failure message: a line end, the message, " in line " and the current step.

@@ -175,14 +175,15 @@ errortrap::HostSaid SaidOf(HostCall call, const HostFault& fault, std::string_vi
                                std::string_view name, std::string_view to = {});
 
 /// Makes a host call again for as long as the host tells that a signal interrupted it, with a
-/// safe point between the tries: an end asked for meanwhile ends the run there, unless its
-/// end sequence runs, whose own file work goes on to its end. What the last try answered.
+/// safe point of the run that `end` tells of between the tries: an end asked for meanwhile
+/// ends the run there, unless its end sequence runs, whose own file work goes on to its end. What
+/// the last try answered.
 template <typename Call>
-auto Uninterrupted(Call call) -> decltype(call()) {
+auto Uninterrupted(const errortrap::EndState& end, Call call) -> decltype(call()) {
   for (;;) {
     auto result = call();
     if (result.done() || result.fault().kind != HostFault::Kind::kInterrupted) return result;
-    errortrap::CheckEndRequest();
+    end.CheckEndRequest();
   }
 }
 

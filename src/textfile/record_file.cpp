@@ -24,10 +24,10 @@ void RecordFile::ReadRecord() {
   // Every read, of a line, an item or the test for the end, comes here once a record: a safe
   // point every 64 KiB, so that one long line or a long run of zero bytes does not hold off
   // a request to end.
-  if ((number & (kRecordsBetweenSafePoints - 1)) == 0) errortrap::CheckEndRequest();
-  bool has_data = OrRaise(HostCall::kRead,
-                          Uninterrupted([&] { return host_.ReadRecord(handle_, number, buffer_); }),
-                          host_name_);
+  if ((number & (kRecordsBetweenSafePoints - 1)) == 0) end_.CheckEndRequest();
+  bool has_data = OrRaise(
+      HostCall::kRead,
+      Uninterrupted(end_, [&] { return host_.ReadRecord(handle_, number, buffer_); }), host_name_);
   held_ = has_data ? kFull : 0;
   left_ = held_;
   if (listener_ != nullptr && has_data) {
@@ -106,7 +106,7 @@ void RecordFile::PutByte(std::uint8_t byte) {
 
 void RecordFile::WriteBuffer() {
   OrRaise(HostCall::kWrite,
-          Uninterrupted([&] { return host_.WriteRecord(handle_, next_record_, buffer_); }),
+          Uninterrupted(end_, [&] { return host_.WriteRecord(handle_, next_record_, buffer_); }),
           host_name_);
   ++next_record_;
 }
@@ -136,7 +136,7 @@ void RecordFile::EndOutput() {
     WriteBuffer();
     last_written_ = true;
   }
-  OrRaise(HostCall::kSync, Uninterrupted([&] { return host_.Sync(handle_); }), host_name_);
+  OrRaise(HostCall::kSync, Uninterrupted(end_, [&] { return host_.Sync(handle_); }), host_name_);
 }
 
 }  // namespace textfile

@@ -32,9 +32,11 @@ class RecordFile {
   enum class Mode { kInput, kOutput };
 
   /// The file `name` on `slot`, which the host knows as `host_name` (a new version is written
-  /// under a name of its own).
-  RecordFile(HostFile& host, Slot slot, Mode mode, std::string name, std::string host_name)
+  /// under a name of its own), read with the safe points of the run that `end` tells of.
+  RecordFile(HostFile& host, const errortrap::EndState& end, Slot slot, Mode mode, std::string name,
+             std::string host_name)
       : host_(host),
+        end_(end),
         slot_(slot),
         mode_(mode),
         name_(std::move(name)),
@@ -138,6 +140,7 @@ class RecordFile {
   void EndOutput();
 
   HostFile& host_;
+  const errortrap::EndState& end_;
   Slot slot_;
   Mode mode_;
   std::string name_;

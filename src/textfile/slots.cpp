@@ -74,7 +74,9 @@ struct Files::Rebuild {
   std::optional<errortrap::HostSaid> unsynced;  // what the directory's sync after it said
 };
 
-Files::Files(HostFile& host) : host_(host) { item_buffer_.text.reserve(kMaxItemLength); }
+Files::Files(HostFile& host, const errortrap::EndState& end) : host_(host), end_(end) {
+  item_buffer_.text.reserve(kMaxItemLength);
+}
 
 Files::~Files() {
   for (const std::unique_ptr<RecordFile>& file : list_) file->Drop();
@@ -116,11 +118,11 @@ RecordFile& Files::OpenFileOn(Slot slot) {
 }
 
 Entry Files::Look(std::string_view name) {
-  return OrRaise(HostCall::kLook, Uninterrupted([&] { return host_.Look(name); }), name);
+  return OrRaise(HostCall::kLook, Uninterrupted(end_, [&] { return host_.Look(name); }), name);
 }
 
 void Files::Unlink(std::string_view name) {
-  OrRaise(HostCall::kUnlink, Uninterrupted([&] { return host_.Unlink(name); }), name);
+  OrRaise(HostCall::kUnlink, Uninterrupted(end_, [&] { return host_.Unlink(name); }), name);
 }
 
 HostResult<> Files::RenameOnHost(std::string_view from, std::string_view to) {
@@ -141,7 +143,7 @@ HostResult<> Files::RenameOnHost(std::string_view from, std::string_view to) {
       return renamed;
     }
     interrupted = true;
-    errortrap::CheckEndRequest();
+    end_.CheckEndRequest();
   }
 }
 
@@ -171,14 +173,14 @@ std::optional<RebuildLeft> Files::EndRebuild(const Rebuild& rebuild) {
   }
   if (rebuild.begun) {
     const std::string unfinished = UnfinishedName(rebuild.name);
-    left.stays = FaultOf(HostCall::kUnlink, Uninterrupted([&] { return host_.Unlink(unfinished); }),
-                         unfinished);
+    left.stays = FaultOf(HostCall::kUnlink,
+                         Uninterrupted(end_, [&] { return host_.Unlink(unfinished); }), unfinished);
   }
   if (rebuild.backup_name.empty()) {
     left.kind = Kind::kNoneWritten;
     return left;
   }
-  HostResult<Entry> there = Uninterrupted([&] { return host_.Look(rebuild.name); });
+  HostResult<Entry> there = Uninterrupted(end_, [&] { return host_.Look(rebuild.name); });
   if (!there.done()) {
     left.kind = Kind::kStillAside;
     left.why = FaultOf(HostCall::kLook, there, rebuild.name);
@@ -210,12 +212,13 @@ void Files::OpenForInput(Slot slot, std::string_view name, ScanObserver* observe
   CheckSlotFree(slot);
   std::unique_ptr<RecordFile> file = Opening([&] {
     list_.reserve(list_.size() + 1);
-    return std::make_unique<RecordFile>(host_, slot, RecordFile::Mode::kInput, std::string(name),
-                                        std::string(name));
+    return std::make_unique<RecordFile>(host_, end_, slot, RecordFile::Mode::kInput,
+                                        std::string(name), std::string(name));
   });
-  file->Attach(OrRaise(
-      HostCall::kOpen,
-      Opening([&] { return Uninterrupted([&] { return host_.OpenExisting(name); }); }), name));
+  file->Attach(OrRaise(HostCall::kOpen, Opening([&] {
+                         return Uninterrupted(end_, [&] { return host_.OpenExisting(name); });
+                       }),
+                       name));
   file->Observe(observer);
   Add(std::move(file)).ReadRecord();
 }
@@ -226,8 +229,8 @@ void Files::OpenForOutput(Slot slot, std::string_view name) {
   const std::string unfinished = Opening([name] { return UnfinishedName(name); });
   std::unique_ptr<RecordFile> file = Opening([&] {
     list_.reserve(list_.size() + 1);
-    return std::make_unique<RecordFile>(host_, slot, RecordFile::Mode::kOutput, std::string(name),
-                                        unfinished);
+    return std::make_unique<RecordFile>(host_, end_, slot, RecordFile::Mode::kOutput,
+                                        std::string(name), unfinished);
   });
   Rebuild& rebuild = Opening([&]() -> Rebuild& { return RebuildOf(name); });
   Entry old_file = Look(name);
@@ -245,14 +248,14 @@ void Files::OpenForOutput(Slot slot, std::string_view name) {
     rebuild.in_the_way = code == errortrap::kBadFileName || code == errortrap::kDeviceUnavailable;
     RaiseFault(call, fault, unfinished);
   };
-  HostResult<Entry> left_behind = Uninterrupted([&] { return host_.Look(unfinished); });
+  HostResult<Entry> left_behind = Uninterrupted(end_, [&] { return host_.Look(unfinished); });
   if (!left_behind.done()) refuse(HostCall::kLook, left_behind.fault());
   if (*left_behind != Entry::kMissing) {
-    HostResult<> removed = Uninterrupted([&] { return host_.Unlink(unfinished); });
+    HostResult<> removed = Uninterrupted(end_, [&] { return host_.Unlink(unfinished); });
     if (!removed.done()) refuse(HostCall::kUnlink, removed.fault());
   }
   file->Attach(OrRaise(HostCall::kCreate, Opening([&] {
-                         return Uninterrupted([&] { return host_.Create(unfinished); });
+                         return Uninterrupted(end_, [&] { return host_.Create(unfinished); });
                        }),
                        unfinished));
   rebuild.begun = true;
@@ -329,8 +332,8 @@ void Files::BackUpFile(std::string_view name, std::string_view backup_name) {
   }
   // Renamed over itself (a link either way, or two names of one file) the file would end
   // under no name of its own.
-  if (OrRaise(HostCall::kLook, Uninterrupted([&] { return host_.SameFile(name, backup_name); }),
-              name)) {
+  if (OrRaise(HostCall::kLook,
+              Uninterrupted(end_, [&] { return host_.SameFile(name, backup_name); }), name)) {
     RaiseRefusal(errortrap::kFileAlreadyExists, HostCall::kRename,
                  std::string(name) + " and " + std::string(backup_name) + " are the same file",
                  name, backup_name);
@@ -354,14 +357,14 @@ void Files::PutInPlace(std::string_view name) {
   Rebuild& rebuild = RebuildOf(name);
   // The one moment that decides: a request to end seen here, the new version whole and on the
   // disk, still undoes the rebuild; one that comes from the rename on finds the new file kept.
-  errortrap::CheckEndRequest();
+  end_.CheckEndRequest();
   const std::string unfinished = UnfinishedName(name);
   OrRaise(HostCall::kRename, RenameOnHost(unfinished, name), unfinished, name);
   rebuild.put_in_place = true;
   // The rename is done and the new file whole: what a failed sync cannot promise is only that
   // the new name outlasts a power cut.
   rebuild.unsynced = FaultOf(HostCall::kSyncDirectory,
-                             Uninterrupted([&] { return host_.SyncDirectory(name); }), name);
+                             Uninterrupted(end_, [&] { return host_.SyncDirectory(name); }), name);
 }
 
 std::vector<RebuildLeft> Files::EndRebuilds() {

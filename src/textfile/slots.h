@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "textfile/host_file.h"
 #include "textfile/item_scanner.h"
@@ -46,11 +47,12 @@ struct RebuildLeft {
 std::string UnfinishedName(std::string_view name);
 
 /// The files of one run on one host: the open files by slot, the rebuilds under way, the one
-/// item buffer that reading collects into. Made with none open; what is still open when it
-/// goes is given up with its host, which outlives it.
+/// item buffer that reading collects into, with the safe points of the run that `end` tells
+/// of. Made with none open; what is still open when it goes is given up with its host, which
+/// outlives it.
 class Files {
  public:
-  explicit Files(HostFile& host);
+  Files(HostFile& host, const errortrap::EndState& end);
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
@@ -122,6 +124,7 @@ class Files {
   HostResult<> RenameOnHost(std::string_view from, std::string_view to);
 
   HostFile& host_;
+  const errortrap::EndState& end_;
   std::vector<std::unique_ptr<RecordFile>> list_;  // the head is the most recently opened
   std::vector<Rebuild> rebuilds_;
   Collected item_buffer_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "check/places.h"
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "support/dialogue_fixture.h"
 #include "support/dos_text.h"
@@ -46,7 +47,8 @@ TEST(LineCounter, CountsLinesAsAnEditorDoes) {
 TEST(CheckOptionsFile, ReadsOnlyAndLeavesARunsFilesAlone) {
   FakeHostFile run_host;
   run_host.Seed("AE.BAT", DosLines({"ECHO OFF", "CLS"}) + "\x1a");
-  textfile::Files files(run_host);
+  const errortrap::EndState end_state;
+  textfile::Files files(run_host, end_state);
   files.OpenForInput(textfile::Slot{1}, "AE.BAT");
   {
     FakeHostFile host;

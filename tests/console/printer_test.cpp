@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "console/signals.h"
 #include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "support/console_fixture.h"
@@ -136,19 +135,19 @@ TEST_F(PrinterTest, ARequestToEndStopsTheWaitForTheTone) {
   errortrap::RequestEnd(SIGTERM);
   EXPECT_THROW(Push("\x07"), errortrap::BreakRequest);
   EXPECT_EQ(front_end.beeps, 1);
-  errortrap::ResetEndRequest();
+  errortrap::ResetProcessWideState();
 
   console::Clock real;
   errortrap::RequestEnd(SIGTERM);
   real.SleepUntil(real.Now() + std::chrono::hours(1));  // returns at once
-  errortrap::ResetEndRequest();
+  errortrap::ResetProcessWideState();
 }
 
 TEST_F(PrinterTest, BeepWithTheBreakFlagSetEndsTheProgram) {
-  console::SetBreakFlag();
+  errortrap::SetBreakFlag();
   EXPECT_THROW(Push("\x07"), errortrap::BreakRequest);
   EXPECT_EQ(front_end.beeps, 0);
-  EXPECT_FALSE(console::TakeBreakFlag());
+  EXPECT_FALSE(errortrap::TakeBreakFlag());
 }
 
 TEST_F(PrinterTest, LineEndOnRow24ScrollsAndRow25NeverMoves) {
@@ -278,9 +277,9 @@ TEST_F(PrinterTest, KeyLineShowsTenSlotsAndRedrawsOnlyOnAChange) {
 TEST_F(PrinterTest, PollKeyReturnsAtOnceAndTheBreakFlagAsCodeThree) {
   EXPECT_EQ(printer.PollKey(), "");
   keys.keys = {"a", std::string("\0H", 2)};
-  console::SetBreakFlag();
+  errortrap::SetBreakFlag();
   EXPECT_EQ(printer.PollKey(), "\x03");
-  EXPECT_FALSE(console::TakeBreakFlag());
+  EXPECT_FALSE(errortrap::TakeBreakFlag());
   EXPECT_EQ(printer.PollKey(), "a");
   EXPECT_EQ(printer.PollKey(), std::string("\0H", 2));
   EXPECT_EQ(printer.PollKey(), "");

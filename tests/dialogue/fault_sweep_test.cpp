@@ -97,7 +97,7 @@ Outcome RunPath(const Path& path, std::size_t failing_call, int err,
     host.on_call = [&](std::size_t number) {
       if (number != failing_call) return;
       const errortrap::Trap& trap = run.trap;
-      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), errortrap::EndBegun()};
+      outcome.moment = Moment{trap.CurrentLine().value, trap.InHandler(), run.end.Begun()};
     };
   }
   const run::RunEnd ended = dialogue::RunProgram(run);

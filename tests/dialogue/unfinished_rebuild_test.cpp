@@ -43,10 +43,12 @@ const Road kRoads[] = {
 };
 
 // How a run ends once it is in the questionnaire; `setup` arranges it, given the number of the
-// key that answers the first question.
+// key that answers the first question and the run, which the fixture makes as the run starts.
 struct End {
   const char* name;
-  std::function<void(FakeHostFile&, testing_support::HookedKeys&, std::size_t)> setup;
+  std::function<void(FakeHostFile&, testing_support::HookedKeys&, std::size_t,
+                     const std::optional<run::RunContext>&)>
+      setup;
   std::vector<std::string> answers;  // the keys for the questions
   int status;
   bool written;             // the new AE.BAT took the name
@@ -69,19 +71,23 @@ const std::string kExample = testing_support::ExampleOptions();
 
 const End kEnds[] = {
     {"written",
-     [](auto& h, auto&, std::size_t) { WithOptions(h, kExample); },
+     [](auto& h, auto&, std::size_t, const auto&) { WithOptions(h, kExample); },
      {"n", "n", "n"},
      0,
      true},
-    {"the fatal message", [](auto&, auto&, std::size_t) {}, {}, 1, false},
-    {"an error report", [](auto& h, auto&, std::size_t) { WithOptions(h, ""); }, {}, 1, false},
+    {"the fatal message", [](auto&, auto&, std::size_t, const auto&) {}, {}, 1, false},
+    {"an error report",
+     [](auto& h, auto&, std::size_t, const auto&) { WithOptions(h, ""); },
+     {},
+     1,
+     false},
     {"the break end: keys used up",
-     [](auto& h, auto&, std::size_t) { WithOptions(h, kExample); },
+     [](auto& h, auto&, std::size_t, const auto&) { WithOptions(h, kExample); },
      {"y"},
      3,
      false},
     {"an end request",
-     [](auto& h, auto& keys, std::size_t first) {
+     [](auto& h, auto& keys, std::size_t first, const auto&) {
        WithOptions(h, kExample);
        AtFirstQuestion(keys, first, [] { errortrap::RequestEnd(kTerminate); });
      },
@@ -92,11 +98,11 @@ const End kEnds[] = {
     // The caller asked first: a second request while the end undoes the rebuild changes
     // nothing.
     {"two end requests",
-     [](auto& h, auto& keys, std::size_t first) {
+     [](auto& h, auto& keys, std::size_t first, const auto& run) {
        WithOptions(h, kExample);
        AtFirstQuestion(keys, first, [] { errortrap::RequestEnd(kTerminate); });
-       h.on_call = [](std::size_t) {
-         if (errortrap::EndBegun()) errortrap::RequestEnd(kHangUp);
+       h.on_call = [&run](std::size_t) {
+         if (run && run->end.Begun()) errortrap::RequestEnd(kHangUp);
        };
      },
      {"y", "y", "y"},
@@ -105,7 +111,7 @@ const End kEnds[] = {
      kTerminate},
     // The close at 3180 fails too: the trap's own message, the end of a failure unhandled.
     {"an unhandled failure",
-     [](auto& h, auto&, std::size_t) {
+     [](auto& h, auto&, std::size_t, const auto&) {
        WithOptions(h, "");
        h.FailEvery(HostCall::kWrite, EIO);
      },
@@ -113,7 +119,7 @@ const End kEnds[] = {
      1,
      false},
     {"out of memory",
-     [](auto& h, auto& keys, std::size_t first) {
+     [](auto& h, auto& keys, std::size_t first, const auto&) {
        WithOptions(h, kExample);
        AtFirstQuestion(keys, first, [&h] {
          h.ThrowNext(HostCall::kWrite, std::make_exception_ptr(std::bad_alloc()));
@@ -123,7 +129,7 @@ const End kEnds[] = {
      1,
      false},
     {"the final rename refused",
-     [](auto& h, auto& keys, std::size_t first) {
+     [](auto& h, auto& keys, std::size_t first, const auto&) {
        WithOptions(h, kExample);
        AtFirstQuestion(keys, first, [&h] { h.FailNext(HostCall::kRename, EIO); });
      },
@@ -132,7 +138,7 @@ const End kEnds[] = {
      false},
     // The general report at 2840, not the fatal message of a missing options file.
     {"the new file gone before its rename",
-     [](auto& h, auto& keys, std::size_t first) {
+     [](auto& h, auto& keys, std::size_t first, const auto&) {
        WithOptions(h, kExample);
        AtFirstQuestion(keys, first, [&h] { h.FailNext(HostCall::kRename, ENOENT); });
      },
@@ -141,7 +147,7 @@ const End kEnds[] = {
      false},
     // Every later run would be refused alike, so the end names it.
     {"a leftover AE.BAT.new that is no file",
-     [](auto& h, auto&, std::size_t) {
+     [](auto& h, auto&, std::size_t, const auto&) {
        WithOptions(h, kExample);
        h.SeedSpecial("AE.BAT.new", textfile::Special::kDirectory);
      },
@@ -160,13 +166,13 @@ TEST_F(UnfinishedRebuild, EveryEndLeavesTheOldFileOrTheWholeNewOne) {
       for (const End& end : kEnds) {
         SCOPED_TRACE(std::string(road.name) + (older ? ", an older AE.BAK, " : ", ") + end.name);
         host.Reset();
-        errortrap::ResetEndRequest();  // each run's process is a fresh one
+        errortrap::ResetProcessWideState();  // each run's process is a fresh one
         front_end.transcript.clear();
         keys = testing_support::HookedKeys();
         keys.ends = true;
         if (road.batch_file) host.Seed("AE.BAT", *road.batch_file);
         if (older) host.Seed("AE.BAK", kOlder);
-        end.setup(host, keys, road.to_questions.size() + 1);
+        end.setup(host, keys, road.to_questions.size() + 1, current_run);
         std::vector<std::string> typed = road.to_questions;
         typed.insert(typed.end(), end.answers.begin(), end.answers.end());
 
@@ -247,7 +253,7 @@ TEST_F(UnfinishedRebuild, ARequestAtEachCallOfTheEndEndsByItAndLeavesOneWholeFil
   for (const auto& end : kEndsOfARun) {
     auto arrange = [&] {
       host.Reset();
-      errortrap::ResetEndRequest();
+      errortrap::ResetProcessWideState();
       front_end.transcript.clear();
       keys = testing_support::HookedKeys();
       keys.ends = end.ends;
@@ -316,7 +322,7 @@ TEST_F(UnfinishedRebuild, AnOldFileThatCannotComeBackIsInTheBackup) {
   // The backup at 2520 goes through; the renames of the end do not.
   bool armed = false;
   host.on_call = [this, &armed](std::size_t) {
-    if (!armed && errortrap::EndBegun()) {
+    if (!armed && current_run && current_run->end.Begun()) {
       armed = true;
       host.FailEvery(HostCall::kRename, EIO);
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "fuzz/fuzz_targets.h"
 #include "support/fake_host_file.h"
@@ -73,7 +74,8 @@ int ItemScannerOneInput(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t* file = choices + reads;
   host.Reset();
   host.Seed("F", std::string(reinterpret_cast<const char*>(file), size - 1 - reads));
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   files.OpenForInput(kSlot, "F");
   bool at_end = false;
   bool end_known = false;

@@ -31,7 +31,8 @@ std::string Transcript(const std::string& text) {
     platform::PlainFrontEnd front_end(pipe_ends[1]);
     testing_support::ScriptedKeys keys;
     testing_support::FakeClock clock;
-    console::Printer printer(front_end, keys, clock);
+    const errortrap::EndState end_state;
+    console::Printer printer(front_end, keys, clock, end_state);
     printer.Open();
     printer.PrintLine(text);
     printer.Close(true);
@@ -94,7 +95,8 @@ std::optional<platform::WriteFailure> LostPrinting(int fd) {
   platform::PlainFrontEnd front_end(fd);
   testing_support::ScriptedKeys keys;
   testing_support::FakeClock clock;
-  console::Printer printer(front_end, keys, clock);
+  const errortrap::EndState end_state;
+  console::Printer printer(front_end, keys, clock, end_state);
   printer.Open();
   printer.PrintLine("Do you want a standard prompt?");
   front_end.Flush();
@@ -118,7 +120,7 @@ TEST(PlainTranscript, AnOutputThatCannotBeWrittenEndsTheRunAndSaysWhy) {
   EXPECT_TRUE(errortrap::OutputLost());
   EXPECT_TRUE(errortrap::EndRequested());
 #ifndef _WIN32
-  errortrap::ResetEndRequest();
+  errortrap::ResetProcessWideState();
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   lost = LostPrinting(full);

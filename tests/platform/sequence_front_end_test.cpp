@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/printer.h"
+#include "errortrap/end_request.h"
 #include "platform/console_sequences.h"
 #include "support/console_fixture.h"
 #include "support/dialogue_texts.h"
@@ -64,7 +65,7 @@ class SequenceFrontEndTest : public ::testing::Test {
   void Start(TerminalSize size, DrawingChoices choices = {},
              const platform::DisplaySequences* sequences = nullptr) {
     display_.emplace(sequences != nullptr ? *sequences : console_, size, choices, clock_);
-    printer_.emplace(*display_, keys_, clock_);
+    printer_.emplace(*display_, keys_, clock_, end_);
     printer_->Open();
   }
   VtermScreen& Show() {
@@ -82,6 +83,7 @@ class SequenceFrontEndTest : public ::testing::Test {
   testing_support::FakeClock clock_;
   testing_support::ScriptedKeys keys_;
   std::optional<EmulatedDisplay> display_;
+  errortrap::EndState end_;
   std::optional<console::Printer> printer_;
 };
 

@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "console/printer.h"
 #include "console/tone.h"
+#include "errortrap/end_request.h"
 #include "support/recording_front_end.h"
 
 namespace testing_support {
@@ -54,7 +55,7 @@ inline void PrintEveryColour(console::Printer& printer) {
 /// A printer on fakes, read like a terminal script: input, then the rows and the cursor.
 class ConsoleFixture {
  public:
-  ConsoleFixture() : printer(front_end, keys, clock) { printer.Open(); }
+  ConsoleFixture() : printer(front_end, keys, clock, end) { printer.Open(); }
 
   void Push(std::string_view text) { printer.PrintText(text); }
   /// The first `width` characters of a row as text (code 0 as a blank).
@@ -77,6 +78,7 @@ class ConsoleFixture {
   RecordingFrontEnd front_end;
   ScriptedKeys keys;
   FakeClock clock;
+  errortrap::EndState end;
   console::Printer printer;
 };
 

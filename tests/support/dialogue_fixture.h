@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogue/steps.h"
+#include "run/program.h"
 #include "run/run_end.h"
 #include "support/console_fixture.h"
 #include "support/fake_host_file.h"
@@ -39,7 +41,9 @@ class DialogueFixture : public ::testing::Test {
   /// Runs the program on `typed`; returns the exit status, and keeps what the run ended with.
   int Run(std::vector<std::string> typed) {
     keys.keys = std::move(typed);
-    ended = dialogue::RunProgram({&front_end, &keys, &clock, &host}, options_observer);
+    current_run.reset();
+    current_run.emplace(run::Seams{&front_end, &keys, &clock, &host});
+    ended = dialogue::RunProgram(*current_run, options_observer);
     return run::ExitStatusOf(ended);
   }
 
@@ -48,6 +52,8 @@ class DialogueFixture : public ::testing::Test {
   FakeClock clock;
   FakeHostFile host;
   textfile::ScanObserver* options_observer = nullptr;  // told of the run's options file
+  /// The run last started, from its start on, until the next one starts.
+  std::optional<run::RunContext> current_run;
   run::RunEnd ended;
 };
 

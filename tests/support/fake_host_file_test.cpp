@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "errortrap/end_request.h"
 #include "support/raised.h"
 #include "textfile/slots.h"
 
@@ -27,13 +28,14 @@ void WriteOneLine(textfile::Files& files) {
 
 TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
   FakeHostFile host;
-  WriteOneLine(*std::make_unique<textfile::Files>(host));
+  const errortrap::EndState end_state;
+  WriteOneLine(*std::make_unique<textfile::Files>(host, end_state));
   const std::size_t total = host.calls();
   ASSERT_EQ(total, 6u);
   const int kExpected[] = {72, 72, 72, 72, 72, 72};  // look, look, create (EIO), write, sync, close
   for (std::size_t k = 1; k <= total; ++k) {
     host.Reset();
-    textfile::Files files(host);
+    textfile::Files files(host, end_state);
     host.FailCall(k, EIO);
     EXPECT_EQ(Raised([&] { WriteOneLine(files); }), kExpected[k - 1]) << k;
     Raised([&] { files.CloseAllFiles(); });
@@ -46,7 +48,8 @@ TEST(FakeHostFile, FailsTheKthCallOfARunForEveryK) {
 
 TEST(FakeHostFile, LogsCallsAndFailuresAndFailsByKind) {
   FakeHostFile host;
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   host.Seed("IN.TXT", "x");
   host.FailNext(HostCall::kSync, ENOSPC);
   EXPECT_EQ(Raised([&] { WriteOneLine(files); }), 61);

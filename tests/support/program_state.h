@@ -1,14 +1,13 @@
 #pragma once
 
-/// The program's state that outlives a test: every piece of process-wide state (the trap, the
-/// end request and the break flag, the open console, the file slots, the kept failure, the
-/// scan observer). Every test of the suite starts from it renewed, as a fresh process holds
-/// it, so tests pass in any order in one process.
+/// The program's state that outlives a test: what signal and console-control handlers touch,
+/// the one state of the process rather than of a run (errortrap/end_request.h says why), and
+/// the wake-ups they leave. Every test of the suite starts from it as a fresh process holds it,
+/// so tests pass in any order in one process; everything else belongs to the run or the object
+/// a test makes.
 namespace testing_support {
 
-/// Every piece as a fresh process holds it: the trap as at the program start; no request, no
-/// flag and no wake-up; no file open and the slots on no host (every call raises 51); no
-/// console open. Nothing of an earlier test (whose fakes may be gone) is touched on the way.
+/// No request to end, no break key and no wake-up pending.
 void ResetProgramState();
 
 }  // namespace testing_support

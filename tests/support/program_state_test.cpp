@@ -4,21 +4,21 @@
 
 #include <csignal>
 
-#include "console/signals.h"
 #include "errortrap/end_request.h"
 
 namespace {
 
 // What a signal handler, or a test as one, may leave behind: the next test starts without it.
 TEST(ProgramState, TheResetForgetsWhatAHandlerLeftBehind) {
-  console::SetBreakFlag();
+  errortrap::SetBreakFlag();
   errortrap::RequestEnd(SIGTERM);
-  errortrap::BeginEnd();
+  errortrap::RequestEndForLostOutput();
 
   testing_support::ResetProgramState();
-  EXPECT_FALSE(console::TakeBreakFlag());
+  EXPECT_FALSE(errortrap::TakeBreakFlag());
   EXPECT_FALSE(errortrap::EndRequested());
-  EXPECT_FALSE(errortrap::EndBegun());
+  EXPECT_FALSE(errortrap::OutputLost());
+  EXPECT_EQ(errortrap::EndRequestSignal(), 0);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::vector<std::string> Run(const std::string& bytes, std::string_view script,
                              textfile::ScanObserver* observer = nullptr) {
   testing_support::FakeHostFile host;
   host.Seed("T.TXT", bytes);
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   files.OpenForInput(kSlot, "T.TXT", observer);
   std::vector<std::string> results;
   for (char op : script) {
@@ -163,7 +164,8 @@ TEST(ReadLine, InPlaceGivesTheSameLines) {
                       "\0\0\r\nA\rB\nC\r\n"s + Lines(4, 127) + kEnd;
   testing_support::FakeHostFile host;
   host.Seed("T.TXT", bytes);
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   constexpr textfile::Slot kOther{3};
   files.OpenForInput(kSlot, "T.TXT");
   files.OpenForInput(kOther, "T.TXT");
@@ -302,7 +304,8 @@ TEST(ScanObserver, IsToldOfTheFileItObservesOnly) {
   testing_support::FakeHostFile host;
   host.Seed("A.TXT", "a\r\n" + kEnd);
   host.Seed("B.TXT", "b\r\n" + kEnd);
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   files.OpenForInput(textfile::Slot{1}, "A.TXT", &first);
   files.OpenForInput(kSlot, "B.TXT", &second);
   files.OpenForInput(textfile::Slot{3}, "B.TXT");
@@ -325,7 +328,8 @@ TEST(LineReaderSafePoint, AnEndRequestIsHonouredWithinOneLongLine) {
   for (char filler : {'x', '\0'}) {
     testing_support::FakeHostFile host;
     host.Seed("T.TXT", std::string(1 << 20, filler) + "\r\n");  // 8192 records
-    textfile::Files files(host);
+    errortrap::EndState end_state;
+    textfile::Files files(host, end_state);
     files.OpenForInput(kSlot, "T.TXT");
     errortrap::RequestEnd(SIGTERM);
     const std::size_t calls_before = host.calls();
@@ -334,9 +338,9 @@ TEST(LineReaderSafePoint, AnEndRequestIsHonouredWithinOneLongLine) {
         << static_cast<int>(filler);
     EXPECT_LE(host.calls() - calls_before, 512u) << "read on for more than 64 KiB";
 
-    errortrap::BeginEnd();
+    end_state.Begin();
     while (!files.AtEnd(kSlot)) textfile::ReadLineInPlace(files, kSlot);
-    errortrap::ResetEndRequest();
+    errortrap::ResetProcessWideState();
     files.CloseFile(kSlot);
   }
 }

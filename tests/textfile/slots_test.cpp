@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "errortrap/end_request.h"
 #include "support/fake_host_file.h"
 #include "support/raised.h"
 #include "textfile/line_reader.h"
@@ -40,11 +41,12 @@ class Files : public ::testing::Test {
   // Files afresh on the host as it is now, what the earlier ones left open given up.
   void Renew() {
     files_.reset();
-    files_.emplace(host);
+    files_.emplace(host, end_state);
   }
 
   FakeHostFile host;
-  std::optional<textfile::Files> files_{std::in_place, host};
+  errortrap::EndState end_state;
+  std::optional<textfile::Files> files_{std::in_place, host, end_state};
 };
 
 TEST_F(Files, WritesWholeRecordsEndingInTheByte26) {

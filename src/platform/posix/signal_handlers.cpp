@@ -8,7 +8,6 @@
 #include <csignal>
 #include <iterator>
 
-#include "console/signals.h"
 #include "errortrap/end_request.h"
 
 namespace platform {
@@ -25,7 +24,7 @@ void OpenWakePipe() {
 }
 
 extern "C" void OnBreakSignal(int) {
-  console::SetBreakFlag();
+  errortrap::SetBreakFlag();
   WakeInputWait();
 }
 extern "C" void OnEndSignal(int signal_number) {

@@ -8,7 +8,6 @@
 
 #include <atomic>
 
-#include "console/signals.h"
 #include "errortrap/end_request.h"
 
 namespace platform {
@@ -63,7 +62,7 @@ BOOL WINAPI OnControlEvent(DWORD type) {
       }
       return TRUE;
     case CTRL_BREAK_EVENT:
-      console::SetBreakFlag();
+      errortrap::SetBreakFlag();
       WakeInputWait();
       return TRUE;
     case CTRL_CLOSE_EVENT:

@@ -54,7 +54,8 @@ class OnDisk : public ::testing::Test {
   testing_support::ScratchDir dir_;
   testing_support::CurrentDirectory inside_{dir_.path()};
   platform::PosixHostFile host;
-  textfile::Files files{host};
+  errortrap::EndState end_state;
+  textfile::Files files{host, end_state};
 };
 
 TEST_F(OnDisk, WritesAndReadsBackWholeRecords) {
@@ -367,7 +368,7 @@ class Interrupted : public OnDisk {
     Write("AE.BAT", "ECHO OFF\r\n\x1a");
     Write("OLD.BAT", "x");
     interruptions.which = which;
-    textfile::Files interrupted_files(host);
+    textfile::Files interrupted_files(host, end_state);
     try {
       switch (which) {
         case textfile::HostCall::kOpen:
@@ -417,7 +418,7 @@ TEST_F(Interrupted, AnEndAskedForMeanwhileEndsTheRunAtTheNextTry) {
     interruptions = Interruptions{.interrupted = -1, .signal_at = 3};
     EXPECT_TRUE(EndsTheRun(call)) << static_cast<int>(call);
     EXPECT_EQ(interruptions.tries, 3) << static_cast<int>(call);
-    errortrap::ResetEndRequest();
+    errortrap::ResetProcessWideState();
   }
 }
 
@@ -425,11 +426,11 @@ TEST_F(Interrupted, AnEndAskedForMeanwhileEndsTheRunAtTheNextTry) {
 TEST_F(Interrupted, WithinTheEndSequenceACallIsMadeAgainAllTheSame) {
   for (HostCall call : kInterruptible) {
     errortrap::RequestEnd(SIGTERM);
-    errortrap::BeginEnd();
+    end_state.Begin();
     interruptions = Interruptions{.interrupted = 2};
     EXPECT_FALSE(EndsTheRun(call)) << static_cast<int>(call);
     EXPECT_EQ(interruptions.failed, 2) << static_cast<int>(call);
-    errortrap::ResetEndRequest();
+    errortrap::ResetProcessWideState();
   }
   EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a") << "the last call renamed it";
 }
@@ -443,7 +444,7 @@ TEST_F(OnDisk, ARenameInterruptedAfterItWasMadeIsDone) {
     return -1;
   };
   platform::PosixHostFile made_anyway(calls);
-  textfile::Files made_anyway_files(made_anyway);
+  textfile::Files made_anyway_files(made_anyway, end_state);
   Write("AE.BAT", "ECHO OFF\r\n\x1a");
   EXPECT_EQ(Raised([&] { made_anyway_files.BackUpFile("AE.BAT", "AE.BAK"); }), 0);
   EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a");

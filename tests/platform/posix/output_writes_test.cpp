@@ -103,7 +103,7 @@ TEST(WriteOutput, GivesUpAWriteNobodyTakesOnceAnEndIsRequested) {
     errortrap::RequestEnd(SIGTERM);
     writer.join();
     EXPECT_FALSE(written.load()) << NameOf(terminal);
-    errortrap::ResetEndRequest();
+    errortrap::ResetProcessWideState();
   }
 }
 
@@ -128,7 +128,7 @@ TEST(WriteOutput, NeverChangesTheFlagsOfTheDescriptionItShares) {
     writer.join();
     reader.join();
     EXPECT_FALSE(ever_non_blocking) << NameOf(terminal);
-    errortrap::ResetEndRequest();
+    errortrap::ResetProcessWideState();
   }
 }
 

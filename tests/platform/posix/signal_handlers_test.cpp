@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/signals.h"
 #include "errortrap/end_request.h"
 
 namespace {
@@ -37,7 +36,7 @@ TEST_F(SignalWakeUp, ASignalJustBeforeTheWaitStillWakesIt) {
     EXPECT_EQ(platform::PollInput(input_[0], 0), 0) << "a wake-up is taken once";
   }
   EXPECT_EQ(errortrap::EndRequestSignal(), SIGTERM);
-  EXPECT_TRUE(console::TakeBreakFlag());
+  EXPECT_TRUE(errortrap::TakeBreakFlag());
 }
 
 TEST_F(SignalWakeUp, InputIsReportedAsReadable) {

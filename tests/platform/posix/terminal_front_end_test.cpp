@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/printer.h"
+#include "errortrap/end_request.h"
 #include "support/console_fixture.h"
 #include "support/pty_program.h"
 #include "support/vterm_screen.h"
@@ -28,7 +29,7 @@ class TerminalFrontEndTest : public ::testing::Test {
   TerminalFrontEndTest()
       : description_(platform::TerminalDescription::Load("xterm-256color")),
         front_end_(OpenPty(), *description_, guard_, {}, clock_),
-        printer_(front_end_, keys_, clock_) {}
+        printer_(front_end_, keys_, clock_, end_) {}
   ~TerminalFrontEndTest() override {
     guard_.Release();
     close(master_);
@@ -84,6 +85,7 @@ class TerminalFrontEndTest : public ::testing::Test {
   testing_support::FakeClock clock_;
   platform::TerminalFrontEnd front_end_;
   testing_support::ScriptedKeys keys_;
+  errortrap::EndState end_;
   console::Printer printer_;
   VtermScreen screen_{25, 80};
 };

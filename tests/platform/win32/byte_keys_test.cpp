@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/signals.h"
+#include "errortrap/end_request.h"
 #include "platform/wake_up.h"
 #include "platform/win32/control_handler.h"
 
@@ -57,10 +57,10 @@ TEST(WindowsByteKeys, APollReturnsAtOnceAndAControlEventWakesAWait) {
   platform::InstallControlHandler();
   EXPECT_EQ(keys.Next(false).kind, KeyEvent::Kind::kNone);
   // As the handler does for Ctrl-Break, on its own thread.
-  console::SetBreakFlag();
+  errortrap::SetBreakFlag();
   platform::WakeInputWait();
   EXPECT_EQ(keys.Next(true).kind, KeyEvent::Kind::kNone);
-  EXPECT_TRUE(console::TakeBreakFlag());
+  EXPECT_TRUE(errortrap::TakeBreakFlag());
   pipe.Put("n");
   EXPECT_EQ(keys.Next(true).key, "n");
   platform::RestoreControlHandler();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "errortrap/end_request.h"
 #include "platform/win32/host_errors_win32.h"
 #include "support/raised.h"
 #include "textfile/slots.h"
@@ -104,7 +105,8 @@ TEST_F(OnWindowsDisk, AFailureCarriesTheSystemsOwnWords) {
   Write("RO.BAT", "z");
   Protect("RO.BAT");
   fs::create_directory("DIR.BAT");
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   const struct {
     std::function<void()> call;
     std::string_view name;
@@ -166,7 +168,8 @@ TEST_F(OnWindowsDisk, SameFileIsTheSameVolumeAndFileNumber) {
   EXPECT_TRUE(Done(host.SameFile("AE.BAT", "AE.BAK")));
   EXPECT_FALSE(Done(host.SameFile("AE.BAT", "OTHER.BAT")));
   EXPECT_FALSE(Done(host.SameFile("AE.BAT", "NONE.BAT")));
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   EXPECT_EQ(Raised([&] { files.BackUpFile("AE.BAT", "AE.BAK"); }), 58);
   EXPECT_EQ(Read("AE.BAT"), "mine");
 }
@@ -174,7 +177,8 @@ TEST_F(OnWindowsDisk, SameFileIsTheSameVolumeAndFileNumber) {
 // The new file takes the name only once it is whole; unfinished, it goes and the old file
 // comes back.
 TEST_F(OnWindowsDisk, ARebuildIsPutInPlaceWholeOrUndone) {
-  textfile::Files files(host);
+  const errortrap::EndState end_state;
+  textfile::Files files(host, end_state);
   for (bool finished : {true, false}) {
     Write("AE.BAT", "old");
     files.BackUpFile("AE.BAT", "AE.BAK");

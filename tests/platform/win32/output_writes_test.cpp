@@ -66,7 +66,7 @@ TEST(WindowsWriteOutput, GivesUpAWriteNobodyTakesOnceAnEndIsRequested) {
       << "the write was not given up";
   EXPECT_FALSE(result.get());
   EXPECT_FALSE(platform::WriteOutput(pipe.fd, "x", 1));
-  errortrap::ResetEndRequest();
+  errortrap::ResetProcessWideState();
 }
 
 }  // namespace
