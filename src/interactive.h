@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue/options_file.h"
 #include "run/run_end.h"
 #include "textfile/host_file.h"
-#include "textfile/line_reader.h"
 
 /// What the program's start does differently on each platform, one twin a platform
 /// (interactive_posix.cpp, interactive_win32.cpp): the standard streams, the command line's
@@ -38,7 +38,7 @@ void WriteStandardError(std::string_view text);
 /// the options file observed by `options_observer`; returns what it ended with, or that it
 /// could not start (with the reason). The signals (on Windows the control events) stay taken
 /// until `GiveBackEndRequests`.
-run::RunEnd RunInteractive(textfile::ScanObserver* options_observer);
+run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer);
 /// Gives back the signals or control events that the run took, once its last line on
 /// standard error is written: an end asked for while the lines are written only bounds their
 /// writes, and closing the window then loses none of them.

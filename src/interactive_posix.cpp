@@ -53,7 +53,7 @@ std::string TerminalRefusal(const platform::TerminalDescription* description) {
 
 }  // namespace
 
-run::RunEnd RunInteractive(textfile::ScanObserver* options_observer) {
+run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer) {
   bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
   bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
   std::unique_ptr<platform::TerminalDescription> description;

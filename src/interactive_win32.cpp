@@ -43,7 +43,7 @@ std::optional<COORD> WindowSize(HANDLE output) {
 
 }  // namespace
 
-run::RunEnd RunInteractive(textfile::ScanObserver* options_observer) {
+run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;

@@ -1,6 +1,7 @@
-// The check runs the questionnaire's reads of steps 2580, 2610, 2640 and 2740 through the
-// dialogue's own functions, so that the counts, the table limits and every error come out as
-// in a run, while the reading is kept as the reader tells it. Once the questionnaire is read,
+// The check runs the dialogue's own reading of the options file, from the step that opens it
+// to the one that would write the new file, on a run of its own through a host that only
+// reads, so that the counts, the table limits and every error come out as in a run, while the
+// reading is kept as the questionnaire and the reader tell it. Once the questionnaire is read,
 // the check reads on with string items to the end of the text, as an author would have meant
 // the rest, and looks behind a byte 26. What the file probably means but does not say is
 // worked out afterwards from the reading, as it is after a run.
@@ -14,6 +15,7 @@
 #include "check/read_only_host.h"
 #include "console/code_page.h"
 #include "dialogue/options_file.h"
+#include "dialogue/options_reading.h"
 #include "dialogue/step_names.h"
 #include "dialogue/steps.h"
 #include "errortrap/trap.h"
@@ -33,13 +35,6 @@ constexpr int kMostItemsPast = 1000;
 // A file name as given, with any control byte in it escaped.
 std::string ShownName(std::string_view name) { return run::EscapeControls(name); }
 
-/// A row of the listing; the line of an item, when it names one, stands between its parts.
-struct Row {
-  std::string before;
-  std::optional<std::size_t> item;
-  std::string after;
-};
-
 class Checker {
  public:
   Checker(std::string_view name, textfile::HostFile& host)
@@ -48,56 +43,39 @@ class Checker {
   CheckReport Run(bool colour);
 
  private:
-  void ReadQuestionnaire();
-  void ListCommandLines();
+  std::string Listing() const;
+  std::string CommandLinesOf(int option) const;
   void ReadPast();
   bool TextBehindTheEnd();
 
   std::string name_;
   std::string file_name_;
   ReadOnlyHost host_;
-  errortrap::EndState end_;
-  textfile::Files files_{host_, end_};
   Reading reading_{true};
-  dialogue::DialogueVariables state_;
-  errortrap::LineNumber step_;
-  bool complete_ = false;
-  std::optional<ErrorCode> failure_;
-  std::string host_reason_;
-  std::vector<Row> rows_;
+  dialogue::OptionsReading questionnaire_{host_, &reading_};
+  dialogue::ReadingOutcome read_;
 };
 
-// The reads raise as in a run, but nothing routes them: the check is its own runner, so the
-// trap is left as it was.
 CheckReport Checker::Run(bool colour) {
+  read_ = questionnaire_.Read(file_name_);
+  if (read_.complete) ReadPast();
   ReadingEnd end;
-  try {
-    ReadQuestionnaire();
-  } catch (const errortrap::Failure& failure) {
-    failure_ = failure.code;
-    if (failure.host) host_reason_ = failure.host->reason;
-  }
-  if (complete_) ReadPast();
   end.text_behind_end = TextBehindTheEnd();
   try {
-    files_.CloseAllFiles();
+    questionnaire_.files().CloseAllFiles();
   } catch (const errortrap::Failure&) {
     // Closing a file that was only read loses nothing.
   }
-  end.failure = failure_;
-  end.step = step_;
-  end.host_reason = host_reason_;
-  end.looked_past = complete_;
+  if (read_.failure) {
+    end.failure = read_.failure->code;
+    if (read_.failure->host) end.host_reason = read_.failure->host->reason;
+  }
+  end.step = read_.step;
+  end.looked_past = read_.complete;
   Findings findings = Diagnose(reading_, end, name_);
 
   CheckReport report;
-  for (const Row& row : rows_) {
-    std::string line;
-    if (row.item) {
-      line = name_ + ":" + std::to_string(reading_.items()[*row.item].start.place.line);
-    }
-    report.listing += row.before + line + row.after;
-  }
+  report.listing = Listing();
   report.diagnostics = DiagnosticText(findings.diagnostics, name_, reading_.kept(), colour) +
                        ClosingLine(findings.errors, findings.warnings);
   report.failure = findings.failure;
@@ -106,43 +84,39 @@ CheckReport Checker::Run(bool colour) {
   return report;
 }
 
-void Checker::ReadQuestionnaire() {
-  step_ = dialogue::kOpenOptions.line();
-  dialogue::OpenOptionsFile(files_, file_name_, &reading_);
-  step_ = dialogue::kStartBatchFile.line();
-  state_.option_count = dialogue::ReadCount(files_);
-  std::int16_t count = state_.option_count;
-  std::string options = count <= 0 ? "no options" : Counted(count, "option", "options");
-  rows_.push_back({name_ + ": " + options + "\n", std::nullopt, ""});
-  step_ = dialogue::kReadOptionNames.line();
-  dialogue::ReadItemsInto(files_, state_.option_names, count, state_.option_index);
-  for (int option = 1; option <= count; ++option) {
-    const std::string& option_name =
-        dialogue::TableSlot(state_.option_names, static_cast<std::int16_t>(option));
-    rows_.push_back({"option " + std::to_string(option) + ": " +
-                         console::GlyphsUtf8(Question(option_name)) + "\n",
-                     std::nullopt, ""});
-    step_ = dialogue::kReadCommandLines.line();
-    state_.command_count = dialogue::ReadCount(files_);
-    dialogue::ReadItemsInto(files_, state_.command_lines, state_.command_count,
-                            state_.command_index);
-    ListCommandLines();
+// What the run asks and writes, as far as the reading went: the number of options once it
+// was read, the questions once every name was, and each option's command lines once its group
+// was read whole.
+std::string Checker::Listing() const {
+  const dialogue::DialogueState& state = questionnaire_.state();
+  auto failed_at = [this](dialogue::StepName step) {
+    return read_.failure && read_.step == step.line();
+  };
+  if (failed_at(dialogue::kOpenOptions) || failed_at(dialogue::kStartBatchFile)) return "";
+  std::int16_t count = state.option_count;
+  std::string listing =
+      name_ + ": " + (count <= 0 ? "no options" : Counted(count, "option", "options")) + "\n";
+  if (failed_at(dialogue::kReadOptionNames)) return listing;
+  // A reading cut short stops in the group of the option it asked last.
+  int asked = read_.complete ? count : state.option_index;
+  for (int option = 1; option <= asked; ++option) {
+    // The names were all read, and are no more than the table holds.
+    const std::string& option_name = state.option_names[static_cast<std::size_t>(option - 1)];
+    listing += "option " + std::to_string(option) + ": " +
+               console::GlyphsUtf8(Question(option_name)) + "\n";
+    if (read_.complete || option < asked) listing += CommandLinesOf(option);
   }
-  complete_ = true;
+  return listing;
 }
 
-void Checker::ListCommandLines() {
-  int count = state_.command_count;
-  if (count <= 0) {
-    rows_.push_back({"  (no command lines)\n", std::nullopt, ""});
-    return;
+std::string Checker::CommandLinesOf(int option) const {
+  std::string rows;
+  for (const Item& item : reading_.items()) {
+    if (item.role != Role::kCommandLine || item.option != option) continue;
+    rows += "  " + name_ + ":" + std::to_string(item.start.place.line) + ": " +
+            console::GlyphsUtf8(textfile::StringValue(item.collected)) + "\n";
   }
-  const std::vector<Item>& items = reading_.items();
-  const std::size_t first = items.size() - static_cast<std::size_t>(count);
-  for (std::size_t at = first; at < items.size(); ++at) {
-    rows_.push_back(
-        {"  ", at, ": " + console::GlyphsUtf8(textfile::StringValue(items[at].collected)) + "\n"});
-  }
+  return rows.empty() ? "  (no command lines)\n" : rows;
 }
 
 // The rest of the text, item by item as its author would have meant it, for a while.
@@ -151,7 +125,7 @@ void Checker::ReadPast() {
   std::uint64_t from = reading_.items().empty() ? 0 : reading_.items().back().end;
   try {
     for (int read = 0; read < kMostItemsPast; ++read) {
-      textfile::ReadStringItem(files_, dialogue::kOptionsSlot);
+      textfile::ReadStringItem(questionnaire_.files(), dialogue::kOptionsSlot);
       if (reading_.items().back().end - from > kLookPast) break;
     }
   } catch (const errortrap::Failure&) {
@@ -187,8 +161,7 @@ RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber s
   ReadingEnd end;
   bool from_the_file = code == errortrap::kInputPastEnd || code == errortrap::kOverflow ||
                        code == errortrap::kSubscriptOutOfRange;
-  if (from_the_file && step.value >= dialogue::kStartBatchFile.line().value &&
-      step.value <= dialogue::kReadCommandLines.line().value) {
+  if (from_the_file && reading_.ReadAt(step)) {
     end.failure = code;
     end.step = step;
   }

@@ -39,7 +39,7 @@ CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bo
 class RunReading {
  public:
   /// What the run attaches to its options file.
-  textfile::ScanObserver& observer() { return reading_; }
+  dialogue::OptionsObserver& observer() { return reading_; }
 
   struct Lines {
     /// The line that points to the item of the options file to blame, when the failure is the

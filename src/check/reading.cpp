@@ -1,12 +1,15 @@
-// The reader tells each read of the options file as it goes, with the bytes it takes in; they
-// are counted once, in order, as they come, so that every place is known without keeping the
-// file. Consecutive reads take consecutive bytes, the first beginning at the start of the
-// file; the last piece come in is counted once the read says where it ended, and what lies
-// past that end comes again with the next read.
+// The questionnaire tells what each item is to it before it reads it, and the reader tells each
+// read of the options file as it goes, with the bytes it takes in; they are counted once, in
+// order, as they come, so that every place is known without keeping the file. Consecutive reads
+// take consecutive bytes, the first beginning at the start of the file; the last piece come in is
+// counted once the read says where it ended, and what lies past that end comes again with the next
+// read.
 #include "check/reading.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <utility>
 
 namespace check {
 namespace {
@@ -16,6 +19,20 @@ constexpr std::size_t kFirstBytes = 128;
 // costs no more.
 constexpr std::size_t kMostKept = std::size_t{64} << 20;
 constexpr char kEndOfText = '\x1a';
+
+Role RoleOf(dialogue::OptionsItem::Role role) {
+  switch (role) {
+    case dialogue::OptionsItem::Role::kOptionCount:
+      return Role::kOptionCount;
+    case dialogue::OptionsItem::Role::kName:
+      return Role::kName;
+    case dialogue::OptionsItem::Role::kCommandCount:
+      return Role::kCommandCount;
+    case dialogue::OptionsItem::Role::kCommandLine:
+      return Role::kCommandLine;
+  }
+  return Role::kUnread;
+}
 
 }  // namespace
 
@@ -32,6 +49,15 @@ void Reading::Keep(std::string_view bytes, std::uint64_t at) {
     std::uint64_t from = kept_.size() - at;
     if (from < bytes.size()) kept_ += bytes.substr(from);
   }
+}
+
+void Reading::ItemAhead(errortrap::LineNumber step, const dialogue::OptionsItem& item) {
+  ahead_ = item;
+  if (std::find(steps_.begin(), steps_.end(), step) == steps_.end()) steps_.push_back(step);
+}
+
+bool Reading::ReadAt(errortrap::LineNumber step) const {
+  return std::find(steps_.begin(), steps_.end(), step) != steps_.end();
 }
 
 void Reading::ScanBegins(textfile::Manner manner, std::uint64_t begin, std::string_view in_buffer) {
@@ -61,6 +87,7 @@ void Reading::CountPendingTo(std::uint64_t offset) {
 }
 
 void Reading::Scanned(const textfile::ScanReport& report) {
+  const std::optional<dialogue::OptionsItem> ahead = std::exchange(ahead_, std::nullopt);
   CountPendingTo(report.end);
   if (!in_step_) return;
   std::optional<char> next;
@@ -77,24 +104,11 @@ void Reading::Scanned(const textfile::ScanReport& report) {
   item.end = report.end;
   item.how = *report.how;
   item.collected = report.collected;
-  if (past_) {
-    item.role = Role::kUnread;
-  } else if (report.manner == textfile::Manner::kInteger) {
-    if (!option_count_read_) {
-      option_count_read_ = true;
-      item.role = Role::kOptionCount;
-    } else {
-      item.role = Role::kCommandCount;
-      item.option = ++groups_;
-      lines_ = 0;
-    }
-  } else if (groups_ == 0) {
-    item.role = Role::kName;
-    item.option = ++names_;
-  } else {
-    item.role = Role::kCommandLine;
-    item.option = groups_;
-    item.line = ++lines_;
+  item.role = Role::kUnread;
+  if (ahead && !past_) {
+    item.role = RoleOf(ahead->role);
+    item.option = ahead->option;
+    item.line = ahead->line;
   }
   if (!scan_.found_start) {
     item.start = scan_.first_not_blank.value_or(Spot{item.begin, counter_.AtEnd()});

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "check/places.h"
+#include "dialogue/options_file.h"
+#include "errortrap/error_code.h"
 #include "textfile/item_scanner.h"
 #include "textfile/line_reader.h"
 
 namespace check {
 
-/// Where an item stands in the questionnaire. The reads tell it by their order alone: the
-/// first count is the number of options, the strings after it the names, each later count an
-/// option's number of command lines and the strings after that count its lines. What the check
-/// reads on past the questionnaire is text that a run never reads.
+/// Where an item stands in the questionnaire, as the questionnaire's own reading tells it of
+/// each item before it reads it. What the check reads on past the questionnaire is text that a
+/// run never reads.
 enum class Role { kOptionCount, kName, kCommandCount, kCommandLine, kUnread };
 
 /// Every byte but blanks, tabs, line ends, zeros and the byte 26: what an author would see.
@@ -58,11 +59,12 @@ struct Item {
 /// reading, and a run's file is read only once. The bytes are counted as they come and then
 /// forgotten, unless they are kept for showing lines: a read through a gigabyte of zero bytes
 /// costs no memory.
-class Reading : public textfile::ScanObserver {
+class Reading : public dialogue::OptionsObserver {
  public:
   /// `keep_bytes`: the bytes read are kept too, so that diagnostics can show their lines.
   explicit Reading(bool keep_bytes) : keep_bytes_(keep_bytes) {}
 
+  void ItemAhead(errortrap::LineNumber step, const dialogue::OptionsItem& item) override;
   void ScanBegins(textfile::Manner manner, std::uint64_t begin,
                   std::string_view in_buffer) override;
   void RecordRead(std::string_view record) override;
@@ -87,6 +89,8 @@ class Reading : public textfile::ScanObserver {
   std::string_view kept() const { return kept_; }
   /// False when a read began elsewhere than where the last one ended: places are then lost.
   bool in_step() const { return in_step_; }
+  /// Whether the questionnaire read an item of the file at `step`.
+  bool ReadAt(errortrap::LineNumber step) const;
 
  private:
   /// What is known of the item being read while its bytes go past.
@@ -113,10 +117,8 @@ class Reading : public textfile::ScanObserver {
   bool past_ = false;
   bool in_step_ = true;
   std::vector<Item> items_;
-  int names_ = 0;
-  int groups_ = 0;
-  int lines_ = 0;
-  bool option_count_read_ = false;
+  std::optional<dialogue::OptionsItem> ahead_;  // what the next read is to the questionnaire
+  std::vector<errortrap::LineNumber> steps_;    // the steps that read, each once
 
   Scanning scan_;
   std::string pending_;           // the bytes come in that are not counted yet

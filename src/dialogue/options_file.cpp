@@ -8,14 +8,24 @@
 #include "textfile/slots.h"
 
 namespace dialogue {
+namespace {
 
-void OpenOptionsFile(textfile::Files& files, std::string_view name,
-                     textfile::ScanObserver* observer) {
-  files.OpenForInput(kOptionsSlot, name, observer);
+// The observer, when there is one, learns what the next read is before it is made.
+void Announce(DialogueState& state, const OptionsItem& item) {
+  if (state.options_observer != nullptr) {
+    state.options_observer->ItemAhead(state.trap.CurrentLine(), item);
+  }
 }
 
-std::int16_t ReadCount(textfile::Files& files) {
-  return textfile::ReadIntegerItem(files, kOptionsSlot);
+}  // namespace
+
+void OpenOptionsFile(DialogueState& state) {
+  state.files.OpenForInput(kOptionsSlot, state.options_file_name, state.options_observer);
+}
+
+std::int16_t ReadCount(DialogueState& state, const OptionsItem& item) {
+  Announce(state, item);
+  return textfile::ReadIntegerItem(state.files, kOptionsSlot);
 }
 
 std::string& TableSlot(std::span<std::string> table, std::int16_t index) {
@@ -25,13 +35,15 @@ std::string& TableSlot(std::span<std::string> table, std::int16_t index) {
   return table[static_cast<std::size_t>(index - 1)];
 }
 
-void ReadItemsInto(textfile::Files& files, std::span<std::string> table, std::int16_t count,
-                   std::int16_t& index) {
+void ReadItemsInto(DialogueState& state, std::span<std::string> table, std::int16_t count,
+                   std::int16_t& index, OptionsItem::Role role) {
   for (int at = 1; at <= count; ++at) {
     index = static_cast<std::int16_t>(at);
     // The slot is found before the item is read, so an item beyond the table stays unread.
     std::string& slot = TableSlot(table, index);
-    slot = textfile::ReadStringItem(files, kOptionsSlot);
+    bool name = role == OptionsItem::Role::kName;
+    Announce(state, {role, name ? at : state.option_index, name ? 0 : at});
+    slot = textfile::ReadStringItem(state.files, kOptionsSlot);
   }
 }
 

@@ -13,8 +13,9 @@
 namespace dialogue {
 namespace {
 
+// A reading that only reads writes no file, but counts the lines as a run does.
 void WriteBatchLine(DialogueState& state, std::string_view line) {
-  state.files.WriteLine(kBatchSlot, line);
+  if (state.writes_batch_file) state.files.WriteLine(kBatchSlot, line);
   ++state.batch_lines;
 }
 
@@ -26,18 +27,19 @@ Next InstallSecondHandler(DialogueState& state) {
 }
 
 Next OpenOptions(DialogueState& state) {
-  OpenOptionsFile(state.files, kOptionsFileName, state.options_observer);
+  OpenOptionsFile(state);
   return Next::InOrder();
 }
 
 Next StartBatchFile(DialogueState& state) {
   WriteBatchLine(state, "ECHO OFF");
-  state.option_count = ReadCount(state.files);
+  state.option_count = ReadCount(state, {OptionsItem::Role::kOptionCount, 0, 0});
   return Next::InOrder();
 }
 
 Next ReadOptionNames(DialogueState& state) {
-  ReadItemsInto(state.files, state.option_names, state.option_count, state.option_index);
+  ReadItemsInto(state, state.option_names, state.option_count, state.option_index,
+                OptionsItem::Role::kName);
   return Next::InOrder();
 }
 
@@ -64,8 +66,9 @@ Next CheckOptionAnswer(DialogueState& state) {
 }
 
 Next ReadCommandLines(DialogueState& state) {
-  state.command_count = ReadCount(state.files);
-  ReadItemsInto(state.files, state.command_lines, state.command_count, state.command_index);
+  state.command_count = ReadCount(state, {OptionsItem::Role::kCommandCount, state.option_index, 0});
+  ReadItemsInto(state, state.command_lines, state.command_count, state.command_index,
+                OptionsItem::Role::kCommandLine);
   return Next::InOrder();
 }
 

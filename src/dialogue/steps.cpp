@@ -1,6 +1,8 @@
 // The runner is the only code that moves control: it tells the trap each step as it begins,
 // follows what the step answers, keeps the return point of the one subroutine, and catches
-// the failures and the break end that operations raise.
+// the failures and the break end that operations raise. A walk of the steps stops at an end,
+// the break end or a failure no handler takes, or where it was asked to stop; a run then ends
+// with the end sequence, a reading of the options file with what it read.
 #include "dialogue/steps.h"
 
 #include <algorithm>
@@ -139,12 +141,6 @@ std::size_t IndexOf(std::span<const Step> steps, StepName step) {
   return *at;
 }
 
-run::RunEnd EndUnhandled(run::RunContext& run, const errortrap::Failure& failure) {
-  run.KeepFailure(failure, run.trap.CurrentLine());
-  run.PrintUnhandledFailure(failure.code);
-  return run.EndSequence(Ending::kAbnormal);
-}
-
 // The failure in flight; an exception that is not the trap's own, as the failure the program can
 // name: memory used up is the string space's (a file that is opened raises its own 7 before this),
 // and anything else a fault of the program.
@@ -177,8 +173,8 @@ Next StopProgram(DialogueState& state) {
   return Next::End(Ending::kAbnormal);
 }
 
-run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState& state) {
-  run::RunContext& run = state.run;
+Walked WalkSteps(std::span<const Step> steps, StepName first, DialogueState& state,
+                 std::optional<StepName> until) {
   errortrap::Trap& trap = state.trap;
   std::size_t at = Find(steps, first.line()).value_or(steps.size());
   std::optional<std::size_t> return_to;
@@ -187,11 +183,12 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
       if (at == steps.size()) {
         // Running past the last step is the normal end, but not while a handler runs.
         if (trap.InHandler()) errortrap::RaiseError(errortrap::kNoResume);
-        return run.EndSequence(Ending::kNormal);
+        return {Walked::How::kEnded, Ending::kNormal, {}};
       }
       const Step& step = steps[at];
+      if (until && step.name == *until) return {Walked::How::kReached, Ending::kNormal, {}};
       trap.Enter(step.name.line());
-      run.end.CheckEndRequest();
+      state.run.end.CheckEndRequest();
       Next next = step.run(state);
       switch (next.kind()) {
         case Next::Kind::kInOrder:
@@ -210,37 +207,59 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
           return_to.reset();
           break;
         case Next::Kind::kEnd:
-          return run.EndSequence(next.ending());
+          return {Walked::How::kEnded, next.ending(), {}};
       }
     } catch (const errortrap::BreakRequest&) {
-      run.PrintBreakMessage();
-      return run.EndSequence(Ending::kBreak);
+      return {Walked::How::kBroken, Ending::kBreak, {}};
     } catch (...) {
-      // The end sequence raises nothing itself; what still escapes it cannot end it again.
-      if (run.end.Begun()) {
-        run::RunEnd failed;
-        failed.outcome = run::Outcome::kFailed;
-        return failed;
-      }
       const errortrap::Failure failure = FailureOf(std::current_exception());
       std::optional<LineNumber> handler = trap.Route(failure.code);
       std::optional<std::size_t> handler_at = handler ? Find(steps, *handler) : std::nullopt;
-      if (!handler_at) return EndUnhandled(run, failure);
-      run.KeepFailure(failure, trap.LastErrorLine());
+      if (!handler_at) return {Walked::How::kUnhandled, Ending::kAbnormal, failure};
+      state.run.KeepFailure(failure, trap.LastErrorLine());
       return_to.reset();  // a failure abandons the subroutine: the handler never returns into it
       at = *handler_at;
     }
   }
 }
 
+run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState& state) {
+  run::RunContext& run = state.run;
+  const Walked walked = WalkSteps(steps, first, state);
+  try {
+    switch (walked.how) {
+      case Walked::How::kBroken:
+        run.PrintBreakMessage();
+        break;
+      case Walked::How::kUnhandled:
+        run.KeepFailure(walked.failure, run.trap.CurrentLine());
+        run.PrintUnhandledFailure(walked.failure.code);
+        break;
+      case Walked::How::kEnded:
+      case Walked::How::kReached:
+        break;
+    }
+    return run.EndSequence(walked.ending);
+  } catch (...) {
+    // The end sequence raises nothing itself; what still escapes it cannot end it again.
+    run::RunEnd failed;
+    failed.outcome = run::Outcome::kFailed;
+    return failed;
+  }
+}
+
+Walked WalkDialogue(StepName first, DialogueState& state, std::optional<StepName> until) {
+  return WalkSteps(kSteps, first, state, until);
+}
+
 run::RunEnd RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
 
-run::RunEnd RunProgram(const run::Seams& seams, textfile::ScanObserver* options_observer) {
+run::RunEnd RunProgram(const run::Seams& seams, OptionsObserver* options_observer) {
   run::RunContext run(seams);
   return RunProgram(run, options_observer);
 }
 
-run::RunEnd RunProgram(run::RunContext& run, textfile::ScanObserver* options_observer) {
+run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer) {
   // A break key from before the run is not the run's; a request to end stays, since the
   // handlers that take requests are in place before the run starts: the run then ends at its
   // first step.

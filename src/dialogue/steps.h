@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "dialogue/options_file.h"
 #include "dialogue/step_names.h"
 #include "run/program.h"
 #include "textfile/line_reader.h"
@@ -51,8 +53,15 @@ struct DialogueState : DialogueVariables {
   errortrap::Trap& trap;
   console::Console& console;
   textfile::Files& files;
-  /// Told of every read of the options file from its open on; none when nobody observes it.
-  textfile::ScanObserver* options_observer = nullptr;
+
+  // How this run reads and writes its files.
+  /// The file read as the options file.
+  std::string options_file_name{kOptionsFileName};
+  /// Told of the questionnaire's reading of the options file; none when nobody observes it.
+  OptionsObserver* options_observer = nullptr;
+  /// False for a reading that writes nothing: the lines of the new batch file are counted,
+  /// not written.
+  bool writes_batch_file = true;
 };
 
 /// Where control goes after a step.
@@ -104,7 +113,29 @@ Next EndProgram();
 /// `StopProgram`: the stop message, then the end sequence as an abnormal end.
 Next StopProgram(DialogueState& state);
 
-/// Runs a table of steps from step `first` to one of its ends; returns what it ended with.
+/// Where a walk of the steps stopped, short of the end sequence.
+struct Walked {
+  enum class How {
+    kEnded,      // at an end: `EndProgram`, `StopProgram`, or past the last step
+    kBroken,     // the break end
+    kUnhandled,  // a failure no handler took: `failure`, at the trap's current step
+    kReached,    // at the step the walk was to stop at, which is not entered
+  };
+  How how = How::kEnded;
+  run::Ending ending = run::Ending::kNormal;  // the end sequence's kind of end
+  errortrap::Failure failure;
+};
+
+/// Walks a table of steps from step `first` until an end, the break end, a failure that no
+/// handler takes, or control reaching `until`; what stopped it.
+Walked WalkSteps(std::span<const Step> steps, StepName first, DialogueState& state,
+                 std::optional<StepName> until = std::nullopt);
+/// Walks the dialogue's own steps so.
+Walked WalkDialogue(StepName first, DialogueState& state,
+                    std::optional<StepName> until = std::nullopt);
+
+/// Runs a table of steps from step `first` to one of its ends, the end sequence included;
+/// returns what it ended with.
 run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState& state);
 
 /// Runs the dialogue from its first step to one of its ends; returns what it ended with.
@@ -113,8 +144,8 @@ run::RunEnd RunDialogue(DialogueState& state);
 /// The whole dialogue on `run`, from the program start on, its reading of the options file
 /// observed by `options_observer` when one is given; returns what it ended with, with what a
 /// new batch file holds.
-run::RunEnd RunProgram(run::RunContext& run, textfile::ScanObserver* options_observer = nullptr);
+run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer = nullptr);
 /// The program start on `seams`, then the whole dialogue.
-run::RunEnd RunProgram(const run::Seams& seams, textfile::ScanObserver* options_observer = nullptr);
+run::RunEnd RunProgram(const run::Seams& seams, OptionsObserver* options_observer = nullptr);
 
 }  // namespace dialogue

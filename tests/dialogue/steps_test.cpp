@@ -89,6 +89,33 @@ class StepRunner : public ::testing::Test {
   testing_support::FakeHostFile host;
 };
 
+// A walk stops short of the end sequence: where it was asked to, before that step runs, or at
+// a failure no handler takes, which it hands back with its step still current.
+TEST_F(StepRunner, AWalkStopsWhereItWasAskedOrAtAFailureNoHandlerTakes) {
+  const Step steps[] = {{kFirst, Print}, {kSecond, Print}, {kThird, FailInLastOperation}};
+  const struct {
+    StepName until;
+    dialogue::Walked::How how;
+    std::string transcript;
+    int line;
+  } kCases[] = {
+      {kThird, dialogue::Walked::How::kReached, "aa", 110},
+      {kHandler, dialogue::Walked::How::kUnhandled, "aax", 120},
+  };
+  for (const auto& c : kCases) {
+    front_end.transcript.clear();
+    run::RunContext run({&front_end, &keys, &clock, &host});
+    DialogueState state(run);
+    const dialogue::Walked walked = dialogue::WalkSteps(steps, kFirst, state, c.until);
+    EXPECT_EQ(walked.how, c.how) << c.line;
+    EXPECT_EQ(front_end.transcript, c.transcript) << c.line;
+    EXPECT_EQ(state.trap.CurrentLine().value, c.line);
+    if (c.how == dialogue::Walked::How::kUnhandled) {
+      EXPECT_EQ(walked.failure.code.value, 5);
+    }
+  }
+}
+
 TEST_F(StepRunner, FailureInTheLastOperationReportsItsOwnStep) {
   const Step steps[] = {{kFirst, InstallHandler},
                         {kSecond, FailInLastOperation},

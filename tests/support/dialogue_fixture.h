@@ -51,7 +51,7 @@ class DialogueFixture : public ::testing::Test {
   HookedKeys keys;
   FakeClock clock;
   FakeHostFile host;
-  textfile::ScanObserver* options_observer = nullptr;  // told of the run's options file
+  dialogue::OptionsObserver* options_observer = nullptr;  // told of the run's options file
   /// The run last started, from its start on, until the next one starts.
   std::optional<run::RunContext> current_run;
   run::RunEnd ended;
