@@ -1,139 +1,177 @@
-// The layout is the questionnaire's own order of reads (a number of options, the names, then a
-// group per option) run over the tokens instead of the file, so that a change costs nothing to
-// try: a few hundred of them over a few hundred tokens take well under a millisecond.
+// A layout is the questionnaire's own reading, run over the tokens instead of the file: each
+// token (a changed one as the change has it) becomes one line of a file held in memory, a count
+// as its number, a text as a word, an empty token as a blank line, and the dialogue's reading
+// steps read that file on a run of their own, telling what each line is to them. Where a token
+// then stands, and whether it looks wrong there, follows from what it is and the role the
+// reading gave it; the order of the reads is the dialogue's alone.
 #include "check/layout.h"
 
 #include <limits>
+#include <string>
 
+#include "check/held_file.h"
+#include "dialogue/options_file.h"
+#include "dialogue/options_reading.h"
 #include "dialogue/steps.h"
+#include "errortrap/error_code.h"
 
 namespace check::layout {
 namespace {
 
-class Layer {
+using ItemRole = dialogue::OptionsItem::Role;
+
+constexpr const char kTokensFile[] = "TOKENS";
+constexpr int kImpossible = std::numeric_limits<int>::max() / 2;
+
+// One line of the file the reading reads: the tokens `first` to `last` as one item (more than
+// one when a change joins the pieces of a line), or, when `virtual_count`, a count the change
+// adds before token `first`.
+struct Unit {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  bool virtual_count = false;
+  std::optional<int> changed_value;  // a count as the change makes it
+};
+
+// The role of each item as the questionnaire reads it, in order.
+class Roles : public dialogue::OptionsObserver {
  public:
-  Layer(const std::vector<Token>& tokens, const Change& change, bool whole)
-      : tokens_(tokens), change_(change), whole_(whole) {
-    layout_.slots.resize(tokens.size());
+  void ItemAhead(errortrap::LineNumber, const dialogue::OptionsItem& item) override {
+    ahead_ = item;
+  }
+  void ScanBegins(textfile::Manner, std::uint64_t, std::string_view) override {}
+  void RecordRead(std::string_view) override {}
+  void Scanned(const textfile::ScanReport& report) override {
+    if (report.how) read.push_back(ahead_);
   }
 
-  Layout Run() {
-    LayAll();
-    // Each text left over is one that does not fit; blank lines at the end harm nothing.
-    for (; at_ < tokens_.size(); ++at_) {
-      if (tokens_[at_].kind == Kind::kEmpty) continue;
-      layout_.left_over = true;
-      layout_.slots[at_].odd = true;
-      ++layout_.odd;
-    }
-    return layout_;
-  }
+  std::vector<dialogue::OptionsItem> read;
 
  private:
-  // The next token (with the rest of its line when that line is joined), placed at `slot`: how
-  // it looks there; none when no token is left.
-  std::optional<Kind> Take(Slot slot) {
-    while (at_ < tokens_.size() && change_.what == Change::What::kNoBlankLines &&
-           tokens_[at_].blank_line) {
-      ++at_;
-    }
-    if (at_ >= tokens_.size()) {
-      layout_.runs_out = true;
-      if (whole_) ++layout_.odd;
-      return std::nullopt;
-    }
-    std::size_t first = at_++;
-    Kind kind = tokens_[first].kind;
-    if (change_.what == Change::What::kJoinLine && first == change_.token) {
-      while (at_ < tokens_.size() && tokens_[at_].line_group == tokens_[first].line_group) ++at_;
-      kind = Kind::kText;
-    }
-    for (std::size_t piece = first; piece < at_; ++piece) layout_.slots[piece] = slot;
-    last_ = first;
-    return kind;
-  }
-
-  void Odd() {
-    ++layout_.odd;
-    layout_.slots[last_].odd = true;
-  }
-
-  // A count read where a count stands, no more than `most`; none when the layout cannot go on.
-  std::optional<int> CountAt(Slot slot, bool changed, int changed_value, int most) {
-    std::optional<Kind> kind = Take(slot);
-    if (!kind) return std::nullopt;
-    bool written_as_number = *kind == Kind::kCount || *kind == Kind::kNumber;
-    int count = 0;
-    if (changed) {
-      // Only a number can be changed into another; a text in its place is another mistake.
-      if (!written_as_number) Impossible();
-      count = changed_value;
-    } else if (!written_as_number) {
-      Odd();
-    } else if (!tokens_[last_].value) {
-      Odd();
-      layout_.overflows = true;
-      return std::nullopt;
-    } else {
-      count = *tokens_[last_].value;
-    }
-    return Within(count, most) ? std::optional<int>(count) : std::nullopt;
-  }
-
-  // A count beyond the table it fills ends the layout, as it ends a run.
-  bool Within(int count, int most) {
-    if (count <= most) return true;
-    Odd();
-    layout_.overflows = true;
-    return false;
-  }
-
-  // A text read where a text stands; false when none is left.
-  bool TextAt(Slot slot) {
-    std::optional<Kind> kind = Take(slot);
-    if (!kind) return false;
-    if (*kind == Kind::kCount || *kind == Kind::kEmpty) Odd();
-    return true;
-  }
-
-  void Impossible() { layout_.odd = std::numeric_limits<int>::max() / 2; }
-
-  void LayAll() {
-    std::optional<int> options =
-        CountAt({Role::kOptionCount, 0, 0, false}, change_.what == Change::What::kOptionCount,
-                change_.value, dialogue::kMaxOptions);
-    if (!options) return;
-    for (int option = 1; option <= *options; ++option) {
-      if (!TextAt({Role::kName, option, 0, false})) return;
-    }
-    for (int option = 1; option <= *options; ++option) {
-      std::optional<int> lines;
-      bool ours = change_.option == option;
-      if (ours && change_.what == Change::What::kMissingCount) {
-        if (at_ >= tokens_.size() || tokens_[at_].kind != Kind::kText) {
-          Impossible();
-          return;
-        }
-        if (Within(change_.value, dialogue::kMaxCommandLines)) lines = change_.value;
-      } else {
-        lines = CountAt({Role::kCommandCount, option, 0, false},
-                        ours && change_.what == Change::What::kCommandCount, change_.value,
-                        dialogue::kMaxCommandLines);
-      }
-      if (!lines) return;
-      for (int line = 1; line <= *lines; ++line) {
-        if (!TextAt({Role::kCommandLine, option, line, false})) return;
-      }
-    }
-  }
-
-  const std::vector<Token>& tokens_;
-  const Change& change_;
-  bool whole_;
-  Layout layout_;
-  std::size_t at_ = 0;
-  std::size_t last_ = 0;
+  dialogue::OptionsItem ahead_;
 };
+
+bool WrittenAsNumber(Kind kind) { return kind == Kind::kCount || kind == Kind::kNumber; }
+
+// The tokens as the change has them, a line each; none when the change cannot be made (only a
+// number can be changed into another, and a count is added only before a text).
+std::optional<std::vector<Unit>> UnitsAfter(const std::vector<Token>& tokens,
+                                            const Change& change) {
+  using What = Change::What;
+  std::vector<Unit> units;
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    if (change.what == What::kNoBlankLines && tokens[at].blank_line) continue;
+    Unit unit{at, at, false, std::nullopt};
+    if (change.what == What::kJoinLine && at == change.token) {
+      while (unit.last + 1 < tokens.size() &&
+             tokens[unit.last + 1].line_group == tokens[at].line_group) {
+        ++unit.last;
+      }
+    }
+    bool counted = (change.what == What::kOptionCount && at == 0) ||
+                   (change.what == What::kCommandCount && at == change.token);
+    if (counted) {
+      if (!WrittenAsNumber(tokens[at].kind)) return std::nullopt;
+      unit.changed_value = change.value;
+    }
+    if (change.what == What::kMissingCount && at == change.token) {
+      if (tokens[at].kind != Kind::kText) return std::nullopt;
+      units.push_back({at, at, true, change.value});
+    }
+    units.push_back(unit);
+    at = unit.last;
+  }
+  return units;
+}
+
+// The file the reading reads: each unit a line, the text ended by a byte 26 after the last.
+std::string FileOf(const std::vector<Token>& tokens, const std::vector<Unit>& units) {
+  std::string bytes;
+  for (const Unit& unit : units) {
+    const Token& token = tokens[unit.first];
+    // The pieces of a line joined are one text.
+    Kind kind = unit.first != unit.last ? Kind::kText : token.kind;
+    if (unit.changed_value) {
+      bytes += std::to_string(*unit.changed_value);
+    } else if (WrittenAsNumber(kind)) {
+      // A number the reader takes as it is, or one beyond 16 bits, which it refuses.
+      bytes += token.value ? std::to_string(*token.value) : std::string("99999");
+    } else if (kind == Kind::kText) {
+      bytes += 'x';
+    }
+    bytes += "\r\n";
+  }
+  bytes += '\x1a';
+  return bytes;
+}
+
+}  // namespace
+
+Layout Lay(const std::vector<Token>& tokens, const Change& change, bool whole) {
+  Layout layout;
+  layout.slots.resize(tokens.size());
+  std::optional<std::vector<Unit>> units = UnitsAfter(tokens, change);
+  if (!units) {
+    layout.odd = kImpossible;
+    return layout;
+  }
+  HeldFile file(kTokensFile, FileOf(tokens, *units));
+  Roles roles;
+  dialogue::OptionsReading reading(file, &roles);
+  const dialogue::ReadingOutcome outcome = reading.Read(kTokensFile);
+
+  std::size_t last = 0;  // the token of the item judged last
+  auto odd = [&layout, &last] {
+    ++layout.odd;
+    layout.slots[last].odd = true;
+  };
+  std::size_t consumed = 0;  // the units the layout took
+  bool stopped = false;      // at a count beyond 16 bits or beyond its table
+  for (; consumed < roles.read.size() && consumed < units->size() && !stopped; ++consumed) {
+    const Unit& unit = (*units)[consumed];
+    if (unit.virtual_count) continue;  // a count the change adds, beyond no table
+    const dialogue::OptionsItem& item = roles.read[consumed];
+    Slot slot{RoleOf(item.role), item.option, item.line, false};
+    for (std::size_t piece = unit.first; piece <= unit.last; ++piece) layout.slots[piece] = slot;
+    last = unit.first;
+    const Token& token = tokens[unit.first];
+    Kind kind = unit.first != unit.last ? Kind::kText : token.kind;
+    bool count = item.role == ItemRole::kOptionCount || item.role == ItemRole::kCommandCount;
+    if (!count) {
+      if (kind == Kind::kCount || kind == Kind::kEmpty) odd();
+      continue;
+    }
+    std::optional<int> value = unit.changed_value;
+    if (!value && !WrittenAsNumber(kind)) {
+      odd();  // a text where a count belongs counts 0
+      continue;
+    }
+    if (!value) value = token.value;
+    // A count beyond 16 bits, or beyond the table it fills, ends the layout, as it ends a run.
+    int most =
+        item.role == ItemRole::kOptionCount ? dialogue::kMaxOptions : dialogue::kMaxCommandLines;
+    if (!value || *value > most) {
+      odd();
+      layout.overflows = true;
+      stopped = true;
+    }
+  }
+  if (!stopped && outcome.failure && outcome.failure->code == errortrap::kInputPastEnd) {
+    layout.runs_out = true;
+    if (whole) ++layout.odd;
+  }
+  // Each text left over is one that does not fit; blank lines at the end harm nothing.
+  std::size_t next = consumed < units->size() ? (*units)[consumed].first : tokens.size();
+  for (std::size_t at = next; at < tokens.size(); ++at) {
+    if (tokens[at].kind == Kind::kEmpty) continue;
+    layout.left_over = true;
+    layout.slots[at].odd = true;
+    ++layout.odd;
+  }
+  return layout;
+}
+
+namespace {
 
 // The tokens after `from` up to the next count: how many lines a count there would announce.
 int UpToCount(const std::vector<Token>& tokens, std::size_t from) {
@@ -163,19 +201,15 @@ std::vector<Change> Candidates(const std::vector<Token>& tokens, const Layout& n
     const Slot& slot = now.slots[at];
     if (slot.role != Role::kCommandCount) continue;
     int lines = UpToCount(tokens, at + 1);
-    changes.push_back({What::kCommandCount, slot.option, lines, 0});
+    changes.push_back({What::kCommandCount, slot.option, lines, at});
     if (lines + 1 <= dialogue::kMaxCommandLines) {
-      changes.push_back({What::kMissingCount, slot.option, lines + 1, 0});
+      changes.push_back({What::kMissingCount, slot.option, lines + 1, at});
     }
   }
   return changes;
 }
 
 }  // namespace
-
-Layout Lay(const std::vector<Token>& tokens, const Change& change, bool whole) {
-  return Layer(tokens, change, whole).Run();
-}
 
 std::optional<Change> BestChange(const std::vector<Token>& tokens, bool whole) {
   const Layout now = Lay(tokens, {}, whole);

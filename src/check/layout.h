@@ -49,8 +49,9 @@ struct Change {
   enum class What {
     kNone,
     kOptionCount,   // the number of options becomes `value`
-    kCommandCount,  // option `option`'s number of command lines becomes `value`
-    kMissingCount,  // option `option`'s number of command lines is added, `value`
+    kCommandCount,  // option `option`'s number of command lines, token `token`, becomes `value`
+    kMissingCount,  // option `option`'s number of command lines is added, `value`, before
+                    // token `token`
     kNoBlankLines,  // the blank lines go
     kJoinLine,      // the pieces of the line that begins at token `token` are one item
   } what = What::kNone;
@@ -68,8 +69,8 @@ struct Layout {
   bool overflows = false;  // a count beyond the tables, or beyond 16 bits
 };
 
-/// Lays out `tokens` after `change`. `whole`: the tokens reach the end of the text, so that
-/// running out of them is a fault.
+/// Lays out `tokens` after `change`, read by the questionnaire's own reading steps. `whole`:
+/// the tokens reach the end of the text, so that running out of them is a fault.
 Layout Lay(const std::vector<Token>& tokens, const Change& change, bool whole);
 
 /// The single change after which the fewest tokens look wrong, when it leaves fewer than the

@@ -20,6 +20,8 @@ constexpr std::size_t kFirstBytes = 128;
 constexpr std::size_t kMostKept = std::size_t{64} << 20;
 constexpr char kEndOfText = '\x1a';
 
+}  // namespace
+
 Role RoleOf(dialogue::OptionsItem::Role role) {
   switch (role) {
     case dialogue::OptionsItem::Role::kOptionCount:
@@ -33,8 +35,6 @@ Role RoleOf(dialogue::OptionsItem::Role role) {
   }
   return Role::kUnread;
 }
-
-}  // namespace
 
 bool IsText(char byte) {
   return byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\0' &&

@@ -19,6 +19,9 @@ namespace check {
 /// run never reads.
 enum class Role { kOptionCount, kName, kCommandCount, kCommandLine, kUnread };
 
+/// The role of an item that the questionnaire read as `role`.
+Role RoleOf(dialogue::OptionsItem::Role role);
+
 /// Every byte but blanks, tabs, line ends, zeros and the byte 26: what an author would see.
 bool IsText(char byte);
 
