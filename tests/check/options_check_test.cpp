@@ -175,15 +175,21 @@ TEST_F(RunReadingTest, SaysNothingOfAFileItNeverRead) {
   EXPECT_EQ(OptionsFileOpens(), 0U);
 }
 
+// Each has a run of its own: nothing of the check reaches the run, nor of the run the next
+// check, with nothing reset between them.
 TEST_F(RunReadingTest, ACheckAndThenARunInOneProcess) {
-  {
-    FakeHostFile other;
-    other.Seed("DIVURAZ.OPT", DosLines({"1", "x"}) + "\x1a");
-    EXPECT_EQ(check::CheckOptionsFile("DIVURAZ.OPT", other).ExitStatus(), 1);
-  }
+  FakeHostFile other;
+  other.Seed("DIVURAZ.OPT", DosLines({"2", "", "x", "1"}) + "\x1a");
+  const check::CheckReport first = check::CheckOptionsFile("DIVURAZ.OPT", other);
+  EXPECT_EQ(first.ExitStatus(), 1);
   host.Seed("DIVURAZ.OPT", testing_support::ExampleOptions());
-  EXPECT_EQ(Run({"y", "n", "y"}), 0);
+  auto [pointer, warnings] = LinesAfterRun({"y", "n", "y"});
+  EXPECT_EQ(ended.outcome, run::Outcome::kSucceeded);
   EXPECT_NE(host.Bytes("AE.BAT").find("PROMPT $P$G\r\nMODE COM1"), std::string::npos);
+  EXPECT_EQ(pointer + warnings, "");
+  const check::CheckReport again = check::CheckOptionsFile("DIVURAZ.OPT", other);
+  EXPECT_EQ(again.listing, first.listing);
+  EXPECT_EQ(again.diagnostics, first.diagnostics);
 }
 
 // The files set against real runs reach both ends: files that read through and files that fail.
