@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang into build-fuzz/ and runs one of them, or each in turn,
 # for a bounded time:
 #
-#   scripts/fuzz.sh [item_scanner|key_decoder|whole_run|all] [seconds]
+#   scripts/fuzz.sh [item_scanner|key_decoder|whole_run|answers_file|all] [seconds]
 #
 # The time is per target: the second argument, else FUZZ_SECONDS, else 30; a time of 0 only
 # builds them. FUZZ_JOBS=n runs n processes side by side on each target (libFuzzer's fork
@@ -14,7 +14,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir="$top/build-fuzz"
-all=(item_scanner key_decoder whole_run)
+all=(item_scanner key_decoder whole_run answers_file)
 which=${1:-all}
 seconds=${2:-${FUZZ_SECONDS:-30}}
 processors=${JOBS:-$(nproc)}
@@ -28,7 +28,7 @@ if [ "$which" = all ]; then
 elif [[ " ${all[*]} " == *" $which "* ]]; then
   targets=("$which")
 else
-  echo "usage: $0 [item_scanner|key_decoder|whole_run|all] [seconds]" >&2
+  echo "usage: $0 [item_scanner|key_decoder|whole_run|answers_file|all] [seconds]" >&2
   exit 2
 fi
 

@@ -22,6 +22,10 @@ TEST(FuzzCorpus, WholeRunEndsSoundlyForEveryInput) {
   EXPECT_GT(fuzz::ReplayCorpus("whole_run", fuzz::WholeRunOneInput), 0);
 }
 
+TEST(FuzzCorpus, AnswersFileReadsEveryInputWithinTheRules) {
+  EXPECT_GT(fuzz::ReplayCorpus("answers_file", fuzz::AnswersFileOneInput), 0);
+}
+
 // Targets that fail on the input "bad" in each way a real one can.
 bool IsBad(const std::uint8_t* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size) == "bad";

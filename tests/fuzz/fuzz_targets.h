@@ -7,6 +7,7 @@
 /// and the replay programs call one each; the test suite replays every committed corpus.
 namespace fuzz {
 
+int AnswersFileOneInput(const std::uint8_t* data, std::size_t size);
 int ItemScannerOneInput(const std::uint8_t* data, std::size_t size);
 int KeyDecoderOneInput(const std::uint8_t* data, std::size_t size);
 int WholeRunOneInput(const std::uint8_t* data, std::size_t size);
