@@ -136,7 +136,10 @@ Next AskReviewQuestion(DialogueState& state) {
   return Next::InOrder();
 }
 
-Next AwaitReviewAnswer(DialogueState&) { return Next::Call(kAskYesNo); }
+Next AwaitReviewAnswer(DialogueState& state) {
+  state.asked_option = 0;
+  return Next::Call(kAskYesNo);
+}
 
 Next CheckReviewAnswer(DialogueState& state) {
   state.console.SetColor(2);

@@ -57,7 +57,10 @@ Next AskOptionQuestion(DialogueState& state) {
   return Next::InOrder();
 }
 
-Next AwaitOptionAnswer(DialogueState&) { return Next::Call(kAskYesNo); }
+Next AwaitOptionAnswer(DialogueState& state) {
+  state.asked_option = state.option_index;
+  return Next::Call(kAskYesNo);
+}
 
 Next CheckOptionAnswer(DialogueState& state) {
   state.console.SetColor(2);
@@ -73,7 +76,9 @@ Next ReadCommandLines(DialogueState& state) {
 }
 
 Next WriteChosenLines(DialogueState& state) {
-  if (state.answer != "Y") return Next::InOrder();
+  bool yes = state.answer == "Y";
+  state.answered.push_back({TableSlot(state.option_names, state.option_index), yes});
+  if (!yes) return Next::InOrder();
   ++state.options_chosen;
   for (int at = 1; at <= state.command_count; ++at) {
     state.command_index = static_cast<std::int16_t>(at);

@@ -254,18 +254,21 @@ Walked WalkDialogue(StepName first, DialogueState& state, std::optional<StepName
 
 run::RunEnd RunDialogue(DialogueState& state) { return RunSteps(kSteps, kFirstStep, state); }
 
-run::RunEnd RunProgram(const run::Seams& seams, OptionsObserver* options_observer) {
+run::RunEnd RunProgram(const run::Seams& seams, OptionsObserver* options_observer,
+                       const NamedAnswers* named_answers) {
   run::RunContext run(seams);
-  return RunProgram(run, options_observer);
+  return RunProgram(run, options_observer, named_answers);
 }
 
-run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer) {
+run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer,
+                       const NamedAnswers* named_answers) {
   // A break key from before the run is not the run's; a request to end stays, since the
   // handlers that take requests are in place before the run starts: the run then ends at its
   // first step.
   errortrap::TakeBreakFlag();
   DialogueState state(run);
   state.options_observer = options_observer;
+  state.named_answers = named_answers;
   run::RunEnd end = RunDialogue(state);
   // A request that came once the new file had its name ends the run by it, the file kept.
   bool kept = end.outcome == run::Outcome::kSucceeded || end.outcome == run::Outcome::kEndRequested;
@@ -277,6 +280,7 @@ run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer) 
         .options_chosen = state.options_chosen,
         .options = std::max<int>(state.option_count, 0),
     };
+    end.answered = std::move(state.answered);
   }
   return end;
 }

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dialogue/options_file.h"
 #include "dialogue/step_names.h"
@@ -23,6 +26,11 @@ inline constexpr int kMaxCommandLines = 25;
 inline constexpr textfile::Slot kBatchSlot{1};    // AE.BAT
 inline constexpr textfile::Slot kOptionsSlot{2};  // DIVURAZ.OPT
 
+/// Answers given by name before the run: each option's name as the run reads it, with the key
+/// that answers its question (`y` or `n`). A run given them answers the review with `n`:
+/// asking for answers is asking for a new batch file.
+using NamedAnswers = std::map<std::string, char, std::less<>>;
+
 /// The dialogue's global variables; everything starts as 0 or the empty string.
 struct DialogueVariables {
   std::string batch_file_name;  // BatchFileName
@@ -36,11 +44,14 @@ struct DialogueVariables {
   std::array<std::string, kMaxOptions> option_names;        // OptionNames, slots 1-50
   std::array<std::string, kMaxCommandLines> command_lines;  // CommandLines, slots 1-25
 
+  std::int16_t asked_option = 0;  // whose question the prompt answers; 0: the review's
+
   // What the run made of the files, for the word at the end.
-  std::int16_t batch_lines = 0;     // the lines written to the new batch file
-  std::int16_t options_chosen = 0;  // the options answered yes
-  bool backed_up = false;           // the declined batch file became the backup
-  bool batch_written = false;       // the new batch file was written and closed
+  std::int16_t batch_lines = 0;               // the lines written to the new batch file
+  std::int16_t options_chosen = 0;            // the options answered yes
+  bool backed_up = false;                     // the declined batch file became the backup
+  bool batch_written = false;                 // the new batch file was written and closed
+  std::vector<run::AnsweredOption> answered;  // each option's question as answered
 };
 
 /// What every step works on: the dialogue's variables, and the run they belong to, with its
@@ -62,6 +73,8 @@ struct DialogueState : DialogueVariables {
   /// False for a reading that writes nothing: the lines of the new batch file are counted,
   /// not written.
   bool writes_batch_file = true;
+  /// Answers given by name before the run; none, and every question waits for its key.
+  const NamedAnswers* named_answers = nullptr;
 };
 
 /// Where control goes after a step.
@@ -142,10 +155,12 @@ run::RunEnd RunSteps(std::span<const Step> steps, StepName first, DialogueState&
 run::RunEnd RunDialogue(DialogueState& state);
 
 /// The whole dialogue on `run`, from the program start on, its reading of the options file
-/// observed by `options_observer` when one is given; returns what it ended with, with what a
-/// new batch file holds.
-run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer = nullptr);
+/// observed by `options_observer` when one is given, its questions answered by `named_answers`
+/// where they name them; returns what it ended with, with what a new batch file holds.
+run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer = nullptr,
+                       const NamedAnswers* named_answers = nullptr);
 /// The program start on `seams`, then the whole dialogue.
-run::RunEnd RunProgram(const run::Seams& seams, OptionsObserver* options_observer = nullptr);
+run::RunEnd RunProgram(const run::Seams& seams, OptionsObserver* options_observer = nullptr,
+                       const NamedAnswers* named_answers = nullptr);
 
 }  // namespace dialogue

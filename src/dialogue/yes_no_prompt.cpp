@@ -1,15 +1,29 @@
 // The prompt's answer is the key exactly as the keyboard delivers it: one character, or a 0
 // and a scan code for an extended key, which therefore never equals a one-letter answer. Keys
-// typed ahead are never discarded, so they answer the following questions in turn.
+// typed ahead are never discarded, so they answer the following questions in turn. A question
+// answered by name before the run takes the key of its answer instead, without a look at the
+// keyboard: the keys typed and the break key stay for the next question that waits.
 #include "dialogue/yes_no_prompt.h"
 
 #include "console/console.h"
+#include "dialogue/options_file.h"
 
 namespace dialogue {
+namespace {
+
+// The key that answers the question asked when it was named before the run; "" when it was not.
+std::string NamedKey(DialogueState& state) {
+  if (state.named_answers == nullptr) return "";
+  if (state.asked_option == 0) return "n";
+  auto named = state.named_answers->find(TableSlot(state.option_names, state.asked_option));
+  return named == state.named_answers->end() ? "" : std::string(1, named->second);
+}
+
+}  // namespace
 
 Next AwaitAnswerKey(DialogueState& state) {
   state.console.SetColor(14);
-  state.answer = "";
+  state.answer = NamedKey(state);
   // The wait blocks until a key comes instead of polling without pause.
   while (state.answer.empty()) state.answer = state.console.WaitForKey();
   state.console.PrintText(state.answer);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "errortrap/error_code.h"
 
@@ -26,6 +27,13 @@ enum class Outcome {
   kRefused,       // the program could not start
 };
 
+/// One option's question as it was answered.
+struct AnsweredOption {
+  std::string name;  // the option's name as the run read it
+  bool yes = false;
+  bool operator==(const AnsweredOption&) const = default;
+};
+
 /// What a new batch file holds, for the word at the end.
 struct WrittenBatch {
   std::string file;    // "AE.BAT"
@@ -41,6 +49,9 @@ struct RunEnd {
   Outcome outcome = Outcome::kSucceeded;
   /// A normal end that wrote a new batch file: what it holds.
   std::optional<WrittenBatch> written;
+  /// Each option's question as it was answered, in the order asked, once a new batch file is
+  /// written.
+  std::vector<AnsweredOption> answered;
   /// For `kEndRequested`: the host's number of the request (a signal, a control event).
   int end_signal = 0;
   /// The line that gives the host's own reason for the failure a report named, or why the

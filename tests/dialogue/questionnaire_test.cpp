@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "errortrap/end_request.h"
 #include "run/run_end.h"
 #include "support/dialogue_fixture.h"
 #include "support/dialogue_texts.h"
@@ -17,8 +18,10 @@ namespace {
 using testing_support::DosLines;
 using testing_support::ExampleOptions;
 using testing_support::kBanner;
+using testing_support::kFound;
 using testing_support::kNoOldVersion;
 using testing_support::kNormalEnd;
+using testing_support::kRejection;
 using testing_support::kSetUp;
 using testing_support::WrittenFile;
 
@@ -141,6 +144,27 @@ TEST_F(Questionnaire, TheEndTellsWhatTheNewFileHolds) {
     EXPECT_EQ(ended.outcome, c.outcome) << c.what;
     EXPECT_EQ(ended.written, c.written) << c.what;
   }
+}
+
+// A question named before the run takes its answer without a look at the keys: it echoes as
+// the key would, and the keys typed, the break key among them, stay for the questions that
+// are not named. An old file's review is answered n.
+TEST_F(Questionnaire, NamedQuestionsTakeTheirAnswersAndLeaveTheKeysAlone) {
+  const dialogue::NamedAnswers named = {{"b", 'y'}, {"d", 'n'}};
+  host.Seed("AE.BAT", WrittenFile({"ECHO OFF", "CLS"}));
+  host.Seed("DIVURAZ.OPT",
+            DosLines({"4", "a", "b", "c", "d", "1", "A", "1", "B", "1", "C", "1", "D"}));
+  keys.hook_at = 1;
+  keys.hook = [] { errortrap::SetBreakFlag(); };  // the break key, pressed while a waits
+  EXPECT_EQ(Run({"n", "y"}, &named), 0);
+  EXPECT_EQ(front_end.transcript, kBanner + kFound + "ECHO OFF\nCLS\n" + testing_support::kRule +
+                                      "\n" + testing_support::kReviewQuestion +
+                                      "no\nDo you want a? no\nDo you want b? yes\n" +
+                                      "Do you want c? \x03" + kRejection +
+                                      "Do you want c? yes\nDo you want d? no\n" + kNormalEnd);
+  EXPECT_EQ(host.Bytes("AE.BAT"), WrittenFile({"ECHO OFF", "B", "C", "CLS"}));
+  EXPECT_EQ(ended.answered, (std::vector<run::AnsweredOption>{
+                                {"a", false}, {"b", true}, {"c", true}, {"d", false}}));
 }
 
 }  // namespace

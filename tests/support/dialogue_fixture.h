@@ -38,12 +38,13 @@ class DialogueFixture : public ::testing::Test {
  protected:
   DialogueFixture() { keys.ends = true; }
 
-  /// Runs the program on `typed`; returns the exit status, and keeps what the run ended with.
-  int Run(std::vector<std::string> typed) {
+  /// Runs the program on `typed`, given `named` answers (or none); returns the exit status, and
+  /// keeps what the run ended with.
+  int Run(std::vector<std::string> typed, const dialogue::NamedAnswers* named = nullptr) {
     keys.keys = std::move(typed);
     current_run.reset();
     current_run.emplace(run::Seams{&front_end, &keys, &clock, &host});
-    ended = dialogue::RunProgram(*current_run, options_observer);
+    ended = dialogue::RunProgram(*current_run, options_observer, named);
     return run::ExitStatusOf(ended);
   }
 
