@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/options_file.h"
+#include "dialogue/steps.h"
 #include "run/run_end.h"
 #include "textfile/host_file.h"
 
@@ -28,6 +28,9 @@ std::unique_ptr<textfile::HostFile> MakeHostFile();
 /// True when standard error is a terminal that is to show colours: one the user lets show
 /// them (NO_COLOR), and not of the type "dumb"; never a Windows console.
 bool StandardErrorShowsColour();
+/// True when standard output is a terminal (on Windows a console), which a file's bytes are not
+/// for.
+bool StandardOutputIsTerminal();
 /// Writes UTF-8 text to standard output: to a console as its characters, elsewhere its bytes.
 /// False when standard output could not take it all (`platform::LastWriteFailure` says why).
 bool WriteStandardOutput(std::string_view text);
@@ -35,10 +38,15 @@ bool WriteStandardOutput(std::string_view text);
 /// written, so that a standard error nobody reads cannot hold the end.
 void WriteStandardError(std::string_view text);
 /// The run on the display and keys at hand, the console given back at its end, its reading of
-/// the options file observed by `options_observer`; returns what it ended with, or that it
-/// could not start (with the reason). The signals (on Windows the control events) stay taken
-/// until `GiveBackEndRequests`.
-run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer);
+/// the options file observed by `options_observer`, its questions answered by `named_answers`
+/// where they name them (none: every question waits for a key); returns what it ended with, or
+/// that it could not start (with the reason). The signals (on Windows the control events) stay
+/// taken until `GiveBackEndRequests`.
+run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer,
+                           const dialogue::NamedAnswers* named_answers);
+/// Takes the signals (on Windows the control events) that ask for the end, for a run that
+/// shows nothing and reads no key, until `GiveBackEndRequests`.
+void TakeEndRequests();
 /// Gives back the signals or control events that the run took, once its last line on
 /// standard error is written: an end asked for while the lines are written only bounds their
 /// writes, and closing the window then loses none of them.

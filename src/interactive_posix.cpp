@@ -53,7 +53,8 @@ std::string TerminalRefusal(const platform::TerminalDescription* description) {
 
 }  // namespace
 
-run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer) {
+run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer,
+                           const dialogue::NamedAnswers* named_answers) {
   bool display_is_terminal = isatty(STDOUT_FILENO) == 1;
   bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
   std::unique_ptr<platform::TerminalDescription> description;
@@ -95,12 +96,15 @@ run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer) {
 
   platform::PosixHostFile host;
   platform::InstallSignalHandlers();
-  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host}, options_observer);
+  run::RunEnd end =
+      dialogue::RunProgram({front_end, keys, &clock, &host}, options_observer, named_answers);
   if (plain_display && plain_display->Lost()) {
     end.reason = run::OutputLostLine("the transcript", plain_display->Lost()->reason) + end.reason;
   }
   return end;
 }
+
+void TakeEndRequests() { platform::InstallSignalHandlers(); }
 
 void GiveBackEndRequests() { platform::RestoreSignalHandlers(); }
 
@@ -139,6 +143,8 @@ bool StandardErrorShowsColour() {
 std::vector<std::string> CommandLineWords(int argc, char** argv) {
   return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool WriteStandardOutput(std::string_view text) { return platform::WriteText(STDOUT_FILENO, text); }
 

@@ -43,7 +43,8 @@ std::optional<COORD> WindowSize(HANDLE output) {
 
 }  // namespace
 
-run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer) {
+run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer,
+                           const dialogue::NamedAnswers* named_answers) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
@@ -85,13 +86,16 @@ run::RunEnd RunInteractive(dialogue::OptionsObserver* options_observer) {
 
   platform::Win32HostFile host;
   platform::InstallControlHandler(keys_from_console ? input : nullptr);
-  run::RunEnd end = dialogue::RunProgram({front_end, keys, &clock, &host}, options_observer);
+  run::RunEnd end =
+      dialogue::RunProgram({front_end, keys, &clock, &host}, options_observer, named_answers);
   guard.Release();
   if (plain_display && plain_display->Lost()) {
     end.reason = run::OutputLostLine("the transcript", plain_display->Lost()->reason) + end.reason;
   }
   return end;
 }
+
+void TakeEndRequests() { platform::InstallControlHandler(); }
 
 void GiveBackEndRequests() { platform::RestoreControlHandler(); }
 
@@ -130,6 +134,11 @@ std::vector<std::string> CommandLineWords(int, char**) {
   for (int at = 1; at < count; ++at) words.push_back(platform::Utf8FromWide(wide[at]));
   LocalFree(wide);
   return words;
+}
+
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
 bool WriteStandardOutput(std::string_view text) {

@@ -7,6 +7,7 @@
 // worked out afterwards from the reading, as it is after a run.
 #include "check/options_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ class Checker {
   CheckReport Run(bool colour);
 
  private:
+  bool FailedAt(dialogue::StepName step) const;
+  std::optional<std::vector<std::string>> OptionNames() const;
   std::string Listing() const;
   std::string CommandLinesOf(int option) const;
   void ReadPast();
@@ -79,9 +82,26 @@ CheckReport Checker::Run(bool colour) {
   report.diagnostics = DiagnosticText(findings.diagnostics, name_, reading_.kept(), colour) +
                        ClosingLine(findings.errors, findings.warnings);
   report.failure = findings.failure;
+  report.option_names = OptionNames();
   report.errors = findings.errors;
   report.warnings = findings.warnings;
   return report;
+}
+
+bool Checker::FailedAt(dialogue::StepName step) const {
+  return read_.failure && read_.step == step.line();
+}
+
+// The names once every one was read: the table's first slots.
+std::optional<std::vector<std::string>> Checker::OptionNames() const {
+  if (FailedAt(dialogue::kOpenOptions) || FailedAt(dialogue::kStartBatchFile) ||
+      FailedAt(dialogue::kReadOptionNames)) {
+    return std::nullopt;
+  }
+  const dialogue::DialogueState& state = questionnaire_.state();
+  return std::vector<std::string>(
+      state.option_names.begin(),
+      state.option_names.begin() + std::max<int>(state.option_count, 0));
 }
 
 // What the run asks and writes, as far as the reading went: the number of options once it
@@ -89,14 +109,11 @@ CheckReport Checker::Run(bool colour) {
 // was read whole.
 std::string Checker::Listing() const {
   const dialogue::DialogueState& state = questionnaire_.state();
-  auto failed_at = [this](dialogue::StepName step) {
-    return read_.failure && read_.step == step.line();
-  };
-  if (failed_at(dialogue::kOpenOptions) || failed_at(dialogue::kStartBatchFile)) return "";
+  if (FailedAt(dialogue::kOpenOptions) || FailedAt(dialogue::kStartBatchFile)) return "";
   std::int16_t count = state.option_count;
   std::string listing =
       name_ + ": " + (count <= 0 ? "no options" : Counted(count, "option", "options")) + "\n";
-  if (failed_at(dialogue::kReadOptionNames)) return listing;
+  if (FailedAt(dialogue::kReadOptionNames)) return listing;
   // A reading cut short stops in the group of the option it asked last.
   int asked = read_.complete ? count : state.option_index;
   for (int option = 1; option <= asked; ++option) {
@@ -156,6 +173,10 @@ CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bo
   return Checker(name, host).Run(colour);
 }
 
+std::string PointerLine(const RunFailure& failure) {
+  return run::StandardErrorLine(failure.place + ": " + failure.what + " (run morvantic --check)");
+}
+
 RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber step) const {
   if (reading_.items().empty() && !reading_.text_end()) return {};
   ReadingEnd end;
@@ -167,10 +188,7 @@ RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber s
   }
   Findings findings = Diagnose(reading_, end, dialogue::kOptionsFileName);
   Lines lines;
-  if (findings.failure) {
-    lines.pointer = run::StandardErrorLine(findings.failure->place + ": " + findings.failure->what +
-                                           " (run morvantic --check)");
-  }
+  if (findings.failure) lines.pointer = PointerLine(*findings.failure);
   if (findings.warnings > 0) {
     lines.warnings = run::StandardErrorLine(std::string(dialogue::kOptionsFileName) + ": " +
                                             Counted(findings.warnings, "warning", "warnings") +

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/diagnosis.h"
 #include "check/reading.h"
@@ -22,6 +23,8 @@ struct CheckReport {
   std::string listing;
   std::string diagnostics;  // with the closing count line
   std::optional<RunFailure> failure;
+  /// The option names as a run reads them, in the order of the file, once all were read.
+  std::optional<std::vector<std::string>> option_names;
   int errors = 0;
   int warnings = 0;
   /// 0 when the run would read the whole questionnaire, 1 when it would end with a report;
@@ -32,6 +35,10 @@ struct CheckReport {
 /// Checks the file `name` (read through `host`) as the options file; `colour`: the diagnostics
 /// in a terminal's colours.
 CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bool colour = false);
+
+/// The line for standard error that points to what in the options file makes a run end with
+/// `failure`, and to the check, which says more.
+std::string PointerLine(const RunFailure& failure);
 
 /// A run's reading of the options file, kept: its observer, attached to the run's options file,
 /// is told of every read of it, and afterwards it gives the run's standard-error lines about

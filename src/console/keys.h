@@ -26,4 +26,10 @@ class KeySource {
   virtual KeyEvent Next(bool block) = 0;
 };
 
+/// Keys for a run that reads none, its every question answered ahead: the end of input.
+class NoKeys : public KeySource {
+ public:
+  KeyEvent Next(bool) override { return {KeyEvent::Kind::kEnded, {}}; }
+};
+
 }  // namespace console

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "dialogue/steps.h"
 
 /// The review of an existing AE.BAT (steps 2140-2520): a missing or empty file leads to the

@@ -35,7 +35,7 @@ Next EndBanner(DialogueState& state) {
 }
 
 Next NameBatchFile(DialogueState& state) {
-  state.batch_file_name = "AE.BAT";
+  state.batch_file_name = kBatchFileName;
   return Next::InOrder();
 }
 

@@ -2,7 +2,9 @@
 // second run in the same directory, a backup that cannot be made, a file removed while a
 // question waits, refusals by permission, a full disk. Each ends soundly, and the host's own
 // reason goes to standard error beside the report on the screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +180,43 @@ TEST(DirectoryLock, ASecondRunRefusesAndTouchesNothing) {
   RunResult third = RunMorvantic(dir, Keys("y"));
   EXPECT_EQ(third.exit_status, 0) << third.errors;
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
+}
+
+// Answers by name are refused for a wrong answers file before the lock is tried, and for what
+// the options file says only once it is taken; a print takes no lock.
+TEST(DirectoryLock, ComesBetweenTheAnswersFileAndTheOptionsFile) {
+  ScratchDir dir;
+  dir.Write("DIVURAZ.OPT", ExampleOptions());
+  dir.Write("wrong.txt", "a standard prompt\n");
+  dir.Write("unknown.txt", "a serial printer = y\n");
+  int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // the lock another run would hold
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string errors;
+  } kCases[] = {
+      {{"--answers", "wrong.txt"},
+       2,
+       "morvantic: wrong.txt:1: 'a standard prompt' is no answer: write NAME = yes or NAME = "
+       "no\n"},
+      {{"--answers", "unknown.txt"},
+       4,
+       "morvantic: another run is using AE.BAT in this directory\n"},
+      {{"--print", "--answers", "unknown.txt"},
+       2,
+       "morvantic: unknown.txt:1: no option of DIVURAZ.OPT is named 'a serial printer'\n"},
+  };
+  for (const auto& c : kCases) {
+    RunOptions options;
+    options.args = c.args;
+    RunResult run = RunMorvantic(dir, options);
+    EXPECT_EQ(run.exit_status, c.status) << c.args[1];
+    EXPECT_EQ(run.errors, c.errors) << c.args[1];
+  }
+  ::close(held);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"DIVURAZ.OPT", "unknown.txt", "wrong.txt"}));
 }
 
 // "N" when the declined file cannot become AE.BAK: it stays byte for byte, and 2520 reports.

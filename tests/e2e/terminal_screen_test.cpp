@@ -244,4 +244,19 @@ TEST(TerminalScreen, RefusesATerminalTypeItCannotDrawOn) {
   }
 }
 
+// The bytes of a print are for a file or a pipe: a terminal is refused before anything is
+// read, and nothing is drawn.
+TEST(TerminalScreen, RefusesToPrintTheNewBatchFileOnIt) {
+  ScratchDir dir;
+  dir.Write("DIVURAZ.OPT", testing_support::ExampleOptions());
+  PtyProgram::Options options = OnTerminal(dir, "xterm-256color");
+  options.args = {"--print", "--answers", "answers.txt"};
+  PtyProgram program(options);
+  EXPECT_EQ(program.WaitForExit(), 2);
+  EXPECT_EQ(program.output(),
+            "morvantic: '--print' writes the new AE.BAT to standard output, which is a terminal: "
+            "send it to a file or a pipe\r\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
+}
+
 }  // namespace

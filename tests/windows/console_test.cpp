@@ -195,6 +195,19 @@ TEST(WindowsConsole, ASecondRunInTheDirectoryRefuses) {
   EXPECT_EQ(run->dir.Names(), (std::vector<std::string>{"AE.BAT", "DIVURAZ.OPT"}));
 }
 
+// The bytes of a print are for a file or a pipe: a console is refused before anything is read.
+TEST(WindowsConsole, RefusesToPrintTheNewBatchFileOnIt) {
+  ScratchDir dir;
+  dir.Write("DIVURAZ.OPT", DosLines({"1", "a mouse", "1", "MOUSE"}));
+  PtyProgram::Options options = testing_support::MorvanticOnTerminal(dir);
+  options.args = {"--print", "--answers", "answers.txt"};
+  PtyProgram print(options);
+  EXPECT_EQ(print.WaitForExit(), 2) << print.screen().Dump();
+  EXPECT_TRUE(print.screen().Shows("'--print' writes the new AE.BAT to standard output"))
+      << print.screen().Dump();
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
+}
+
 // The check on the console: a file named outside the console's code page is found, and the
 // listing and the warnings show their characters, the glyphs of the file's text among them.
 TEST(WindowsConsole, TheCheckShowsItsCharactersOnTheConsole) {
