@@ -6,11 +6,14 @@
 # name, or - for no word of its own. The file of --check is not an option's word but the one
 # word on the line that is no option.
 _morvantic_options='
--q --quiet    -
---check       -
---strict      -
--h --help     -
--V --version  -
+-q --quiet      -
+--answers       FILE
+--save-answers  FILE
+--print         -
+--check         -
+--strict        -
+-h --help       -
+-V --version    -
 '
 
 _morvantic() {

@@ -15,6 +15,11 @@ trap 'rm -rf "$scratch"' EXIT
 cases=(
   "morvantic --ch|morvantic --check"
   "morvantic --qu|morvantic --quiet"
+  "morvantic --ans|morvantic --answers"
+  "morvantic -q --answers my|morvantic -q --answers my.opt"
+  "morvantic --answers my.opt --pr|morvantic --answers my.opt --print"
+  "morvantic --save-a|morvantic --save-answers"
+  "morvantic --save-answers my|morvantic --save-answers my.opt"
   "morvantic -q --check --st|morvantic -q --check --strict"
   "morvantic --check DIV|morvantic --check DIVURAZ.OPT"
   "morvantic --strict --check my|morvantic --strict --check my.opt"
