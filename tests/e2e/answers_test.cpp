@@ -67,12 +67,8 @@ constexpr int kFiles = 100;
 constexpr int kShards = 10;
 
 const std::vector<std::string>& GeneratedFiles() {
-  static const std::vector<std::string> files = [] {
-    testing_support::OptionsWriter writer(kSeed);
-    std::vector<std::string> made;
-    for (int at = 0; at < kFiles; ++at) made.push_back(writer.File());
-    return made;
-  }();
+  static const std::vector<std::string> files =
+      testing_support::OptionsWriter::Files(kSeed, kFiles);
   return files;
 }
 

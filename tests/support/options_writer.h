@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -14,6 +15,14 @@ class OptionsWriter {
   static constexpr int kFiles = 250;
 
   explicit OptionsWriter(unsigned seed) : random_(seed) {}
+
+  /// The first `count` files drawn from `seed`.
+  static std::vector<std::string> Files(unsigned seed, int count) {
+    OptionsWriter writer(seed);
+    std::vector<std::string> files;
+    for (int at = 0; at < count; ++at) files.push_back(writer.File());
+    return files;
+  }
 
   std::string File() {
     const char* ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
