@@ -122,17 +122,21 @@ step() {
 }
 
 # beside NAME PROCESSORS COMMAND...: starts the command (a program or one of the functions
-# above) in a session of its own with JOBS set to PROCESSORS (at least one), beside the steps
-# that follow, which leave it those processors; `join NAME` waits for it, as the step's end.
-# With one processor nothing runs beside: the command is a step at once, and its join nothing.
+# above) in a session of its own with JOBS set to PROCESSORS, at least one and at most all the
+# free ones but one, beside the steps that follow, which leave it those processors; `join NAME`
+# waits for it, as the step's end. With fewer than two processors free nothing more runs
+# beside: the command is a step at once, and its join nothing.
 export -f shuffled ctest_of
 beside() {
-  local name=$1 share=$(($2 > 1 ? $2 : 1))
+  local name=$1 share=$2 free
   shift 2
-  if ((jobs == 1)); then
+  free=$(free_processors)
+  if ((free < 2)); then
     step "$name" "$@"
     return
   fi
+  ((share >= 1)) || share=1
+  ((share < free)) || share=$((free - 1))
   JOBS=$share setsid bash -c '"$@"' beside "$@" </dev/null >"$(log_of "$name")" 2>&1 &
   beside_pid[$name]=$!
   beside_start[$name]=$SECONDS
@@ -203,9 +207,7 @@ step "format" "$top/scripts/check-format.sh"
 # FUZZ_JOBS of them busy (one unless given, and one left for the steps), one target after
 # another.
 step "build fuzz" "$top/scripts/fuzz.sh" all 0
-fuzz_jobs=${FUZZ_JOBS:-1}
-((fuzz_jobs < jobs)) || fuzz_jobs=$((jobs - 1))
-beside "fuzz" "$fuzz_jobs" "$top/scripts/fuzz.sh"
+beside "fuzz" "${FUZZ_JOBS:-1}" "$top/scripts/fuzz.sh"
 step "build gcc" "$top/scripts/build.sh" default -DMORVANTIC_WERROR=ON
 step "build clang" "$top/scripts/build.sh" clang -DMORVANTIC_WERROR=ON
 step "build sanitize" "$top/scripts/build.sh" sanitize -DMORVANTIC_WERROR=ON
@@ -213,9 +215,9 @@ step "clang-tidy" "$top/scripts/tidy.sh"
 step "tests gcc, shuffled" shuffled "$top/build"
 step "tests gcc, ctest" ctest_of default
 step "tests windows, under wine" "$top/scripts/test-windows.sh"
-# The sanitizer build's ctest runs beside its shuffled pass, one process, and leaves it one
-# processor.
-beside "tests sanitize, ctest" $(($(free_processors) - 1)) ctest_of sanitize
+# The sanitizer build's ctest runs beside its shuffled pass, one process, on the processors
+# free but the one the pass takes; with fewer free, before it.
+beside "tests sanitize, ctest" "$jobs" ctest_of sanitize
 step "tests sanitize, shuffled" shuffled "$top/build-sanitize"
 join "tests sanitize, ctest"
 # What a user installs, built and then tried as a user would.
