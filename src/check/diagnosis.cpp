@@ -550,7 +550,8 @@ void Diagnoser::FindFailure() {
       notes.push_back({at, at->offset + 1,
                        "a file that ends within its last 128-byte record reads the zero bytes "
                        "that fill it as one more, empty item; this one fills its last record, "
-                       "so nothing is left to read"});
+                       "so nothing is left to read",
+                       std::nullopt});
     }
   } else if (code == errortrap::kOverflow && last != nullptr) {
     at = last->start;
@@ -583,7 +584,7 @@ void Diagnoser::FindFailure() {
   failure.place = PlaceName(name_, at);
   Finding finding;
   finding.diagnostic = {Severity::kError, at, std::max(span_end, at ? at->offset + 1 : 0),
-                        failure.what + ": " + consequence, std::move(notes)};
+                        failure.what + ": " + consequence, std::move(notes), std::nullopt};
   finding.item = item;
   finding.sort = sort;
   findings_.push_back(std::move(finding));
@@ -598,7 +599,7 @@ bool Diagnoser::FindFileCause() {
   std::vector<Finding> causes;
   auto cause = [&](Spot at, std::uint64_t span_end, std::string what, std::string fix) {
     Finding finding;
-    finding.diagnostic = {Severity::kWarning, at, span_end, std::move(what), {}};
+    finding.diagnostic = {Severity::kWarning, at, span_end, std::move(what), {}, std::nullopt};
     finding.fix = std::move(fix);
     causes.push_back(std::move(finding));
   };
@@ -758,7 +759,8 @@ void Diagnoser::FindLayoutCause() {
     span_end = std::max(span_end, items_[at].span_end);
   }
   cause.diagnostic = {
-      Severity::kWarning, item.start, std::max(span_end, item.start.offset + 1), said.what, {}};
+      Severity::kWarning, item.start, std::max(span_end, item.start.offset + 1), said.what, {},
+      std::nullopt};
   cause.fix = said.fix;
   NameCause(std::move(cause), failure);
 }
@@ -775,7 +777,7 @@ void Diagnoser::NameCause(Finding cause, std::optional<std::size_t> failure_fold
     std::string where = std::exchange(failure_->what, d.message);
     failure_->place = PlaceName(name_, d.at);
     d.message += ": " + Consequence(failure_->code, failure_->step) + "; " + cause.fix;
-    d.notes.push_back({failed.at, failed.span_end, "the run ends here: " + where});
+    d.notes.push_back({failed.at, failed.span_end, "the run ends here: " + where, std::nullopt});
     d.notes.insert(d.notes.end(), failed.notes.begin(), failed.notes.end());
   }
   std::vector<const Finding*> follows;
@@ -791,7 +793,7 @@ void Diagnoser::NameCause(Finding cause, std::optional<std::size_t> failure_fold
     std::string more = follows.size() == 1 ? "1 more follows from this, here: "
                                            : std::to_string(follows.size()) +
                                                  " more follow from this, the first here: ";
-    d.notes.push_back({first.at, first.span_end, more + first.message});
+    d.notes.push_back({first.at, first.span_end, more + first.message, std::nullopt});
   }
   cause_ = std::move(cause);
 }

@@ -18,6 +18,7 @@ struct Note {
   std::optional<Spot> at;
   std::uint64_t span_end = 0;
   std::string message;
+  std::optional<std::string> fix_it;  // as `Diagnostic::fix_it`
 };
 
 /// One thing said of a place in the file, with the notes that belong to it.
@@ -27,6 +28,8 @@ struct Diagnostic {
   std::uint64_t span_end = 0;  // the marks under the source line reach up to here
   std::string message;
   std::vector<Note> notes;
+  /// The line at `at` as it reads once mended, where the mending is an edit of that line.
+  std::optional<std::string> fix_it;
 };
 
 /// The failure a run would end with, and the place it points to.

@@ -17,6 +17,7 @@ constexpr std::size_t kMostSought = 4096;   // bytes sought either way for a lin
 constexpr std::string_view kReset = "\x1b[0m";
 constexpr std::string_view kBold = "\x1b[1m";
 constexpr std::string_view kMarks = "\x1b[0;1;32m";
+constexpr std::string_view kFixIt = "\x1b[0;32m";
 
 constexpr std::string_view kError = "\x1b[0;1;31m";
 constexpr std::string_view kWarning = "\x1b[0;1;35m";
@@ -27,9 +28,38 @@ bool EndsLine(std::string_view source, std::size_t at) {
          (source[at] == '\r' && (at + 1 >= source.size() || source[at + 1] != '\n'));
 }
 
-// The line around `offset` as glyphs, and the marks under `offset` up to `span_end`.
+// Each byte of `bytes` as its cells: a tab reaches the next stop, every other byte is one
+// glyph. `first_cells`, when given, gets each byte's first cell, and one more for the end.
+std::vector<std::string> CellsOf(std::string_view bytes,
+                                 std::vector<std::size_t>* first_cells = nullptr) {
+  std::vector<std::string> cells;
+  for (char byte : bytes) {
+    if (first_cells != nullptr) first_cells->push_back(cells.size());
+    if (byte == '\t') {
+      cells.resize(cells.size() + kTabStop - cells.size() % kTabStop, " ");
+    } else {
+      cells.emplace_back(console::GlyphUtf8(static_cast<std::uint8_t>(byte)));
+    }
+  }
+  if (first_cells != nullptr) first_cells->push_back(cells.size());
+  return cells;
+}
+
+// The cells from `first` on, as many as a line shows, with "..." where some are left out.
+std::string Shown(const std::vector<std::string>& cells, std::size_t first) {
+  first = std::min(first, cells.size());
+  std::size_t last = std::min(cells.size(), first + kLongestShown);
+  std::string line = first > 0 ? "..." : "";
+  for (std::size_t cell = first; cell < last; ++cell) line += cells[cell];
+  if (last < cells.size()) line += "...";
+  return line;
+}
+
+// The line around `offset` as glyphs, and the marks under `offset` up to `span_end`; then the
+// line as `fix_it` mends it, in the same columns.
 void AppendSourceLine(std::string& text, std::string_view source, std::uint64_t offset,
-                      std::uint64_t span_end, bool colour) {
+                      std::uint64_t span_end, const std::optional<std::string>& fix_it,
+                      bool colour) {
   if (offset > source.size()) return;
   auto at = static_cast<std::size_t>(offset);
   std::size_t start = at;
@@ -41,67 +71,46 @@ void AppendSourceLine(std::string& text, std::string_view source, std::uint64_t 
   }
   // Zero bytes at the end of a line are the filler of a short last record: no text.
   while (stop > at && source[stop - 1] == '\0') --stop;
-  // Each byte's columns: a tab reaches the next stop, every other byte is one glyph.
-  struct Cell {
-    std::string shown;
-    bool marked;
-  };
-  std::vector<Cell> cells;
-  std::size_t column = 0;
-  std::size_t place_cell = 0;
-  for (std::size_t byte = start; byte <= stop; ++byte) {
-    bool marked = byte >= at && byte < std::max<std::uint64_t>(span_end, offset + 1);
-    if (byte == at) place_cell = cells.size();
-    if (byte == stop) {
-      if (byte == at) cells.push_back({"", true});
-      break;
-    }
-    if (source[byte] == '\t') {
-      std::size_t width = kTabStop - column % kTabStop;
-      for (std::size_t blank = 0; blank < width; ++blank) cells.push_back({" ", marked});
-      column += width;
-    } else {
-      cells.push_back(
-          {std::string(console::GlyphUtf8(static_cast<std::uint8_t>(source[byte]))), marked});
-      ++column;
-    }
-  }
+  std::vector<std::size_t> first_cells;
+  std::vector<std::string> cells = CellsOf(source.substr(start, stop - start), &first_cells);
+  std::size_t place_cell = first_cells[at - start];
+  std::size_t marks_end = first_cells[std::min<std::uint64_t>(
+      std::max<std::uint64_t>(span_end, offset + 1) - start, stop - start)];
   // The filler after the end of the text shows as blanks; they are left off.
-  while (cells.size() > place_cell + 1 && cells.back().shown == " " && !cells.back().marked) {
-    cells.pop_back();
-  }
+  std::size_t kept = cells.size();
+  while (kept > std::max(place_cell + 1, marks_end) && cells[kept - 1] == " ") --kept;
+  cells.resize(kept);
+  // A place at the end of its line stands on a cell of its own.
+  std::size_t width = std::max(cells.size(), place_cell + 1);
   std::size_t first = 0;
-  if (cells.size() > kLongestShown && place_cell > kShownBefore) {
-    first = std::min(place_cell - kShownBefore, cells.size() - kLongestShown);
+  if (width > kLongestShown && place_cell > kShownBefore) {
+    first = std::min(place_cell - kShownBefore, width - kLongestShown);
   }
-  std::size_t last = std::min(cells.size(), first + kLongestShown);
-  std::string line = first > 0 ? "..." : "";
-  std::string marks(line.size(), ' ');
-  bool first_mark = true;
-  for (std::size_t cell = first; cell < last; ++cell) {
-    line += cells[cell].shown;
-    if (!cells[cell].marked) {
+  std::string line = Shown(cells, first);
+  std::string marks(first > 0 ? 3 : 0, ' ');
+  for (std::size_t cell = first; cell < first + kLongestShown; ++cell) {
+    if (cell >= place_cell && cell < std::max(marks_end, place_cell + 1)) {
+      marks += cell == place_cell ? '^' : '~';
+    } else if (cell < place_cell) {
       marks += ' ';
-    } else {
-      marks += first_mark ? '^' : '~';
-      first_mark = false;
     }
   }
-  if (last < cells.size()) line += "...";
-  marks.erase(marks.find_last_not_of(' ') + 1);
+  std::string mended = fix_it ? Shown(CellsOf(*fix_it), first) : "";
   text += line + "\n";
   if (colour) {
     text += std::string(kMarks) + marks + std::string(kReset) + "\n";
+    if (fix_it) text += std::string(kFixIt) + mended + std::string(kReset) + "\n";
   } else {
     text += marks + "\n";
+    if (fix_it) text += mended + "\n";
   }
 }
 
 // "FILE:LINE:COLUMN: what: message", then the line and the marks when there is a place.
 void AppendOne(std::string& text, std::string_view name, const std::optional<Spot>& at,
                std::uint64_t span_end, std::string_view what, std::string_view what_colour,
-               bool bold_message, const std::string& message, std::string_view source,
-               bool colour) {
+               bool bold_message, const std::string& message,
+               const std::optional<std::string>& fix_it, std::string_view source, bool colour) {
   std::string place = PlaceName(name, at) + ": ";
   if (!colour) {
     text += place + std::string(what) + message + "\n";
@@ -110,7 +119,7 @@ void AppendOne(std::string& text, std::string_view name, const std::optional<Spo
             std::string(what) + std::string(kReset) +
             (bold_message ? std::string(kBold) + message + std::string(kReset) : message) + "\n";
   }
-  if (at) AppendSourceLine(text, source, at->offset, span_end, colour);
+  if (at) AppendSourceLine(text, source, at->offset, span_end, fix_it, colour);
 }
 
 }  // namespace
@@ -121,11 +130,11 @@ std::string DiagnosticText(const std::vector<Diagnostic>& diagnostics, std::stri
   for (const Diagnostic& d : diagnostics) {
     bool error = d.severity == Severity::kError;
     AppendOne(text, name, d.at, d.span_end,
-              error ? "error: " : "warning: ", error ? kError : kWarning, true, d.message, source,
-              colour);
+              error ? "error: " : "warning: ", error ? kError : kWarning, true, d.message, d.fix_it,
+              source, colour);
     for (const Note& note : d.notes) {
-      AppendOne(text, name, note.at, note.span_end, "note: ", kNote, false, note.message, source,
-                colour);
+      AppendOne(text, name, note.at, note.span_end, "note: ", kNote, false, note.message,
+                note.fix_it, source, colour);
     }
   }
   return text;
