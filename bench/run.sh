@@ -296,5 +296,18 @@ for name in ReadLines ReadStringItems ReadIntegerItems; do
   row "reading, $name" "$ours_mbps" "memchr line split" "$anchor_mbps" MB/s \
     "$(ratio "$anchor_mbps" "$ours_mbps")" "$target"
 done
+
+# --check on the largest file a run takes (50 options of 25 command lines), with one mistake
+# whose cause is sought by reading edited copies, against the same file without a mistake.
+csv="$work/check.csv"
+"$build/bench/check_bench" --benchmark_format=csv --benchmark_repetitions="$repeats" \
+  --benchmark_report_aggregates_only=true >"$csv" 2>/dev/null
+check_ms() { awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.1f", $3 }' "$csv"; }
+clean_ms=$(check_ms Clean)
+for name in CountTooLow MissingCount UnquotedComma OptionsCountTooLow; do
+  ours_ms=$(check_ms "$name")
+  row "check 50x25, $name" "$ours_ms" "clean file" "$clean_ms" ms \
+    "$(ratio "$ours_ms" "$clean_ms")" "< 500 ms"
+done
 echo
 echo "Ratios are ours / anchor, in time or memory; for MB/s, anchor / ours."

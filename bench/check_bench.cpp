@@ -1,0 +1,80 @@
+// `--check` on the largest options file a run takes, 50 options of 25 command lines each,
+// held in memory: clean, and with one mistake of each of a few kinds, whose cause the check
+// finds by reading edited copies of the file again.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "check/held_file.h"
+#include "check/options_check.h"
+
+namespace {
+
+constexpr int kOptions = 50;
+constexpr int kLines = 25;
+
+// The file, with `mistake` done to its lines.
+template <typename Mistake>
+std::string LargestFile(Mistake mistake) {
+  std::vector<std::string> lines{std::to_string(kOptions)};
+  for (int option = 1; option <= kOptions; ++option) {
+    lines.push_back("the option number " + std::to_string(option));
+  }
+  for (int option = 1; option <= kOptions; ++option) {
+    lines.push_back(std::to_string(kLines));
+    for (int line = 1; line <= kLines; ++line) {
+      lines.push_back(line % 5 == 0 ? "\"MODE COM1:1200,N,8,1\""
+                                    : "SET OPTION" + std::to_string(option) + "=" +
+                                          std::to_string(line));
+    }
+  }
+  mistake(lines);
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// The line of option `option`'s count, from 0.
+std::size_t CountLine(int option) {
+  return static_cast<std::size_t>(1 + kOptions + (option - 1) * (kLines + 1));
+}
+
+void Check(benchmark::State& state, const std::string& bytes) {
+  for (auto _ : state) {
+    check::HeldFile file("DIVURAZ.OPT", bytes);
+    check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", file);
+    benchmark::DoNotOptimize(report);
+  }
+}
+
+void Clean(benchmark::State& state) {
+  Check(state, LargestFile([](std::vector<std::string>&) {}));
+}
+void CountTooLow(benchmark::State& state) {
+  Check(state, LargestFile([](std::vector<std::string>& lines) { lines[CountLine(25)] = "24"; }));
+}
+void MissingCount(benchmark::State& state) {
+  Check(state, LargestFile([](std::vector<std::string>& lines) {
+          lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(CountLine(25)));
+        }));
+}
+void UnquotedComma(benchmark::State& state) {
+  Check(state, LargestFile([](std::vector<std::string>& lines) {
+          lines[CountLine(25) + 5] = "MODE COM1:1200,N,8,1";
+        }));
+}
+void OptionsCountTooLow(benchmark::State& state) {
+  Check(state, LargestFile([](std::vector<std::string>& lines) { lines[0] = "49"; }));
+}
+
+BENCHMARK(Clean)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountTooLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(MissingCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnquotedComma)->Unit(benchmark::kMillisecond);
+BENCHMARK(OptionsCountTooLow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
