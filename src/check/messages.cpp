@@ -1,0 +1,342 @@
+#include "check/messages.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "check/diagnosis.h"
+#include "check/item_shape.h"
+#include "textfile/item_value.h"
+
+namespace check {
+namespace {
+
+using repair::Kind;
+using repair::LineSpan;
+using textfile::Completion;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+// The text of a line from its first to its last byte that is not a blank or a tab.
+std::pair<std::uint64_t, std::uint64_t> TextOf(std::string_view bytes, const LineSpan& line) {
+  std::uint64_t first = line.begin;
+  while (first < line.end && IsBlank(bytes[first])) ++first;
+  std::uint64_t last = line.end;
+  while (last > first && IsBlank(bytes[last - 1])) --last;
+  return {first, last};
+}
+
+std::string LineList(const std::vector<std::uint32_t>& lines) {
+  std::string listed;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    listed += (at == 0                  ? ""
+               : at + 1 == lines.size() ? " and "
+                                        : ", ") +
+              std::to_string(lines[at]);
+  }
+  return listed;
+}
+
+class Wording {
+ public:
+  Wording(const repair::Candidate& cause, std::string_view bytes, const repair::Outcome& reading,
+          const PlaceOf& place)
+      : cause_(cause),
+        bytes_(bytes),
+        items_(reading.items),
+        place_(place),
+        item_(cause.item < items_.size() ? &items_[cause.item] : nullptr) {}
+
+  CauseWords Words(std::string_view name);
+  CauseWords OtherWords();
+
+ private:
+  std::string At(std::uint64_t offset) const {
+    Place at = place_(offset);
+    return std::to_string(at.line) + ":" + std::to_string(at.column);
+  }
+  std::uint32_t LineNumber(std::uint64_t offset) const { return place_(offset).line; }
+  LineSpan Line() const {
+    return repair::LineAround(bytes_, item_ != nullptr ? item_->start.offset : cause_.at);
+  }
+  // The words marked: the text of the cause's line.
+  void OnTheLine(CauseWords& words) const {
+    auto [first, last] = TextOf(bytes_, Line());
+    words.at = first;
+    words.span_end = std::max(last, first + 1);
+  }
+  void OnTheItem(CauseWords& words) const {
+    words.at = item_->start.offset;
+    words.span_end = std::max(item_->span_end, item_->start.offset + 1);
+  }
+  // The line as the edit leaves it.
+  std::string Mended() const {
+    std::string edited = cause_.edit.Apply(bytes_);
+    LineSpan line = repair::LineAround(edited, cause_.edit.After(Line().begin));
+    return edited.substr(line.begin, line.end - line.begin);
+  }
+  // What a comma that ends the cause's item does.
+  std::string CommaEnds() const {
+    std::uint64_t comma = item_->end - 1;
+    std::string_view rest = bytes_.substr(comma + 1, Line().end - comma - 1);
+    bool nothing_after = rest.find_first_not_of(" \t") == std::string_view::npos;
+    return "the comma at " + At(comma) + " ends " + ThisRole(item_->role) +
+           (nothing_after ? ", so a run writes the line without it"
+                          : ", and what follows is read as the next item");
+  }
+  bool CutByComma() const { return item_ != nullptr && item_->how == Completion::kSeparator; }
+  std::string LinesRemoved() const;
+
+  const repair::Candidate& cause_;
+  std::string_view bytes_;
+  const std::vector<Item>& items_;
+  const PlaceOf& place_;
+  const Item* item_;
+};
+
+std::string Wording::LinesRemoved() const {
+  std::uint32_t first = LineNumber(cause_.at);
+  const std::vector<Splice>& splices = cause_.edit.splices();
+  if (splices.size() > 1) {
+    std::vector<std::uint32_t> lines;
+    for (const Splice& splice : splices) lines.push_back(LineNumber(splice.at));
+    return "remove the blank lines " + LineList(lines);
+  }
+  if (cause_.value == 1) return cause_.kind == Kind::kCommentLine ? "remove this line" : "remove it";
+  return "remove lines " + std::to_string(first) + " to " +
+         std::to_string(first + static_cast<std::uint32_t>(cause_.value) - 1);
+}
+
+CauseWords Wording::Words(std::string_view name) {
+  CauseWords words;
+  words.at = cause_.at;
+  words.span_end = cause_.at + 1;
+  switch (cause_.kind) {
+    case Kind::kByteOrderMark:
+      words.span_end = kUtf8Mark.size();
+      words.what =
+          "the file begins with a UTF-8 byte-order mark, which the reader takes as text of the "
+          "first item (" +
+          Quoted(kUtf8Mark) + ")";
+      words.fix =
+          "save the file without it (as code page 437 text, or as UTF-8 without a byte-order "
+          "mark), or remove it once with: sed -i '1s/^\\xEF\\xBB\\xBF//' " +
+          std::string(name);
+      words.fix_it = Mended();
+      break;
+    case Kind::kUtf16: {
+      std::string_view first = bytes_.substr(0, 2);
+      bool mark = first == "\xFF\xFE" || first == "\xFE\xFF";
+      words.span_end = mark ? 2 : 1;
+      words.what =
+          "the file is UTF-16 text, two bytes to a character: the reader takes it byte by byte, "
+          "drops the zero bytes and reads the rest as code page 437" +
+          (mark ? ", its byte-order mark as " + Quoted(first) + " in the first item" : "");
+      words.fix = ConvertOnce("UTF-16", name);
+      break;
+    }
+    case Kind::kLineFeedsAlone:
+      if (item_ == nullptr) {
+        words.what =
+            "the lines end in a line feed alone, which ends no line or item here, so the whole "
+            "file reads as one line";
+        words.fix = "convert it once with: sed -i 's/$/\\r/' " + std::string(name);
+      } else {
+        words.what = "a line feed alone ends nothing: " + RoleName(*item_) + " goes on into line " +
+                     std::to_string(LineNumber(cause_.at) + 1);
+        words.fix = "end the line with a carriage return and a line feed, as the others end";
+      }
+      break;
+    case Kind::kUnquotedComma:
+      OnTheLine(words);
+      words.what = CommaEnds();
+      words.fix = "put the line in quotes";
+      words.fix_it = Mended();
+      break;
+    case Kind::kCurlyQuotes: {
+      OnTheLine(words);
+      std::string_view line = bytes_.substr(words.at, words.span_end - words.at);
+      std::size_t first = line.size();
+      for (std::string_view quote : {"\u201c", "\u201d", "\u201e"}) {
+        first = std::min(first, line.find(quote));
+      }
+      words.what = CutByComma() ? "the curly quote at " + At(words.at + first) +
+                                      " is no quote to the reader, so " + CommaEnds()
+                                : ThisRole(item_ != nullptr ? item_->role : Role::kUnread) +
+                                      " holds curly quotes, which are text to the reader, not "
+                                      "quotes";
+      words.fix = "type straight double quotes (\") instead";
+      words.fix_it = Mended();
+      break;
+    }
+    case Kind::kBeforeQuote: {
+      OnTheLine(words);
+      const Splice& taken = cause_.edit.splices().front();
+      std::string_view before = bytes_.substr(taken.at, taken.erase);
+      bool tabs = before.find_first_not_of('\t') == std::string_view::npos;
+      std::string what = tabs ? (before.size() == 1 ? "the tab" : "the tabs") : Quoted(before);
+      words.what = what + " before the quote at " + At(taken.at + taken.erase) +
+                   (tabs && before.size() > 1 ? " keep" : " keeps") +
+                   " the quote from opening a quoted item (only blanks may come before it)" +
+                   (CutByComma() ? ", so " + CommaEnds() : "");
+      words.fix = "remove " + (tabs ? what : "it");
+      words.fix_it = Mended();
+      break;
+    }
+    case Kind::kOptionCount: {
+      OnTheItem(words);
+      int announced = CountValue(item_->collected.text).value_or(0);
+      words.what = Counted(announced, "option is", "options are") + " announced, but " +
+                   (cause_.value < announced ? "only " : "") +
+                   Counted(cause_.value, "name comes", "names come") +
+                   " before the first count of command lines";
+      words.fix = "make the number " + std::to_string(cause_.value);
+      words.fix_it = Mended();
+      break;
+    }
+    case Kind::kCommandCount: {
+      OnTheItem(words);
+      int announced = CountValue(item_->collected.text).value_or(0);
+      bool last = std::none_of(items_.begin() + static_cast<std::ptrdiff_t>(cause_.item) + 1,
+                               items_.end(), [this](const Item& item) {
+                                 return item.role == Role::kCommandCount &&
+                                        item.option > item_->option;
+                               });
+      words.what = "option " + std::to_string(item_->option) + " announces " +
+                   Counted(announced, "command line", "command lines") + ", but " +
+                   (cause_.value < announced ? "only " : "") +
+                   Counted(cause_.value, "comes", "come") +
+                   (last ? " before the end of the file"
+                         : " before the next count of command lines");
+      words.fix = "make the number " + std::to_string(cause_.value);
+      words.fix_it = Mended();
+      break;
+    }
+    case Kind::kMissingItems: {
+      OnTheLine(words);
+      words.what = std::string(item_->role == Role::kName ? "a name" : "a command line") +
+                   " is missing after line " + std::to_string(LineNumber(Line().begin));
+      words.fix = OtherWords().what.substr(3);
+      break;
+    }
+    case Kind::kMissingCount: {
+      OnTheLine(words);
+      std::string text(bytes_.substr(words.at, words.span_end - words.at));
+      bool options = item_->role == Role::kOptionCount;
+      words.what = std::string(options ? "the number of options is missing: the first name, "
+                                       : "the number of option " + std::to_string(item_->option) +
+                                             "'s command lines is missing: its first command "
+                                             "line, ") +
+                   Quoted(text) + ", stands in its place and is taken as " +
+                   std::to_string(CountValue(item_->collected.text).value_or(0));
+      words.fix = "add a line holding " + std::to_string(cause_.value) + " before line " +
+                  std::to_string(LineNumber(Line().begin));
+      break;
+    }
+    case Kind::kBlankLine:
+      words.at = Line().begin;
+      words.what = "line " + std::to_string(LineNumber(Line().begin)) +
+                   " is blank, and a blank line is an item: here it is read as " +
+                   RoleName(*item_);
+      words.fix = LinesRemoved() + ", as blank lines never separate groups";
+      break;
+    case Kind::kCommentLine:
+      OnTheLine(words);
+      words.what = "the options file has no comments: this line is read as " + RoleName(*item_);
+      words.fix = LinesRemoved();
+      break;
+    case Kind::kTooLong: {
+      OnTheItem(words);
+      std::uint64_t length = Line().end - item_->start.offset;
+      words.what = RoleName(*item_) + " is " + std::to_string(length) +
+                   " characters long, more than the 255 an item holds: the reader cuts it "
+                   "there, and the rest of the line, from column " +
+                   std::to_string(place_(item_->end).column) + ", is read as the next item";
+      words.fix = "shorten it to 255 characters or fewer";
+      break;
+    }
+  }
+  return words;
+}
+
+CauseWords Wording::OtherWords() {
+  CauseWords words;
+  words.at = cause_.at;
+  words.span_end = cause_.at + 1;
+  switch (cause_.kind) {
+    case Kind::kMissingItems: {
+      OnTheLine(words);
+      bool names = item_->role == Role::kName || item_->role == Role::kOptionCount;
+      std::string what = names ? "name" : "command line";
+      words.what = "or add the " +
+                   (cause_.value == 1 ? "missing " + what
+                                      : std::to_string(cause_.value) + " missing " + what + "s") +
+                   " after line " + std::to_string(LineNumber(Line().begin));
+      break;
+    }
+    default: {
+      CauseWords own = Words("");
+      words = own;
+      words.what = "or " + own.fix;
+      break;
+    }
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string RoleName(Role role, int option, int line) {
+  const std::string of = "option " + std::to_string(option) + "'s ";
+  switch (role) {
+    case Role::kOptionCount:
+      return "the number of options";
+    case Role::kName:
+      return of + "name";
+    case Role::kCommandCount:
+      return "the number of " + of + "command lines";
+    case Role::kCommandLine:
+      return of + "command line " + std::to_string(line);
+    case Role::kUnread:
+      break;
+  }
+  return "text after the questionnaire";
+}
+
+std::string RoleName(const Item& item) { return RoleName(item.role, item.option, item.line); }
+
+std::string ThisRole(Role role) {
+  switch (role) {
+    case Role::kName:
+      return "this name";
+    case Role::kCommandLine:
+      return "this command line";
+    case Role::kOptionCount:
+    case Role::kCommandCount:
+      return "this count";
+    case Role::kUnread:
+      break;
+  }
+  return "this line";
+}
+
+std::string ConvertOnce(std::string_view encoding, std::string_view name) {
+  std::string file(name);
+  return "save the file as code page 437 text, or convert it once with: iconv -f " +
+         std::string(encoding) + " -t CP437 " + file + " > " + file + ".437 && mv " + file +
+         ".437 " + file;
+}
+
+CauseWords WordsOf(const repair::Candidate& cause, std::string_view bytes,
+                   const repair::Outcome& reading, const PlaceOf& place, std::string_view name) {
+  return Wording(cause, bytes, reading, place).Words(name);
+}
+
+CauseWords OtherWordsOf(const repair::Candidate& other, std::string_view bytes,
+                        const repair::Outcome& reading, const PlaceOf& place) {
+  return Wording(other, bytes, reading, place).OtherWords();
+}
+
+}  // namespace check
