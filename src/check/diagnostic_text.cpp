@@ -21,7 +21,9 @@ constexpr std::string_view kFixIt = "\x1b[0;32m";
 
 constexpr std::string_view kError = "\x1b[0;1;31m";
 constexpr std::string_view kWarning = "\x1b[0;1;35m";
-constexpr std::string_view kNote = "\x1b[0;1;30m";
+// Bold in the terminal's own colour: a grey would be black, unseen, on a terminal whose bold
+// is no brighter.
+constexpr std::string_view kNote = "\x1b[0;1m";
 
 bool EndsLine(std::string_view source, std::size_t at) {
   return source[at] == '\n' ||

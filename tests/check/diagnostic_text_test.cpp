@@ -42,9 +42,13 @@ TEST(DiagnosticText, AFixItShowsTheMendedLineUnderTheMarks) {
   }
 }
 
-TEST(DiagnosticText, AFixItIsGreenOnATerminal) {
-  std::string text = check::DiagnosticText({WarningAt(3, 1, 4, "1")}, "F", "1\r\n2\r\n", true);
-  EXPECT_TRUE(text.ends_with("\x1b[0;1;32m^\x1b[0m\n\x1b[0;32m1\x1b[0m\n")) << text;
+// On a terminal a note is bold in the terminal's own colour, and a fix-it green as the marks.
+TEST(DiagnosticText, NotesAndFixItsInTheirColoursOnATerminal) {
+  check::Diagnostic d = WarningAt(3, 1, 4, "1");
+  d.notes.push_back({check::Spot{0, check::Place{1, 1}}, 1, "n", std::nullopt});
+  std::string text = check::DiagnosticText({d}, "F", "1\r\n2\r\n", true);
+  EXPECT_NE(text.find("\x1b[0;1;32m^\x1b[0m\n\x1b[0;32m1\x1b[0m\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\x1b[1mF:1:1: \x1b[0m\x1b[0;1mnote: \x1b[0mn\n"), std::string::npos) << text;
 }
 
 }  // namespace
