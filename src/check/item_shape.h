@@ -26,6 +26,8 @@ std::optional<int> CountValue(std::string_view text);
 
 /// A line that an author meant as a comment: `;`, `REM`, `#`, `//` or `::` at its start.
 bool IsCommentLine(std::string_view line);
+/// A comment that is a DOS command line too: `REM` or `::` at its start.
+bool IsRemark(std::string_view line);
 
 /// Whether `text` holds a curly double quote (as UTF-8), which the reader takes as text.
 bool HoldsCurlyQuote(std::string_view text);

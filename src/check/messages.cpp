@@ -58,8 +58,10 @@ class Wording {
     return std::to_string(at.line) + ":" + std::to_string(at.column);
   }
   std::uint32_t LineNumber(std::uint64_t offset) const { return place_(offset).line; }
-  LineSpan Line() const {
-    return repair::LineAround(bytes_, item_ != nullptr ? item_->start.offset : cause_.at);
+  LineSpan Line() const { return repair::LineAround(bytes_, cause_.at); }
+  // Whether the items that an edit adds are names.
+  bool Names() const {
+    return item_->role == Role::kName || item_->role == Role::kOptionCount;
   }
   // The words marked: the text of the cause's line.
   void OnTheLine(CauseWords& words) const {
@@ -216,7 +218,7 @@ CauseWords Wording::Words(std::string_view name) {
     }
     case Kind::kMissingItems: {
       OnTheLine(words);
-      words.what = std::string(item_->role == Role::kName ? "a name" : "a command line") +
+      words.what = std::string(Names() ? "a name" : "a command line") +
                    " is missing after line " + std::to_string(LineNumber(Line().begin));
       words.fix = OtherWords().what.substr(3);
       break;
@@ -254,7 +256,9 @@ CauseWords Wording::Words(std::string_view name) {
                    " characters long, more than the 255 an item holds: the reader cuts it "
                    "there, and the rest of the line, from column " +
                    std::to_string(place_(item_->end).column) + ", is read as the next item";
-      words.fix = "shorten it to 255 characters or fewer";
+      words.fix =
+          "shorten it to 254 characters or fewer (one of 255 leaves its line end to be read as "
+          "one more item)";
       break;
     }
   }
@@ -268,8 +272,7 @@ CauseWords Wording::OtherWords() {
   switch (cause_.kind) {
     case Kind::kMissingItems: {
       OnTheLine(words);
-      bool names = item_->role == Role::kName || item_->role == Role::kOptionCount;
-      std::string what = names ? "name" : "command line";
+      std::string what = Names() ? "name" : "command line";
       words.what = "or add the " +
                    (cause_.value == 1 ? "missing " + what
                                       : std::to_string(cause_.value) + " missing " + what + "s") +

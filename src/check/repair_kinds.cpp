@@ -23,7 +23,8 @@ using textfile::Completion;
 constexpr std::string_view kMissingText = "MISSING";
 constexpr std::size_t kMostAdded = 2;
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+// Zero bytes are blanks too: the reader drops them, and they fill a short last record.
+bool IsBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\0'; }
 
 std::string_view Trimmed(std::string_view text) {
   std::size_t first = 0;
@@ -48,37 +49,40 @@ std::string LineEndOf(std::string_view bytes) {
   return std::string(1, bytes[end]);
 }
 
-// The item carries on the text that an earlier item, read as a count, cut at a blank.
-bool IsPiece(const std::vector<Item>& items, std::size_t at) {
-  return at > 0 && IsCount(items[at - 1].role) && items[at - 1].gives_back;
+// A line that holds a count and nothing else: a sign and digits, blanks aside.
+bool IsCountLine(std::string_view line) {
+  std::string_view text = Trimmed(line);
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+  });
 }
 
-// The item is an author's count: a sign and digits alone on their line.
-bool IsCountLine(const std::vector<Item>& items, std::size_t at) {
-  const Item& item = items[at];
-  if (ShapeOf(item) != Shape::kCount || item.how == Completion::kSeparator || item.gives_back) {
-    return false;
-  }
-  if (at == 0) return true;
-  const Item& before = items[at - 1];
-  return before.how != Completion::kSeparator && !before.gives_back;
-}
+/// The lines of a group as its author wrote them: from a line on up to the next line that holds
+/// a count, or to the end of the text; blank lines before that count or that end aside.
+struct Written {
+  int lines = 0;
+  std::uint64_t end = 0;  // where the line after the last of them begins
+  std::optional<LineSpan> last;
+};
 
-// Nothing but what a file may end with: blank lines and the filler of its last record.
-bool EndsNothing(const Item& item) {
-  return item.only_filler || (item.role == Role::kUnread && ShapeOf(item) == Shape::kEmpty);
-}
-
-// The items an author wrote from `from` up to the next count, or up to the end of the text.
-int ItemsUpToCount(const std::vector<Item>& items, std::size_t from) {
-  std::size_t to = from;
-  while (to < items.size() && !IsCountLine(items, to)) ++to;
-  if (to == items.size()) {
-    while (to > from && EndsNothing(items[to - 1])) --to;
-  }
-  int written = 0;
-  for (std::size_t at = from; at < to; ++at) {
-    if (!IsPiece(items, at)) ++written;
+Written LinesUpToCount(std::string_view bytes, std::uint64_t from, std::uint64_t text_end) {
+  Written written{0, from, std::nullopt};
+  int blank = 0;
+  for (std::uint64_t at = from; at < text_end;) {
+    LineSpan line = LineAround(bytes, at);
+    if (line.next <= at) break;
+    std::string_view text = LineText(bytes, line);
+    if (IsCountLine(text)) break;
+    if (Trimmed(text).empty()) {
+      ++blank;
+    } else {
+      written.lines += blank + 1;
+      blank = 0;
+      written.end = line.next;
+      written.last = line;
+    }
+    at = line.next;
   }
   return written;
 }
@@ -113,7 +117,12 @@ bool IsText(Role role) {
 class Deriver {
  public:
   Deriver(std::string_view bytes, const Outcome& reading, std::size_t fault)
-      : bytes_(bytes), items_(reading.items), fault_(fault), line_end_(LineEndOf(bytes)) {}
+      : bytes_(bytes),
+        items_(reading.items),
+        fault_(fault),
+        line_end_(LineEndOf(bytes)),
+        text_end_(reading.text_end ? std::min<std::uint64_t>(reading.text_end->offset, bytes.size())
+                                   : bytes.size()) {}
 
   std::vector<Candidate> Run() {
     for (std::size_t at : AroundTheFault(items_, fault_)) LineFeed(at);
@@ -209,27 +218,25 @@ class Deriver {
     Add(Kind::kBeforeQuote, Edit(line.begin + first, before.size(), ""), at, line.begin);
   }
 
-  // A count made the number of items that its author wrote after it.
+  // A count made the number of lines that its author wrote after it.
   void CountCandidate(Kind kind, std::size_t count, int most) {
     const Item& item = items_[count];
     Shape shape = ShapeOf(item);
     std::optional<int> now = CountValue(item.collected.text);
     if ((shape != Shape::kCount && shape != Shape::kNumber) || !now) return;
-    int written = ItemsUpToCount(items_, count + 1);
-    if (written == *now || written > most) return;
-    if (kind == Kind::kOptionCount && written == 0) return;
-    Add(kind, Edit(item.start.offset, item.span_end - item.start.offset, std::to_string(written)),
-        count, item.start.offset, written);
-    // Or the items it announces, added at the end of the group.
-    auto missing = static_cast<std::size_t>(std::max(*now - written, 0));
+    LineSpan line = LineOf(count);
+    Written written = LinesUpToCount(bytes_, line.next, text_end_);
+    if (written.lines == *now || written.lines > most) return;
+    if (kind == Kind::kOptionCount && written.lines == 0) return;
+    Add(kind, Edit(item.start.offset, item.span_end - item.start.offset,
+                   std::to_string(written.lines)),
+        count, item.start.offset, written.lines);
+    // Or the lines it announces, added at the end of the group.
+    auto missing = static_cast<std::size_t>(std::max(*now - written.lines, 0));
     if (missing == 0 || missing > kMostAdded || *now > most) return;
-    std::size_t last = count;
-    for (int taken = 0; taken < written && last + 1 < items_.size(); ++last) {
-      if (!IsPiece(items_, last + 1)) ++taken;
-    }
-    while (last + 1 < items_.size() && IsPiece(items_, last + 1)) ++last;
-    Add(Kind::kMissingItems, LinesAfter(LineOf(last), static_cast<int>(missing), kMissingText),
-        last, LineOf(last).begin, static_cast<int>(missing));
+    LineSpan last = written.last.value_or(line);
+    Add(Kind::kMissingItems, LinesAfter(last, static_cast<int>(missing), kMissingText), count,
+        last.begin, static_cast<int>(missing));
   }
 
   void OptionCount() {
@@ -253,8 +260,10 @@ class Deriver {
     const Item& item = items_[fault_];
     if (!IsCount(item.role) || ShapeOf(item) != Shape::kText) return;
     LineSpan line = LineOf(fault_);
-    if (IsCommentLine(LineText(bytes_, line))) return;
-    int written = ItemsUpToCount(items_, fault_);
+    // A remark is a command line too, which a count may have been left out before.
+    std::string_view text = LineText(bytes_, line);
+    if (IsCommentLine(text) && !IsRemark(text)) return;
+    int written = LinesUpToCount(bytes_, line.begin, text_end_).lines;
     int most = item.role == Role::kOptionCount ? dialogue::kMaxOptions : dialogue::kMaxCommandLines;
     if (written < 1 || written > most) return;
     Add(Kind::kMissingCount, Edit(line.begin, 0, std::to_string(written) + line_end_), fault_,
@@ -315,20 +324,24 @@ class Deriver {
     const Item& item = items_[at];
     if (!IsText(item.role) || item.how != Completion::kLimit) return;
     LineSpan line = LineOf(at);
-    if (item.end >= line.end) return;
+    // An item of 255 characters leaves its line end to be read as the next item: the line
+    // keeps 254.
+    std::uint64_t from = item.end - 1;
+    if (from >= line.end) return;
     std::uint64_t to = line.end;
     // A quoted item keeps its closing quote.
     if (item.collected.quoted) {
       std::size_t quote = LineText(bytes_, line).find('"', item.end - line.begin);
       if (quote != std::string_view::npos) to = line.begin + quote;
     }
-    Add(Kind::kTooLong, Edit(item.end, to - item.end, ""), at, line.begin);
+    Add(Kind::kTooLong, Edit(from, to - from, ""), at, line.begin);
   }
 
   std::string_view bytes_;
   const std::vector<Item>& items_;
   std::size_t fault_;
   std::string line_end_;
+  std::uint64_t text_end_;
   std::vector<Candidate> found_;
 };
 

@@ -229,11 +229,13 @@ class MistakeWriter {
           lines_.push_back('"' + Pick(kCommaLines) + '"');
         } else {
           plain_.push_back(lines_.size());
-          lines_.push_back(Pick(kPlainLines));
+          lines_.push_back((Below(8) == 0 ? "  " : "") + Pick(kPlainLines));
         }
       }
     }
     end_of_text_ = Below(3) == 0;
+    // The last line without its line end, or a blank line after it.
+    ending_ = Below(6);
   }
 
   // A quoted line; one is made where the file holds none.
@@ -254,6 +256,8 @@ class MistakeWriter {
   std::string Joined() const {
     std::string text;
     for (const std::string& line : lines_) text += line + "\r\n";
+    if (ending_ == 0) text.resize(text.size() - 2);
+    if (ending_ == 1) text += "\r\n";
     return end_of_text_ ? text + "\x1a" : text;
   }
 
@@ -283,6 +287,7 @@ class MistakeWriter {
   std::vector<std::size_t> quoted_;  // the quoted lines
   std::vector<std::size_t> plain_;   // the command lines without quotes
   bool end_of_text_ = false;
+  int ending_ = 0;
 };
 
 }  // namespace testing_support
