@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "check/messages.h"
 #include "check/reading.h"
 #include "errortrap/error_code.h"
 
@@ -58,21 +61,19 @@ struct Findings {
   int warnings = 0;
 };
 
+/// A reading of an options file's bytes as the check reads the file, and how it ended.
+struct Analysis {
+  std::unique_ptr<Reading> reading;
+  ReadingEnd end;
+};
+/// The check's reading of other bytes than those of its file.
+using Reread = std::function<Analysis(std::string_view bytes)>;
+
 /// Everything `reading` shows of the file, named `shown_name`, that probably does not say what
-/// its author meant; one mistake that moves the items after it into other roles is named
-/// once, as the cause of what follows from it.
-Findings Diagnose(const Reading& reading, const ReadingEnd& end, std::string_view shown_name);
-
-/// `text` for a message: in quotes, each byte as its code page 437 glyph in UTF-8.
-std::string Quoted(std::string_view text);
-
-/// The question a run asks of the option named `name`, in the bytes it prints.
-std::string Question(std::string_view name);
-
-/// "FILE:LINE:COLUMN" for a place in the file named `name`, "FILE" for the file as a whole.
-std::string PlaceName(std::string_view name, const std::optional<Spot>& at);
-
-/// "1 warning", "3 warnings": `count` and the word that fits it.
-std::string Counted(int count, std::string_view one, std::string_view many);
+/// its author meant. With `reread`, each mistake that moves items into other roles is named
+/// once, as the cause, by the edit that mends it, with what follows from it folded into it;
+/// the edited files are read with `reread`.
+Findings Diagnose(const Reading& reading, const ReadingEnd& end, std::string_view shown_name,
+                  const Reread& reread = {});
 
 }  // namespace check

@@ -37,6 +37,8 @@ bool IsCurly(char32_t code_point, bool single_too) {
 
 }  // namespace
 
+bool IsCurlyQuote(char32_t code_point) { return IsCurly(code_point, true); }
+
 bool IsCount(Role role) { return role == Role::kOptionCount || role == Role::kCommandCount; }
 
 Shape ShapeOf(const Item& item) {

@@ -29,6 +29,9 @@ bool IsCommentLine(std::string_view line);
 /// A comment that is a DOS command line too: `REM` or `::` at its start.
 bool IsRemark(std::string_view line);
 
+/// A curly quote, double or single, as word processors and web pages write them.
+bool IsCurlyQuote(char32_t code_point);
+
 /// Whether `text` holds a curly double quote (as UTF-8), which the reader takes as text.
 bool HoldsCurlyQuote(std::string_view text);
 

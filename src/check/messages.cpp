@@ -4,8 +4,12 @@
 #include <cstddef>
 #include <vector>
 
-#include "check/diagnosis.h"
 #include "check/item_shape.h"
+#include "console/code_page.h"
+#include "console/grid.h"
+#include "dialogue/options_file.h"
+#include "errortrap/trap.h"
+#include "run/standard_error_line.h"
 #include "textfile/item_value.h"
 
 namespace check {
@@ -161,16 +165,32 @@ CauseWords Wording::Words(std::string_view name) {
       OnTheLine(words);
       std::string_view line = bytes_.substr(words.at, words.span_end - words.at);
       std::size_t first = line.size();
+      std::vector<std::string> quotes;
       for (std::string_view quote : {"\u201c", "\u201d", "\u201e"}) {
-        first = std::min(first, line.find(quote));
+        std::size_t found = line.find(quote);
+        if (found == std::string_view::npos) continue;
+        first = std::min(first, found);
+        quotes.emplace_back(quote);
       }
-      words.what = CutByComma() ? "the curly quote at " + At(words.at + first) +
-                                      " is no quote to the reader, so " + CommaEnds()
-                                : ThisRole(item_ != nullptr ? item_->role : Role::kUnread) +
-                                      " holds curly quotes, which are text to the reader, not "
-                                      "quotes";
       words.fix = "type straight double quotes (\") instead";
       words.fix_it = Mended();
+      if (CutByComma()) {
+        words.what = "the curly quote at " + At(words.at + first) +
+                     " is no quote to the reader, so " + CommaEnds();
+        break;
+      }
+      std::string listed;
+      std::string shown;
+      for (const std::string& quote : quotes) {
+        listed += (listed.empty() ? "" : " ") + quote;
+        shown += (shown.empty() ? "" : " ") + console::GlyphsUtf8(quote);
+      }
+      words.at += first;
+      words.what = (item_ != nullptr ? RoleName(*item_) : std::string("this line")) +
+                   " holds curly quotes (" + listed +
+                   "), as pasted from a web page or a word processor: to the reader they are "
+                   "text, shown as " +
+                   shown + ", not quotes";
       break;
     }
     case Kind::kBeforeQuote: {
@@ -179,11 +199,20 @@ CauseWords Wording::Words(std::string_view name) {
       std::string_view before = bytes_.substr(taken.at, taken.erase);
       bool tabs = before.find_first_not_of('\t') == std::string_view::npos;
       std::string what = tabs ? (before.size() == 1 ? "the tab" : "the tabs") : Quoted(before);
+      words.at = taken.at;
       words.what = what + " before the quote at " + At(taken.at + taken.erase) +
                    (tabs && before.size() > 1 ? " keep" : " keeps") +
                    " the quote from opening a quoted item (only blanks may come before it)" +
                    (CutByComma() ? ", so " + CommaEnds() : "");
       words.fix = "remove " + (tabs ? what : "it");
+      words.fix_it = Mended();
+      break;
+    }
+    case Kind::kClosingQuote: {
+      OnTheLine(words);
+      words.what = "the closing quote of " + ThisRole(item_->role) +
+                   " ends it, and what follows on its line is read as the next item";
+      words.fix = "put the quote at the end of the line";
       words.fix_it = Mended();
       break;
     }
@@ -208,8 +237,9 @@ CauseWords Wording::Words(std::string_view name) {
                                });
       words.what = "option " + std::to_string(item_->option) + " announces " +
                    Counted(announced, "command line", "command lines") + ", but " +
-                   (cause_.value < announced ? "only " : "") +
-                   Counted(cause_.value, "comes", "come") +
+                   (cause_.value == 0   ? std::string("none comes")
+                    : cause_.value < announced ? "only " + Counted(cause_.value, "comes", "come")
+                                               : Counted(cause_.value, "comes", "come")) +
                    (last ? " before the end of the file"
                          : " before the next count of command lines");
       words.fix = "make the number " + std::to_string(cause_.value);
@@ -331,6 +361,206 @@ std::string ConvertOnce(std::string_view encoding, std::string_view name) {
          std::string(encoding) + " -t CP437 " + file + " > " + file + ".437 && mv " + file +
          ".437 " + file;
 }
+
+std::string Quoted(std::string_view text) {
+  // Appended, not prefixed to a temporary, which gcc's optimiser takes for an overlapping copy.
+  std::string quoted(1, '\'');
+  quoted += console::GlyphsUtf8(text);
+  quoted += '\'';
+  return quoted;
+}
+
+std::string Counted(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string Question(std::string_view name) {
+  std::string question(dialogue::kQuestionBeforeName);
+  question += name;
+  question += dialogue::kQuestionAfterName;
+  return question;
+}
+
+std::string PlaceName(std::string_view name, const std::optional<Spot>& at) {
+  std::string place(name);
+  if (at) place += ":" + std::to_string(at->place.line) + ":" + std::to_string(at->place.column);
+  return place;
+}
+
+namespace words {
+
+std::string FillerReadAsItem(std::string_view awaited, std::string_view role, bool count) {
+  return "the file ends before " + std::string(awaited) +
+         ": the zero bytes that fill the rest of its last 128-byte record read as one more, "
+         "empty item, so " +
+         std::string(role) + " is empty" + (count ? ", which counts 0," : "") +
+         " and the run goes on (a file that fills its last record, or ends with a byte 26, ends "
+         "here with error 62)";
+}
+
+std::string LineEndInQuotes(std::string_view role, std::uint32_t closing_line) {
+  return "the quotes of " + std::string(role) + " hold a line end: the item goes on to line " +
+         std::to_string(closing_line);
+}
+
+std::string LoneLineFeed(std::string_view role, std::uint32_t next_line) {
+  return "a line feed alone ends nothing: " + std::string(role) + " goes on into line " +
+         std::to_string(next_line);
+}
+
+std::string CutAt255(std::string_view role, std::string_view rest) {
+  return std::string(role) + " is cut after 255 characters: " + std::string(rest);
+}
+
+std::string RestFrom(Place at, bool same_line) {
+  if (same_line) {
+    return "the rest of the line, from column " + std::to_string(at.column) +
+           ", is read as the next item";
+  }
+  return "what follows, from line " + std::to_string(at.line) + ", column " +
+         std::to_string(at.column) + ", is read as the next item";
+}
+
+std::string CountIsEmpty(std::string_view role) {
+  return std::string(role) + " is empty, which counts 0";
+}
+
+std::string CountTakenAs(std::string_view role, std::string_view text, int value) {
+  return std::string(role) + " " + Quoted(text) + " is taken as " + std::to_string(value);
+}
+
+std::string CountIs(std::string_view role, int value) {
+  return std::string(role) + " is " + std::to_string(value);
+}
+
+std::string NothingCounted(bool options) {
+  return options ? ": no question is asked" : ": a yes adds no command lines";
+}
+
+std::string BlankEndsCount(std::string_view role, int value, std::string_view rest) {
+  return "a blank ends " + std::string(role) + ", which is " + std::to_string(value) + ": " +
+         std::string(rest);
+}
+
+std::string EmptyName(std::string_view role) {
+  return std::string(role) + " is empty: the question is '" + Question("") + "'";
+}
+
+std::string EmptyCommandLine(std::string_view role) {
+  return std::string(role) + " is empty: a yes writes an empty line";
+}
+
+std::string LooksLikeACount(std::string_view role, std::string_view value) {
+  return std::string(role) + " is " + Quoted(value) + ", which looks like a number of command lines";
+}
+
+std::string ClosingQuoteEnds(std::string_view role, std::string_view rest) {
+  return "the closing quote ends " + std::string(role) + ": " + std::string(rest);
+}
+
+std::string QuoteOpensNothing(Place quote, Place comma, Role role) {
+  auto at = [](Place p) { return std::to_string(p.line) + ":" + std::to_string(p.column); };
+  return "the quote at " + at(quote) + " opens no quoted item, as it does not begin the item, " +
+         "so the comma at " + at(comma) + " ends " + ThisRole(role) +
+         ", and what follows is read as the next item: no item can hold both a double quote and "
+         "a comma: write the line without one of them";
+}
+
+std::string CommaEnds(Place comma, std::string_view role, std::string_view rest) {
+  return "the comma at " + std::to_string(comma.line) + ":" + std::to_string(comma.column) +
+         " ends " + std::string(role) + ": " +
+         (rest.empty() ? "the empty rest of the line is read as the next item"
+                       : std::string(rest));
+}
+
+std::string LongCommandLine(std::string_view role, std::size_t length) {
+  return std::string(role) + " is " + std::to_string(length) +
+         " characters long, more than the 127 of a DOS command line: DOS would cut it";
+}
+
+std::string QuestionWraps(int option, std::size_t length) {
+  return "the question of option " + std::to_string(option) + " is " + std::to_string(length) +
+         " characters: with its answer behind it (\"Yes\") it is longer than a screen row of " +
+         std::to_string(console::kMaxWidth) + ", so the answer wraps";
+}
+
+std::string Letters(std::string_view where, std::string_view letters, std::string_view glyphs,
+                    std::string_view fix) {
+  return std::string(where) + " hold UTF-8 letters (" + std::string(letters) +
+         "), which the screen shows as the code page 437 glyphs of their bytes (" +
+         std::string(glyphs) + "): " + std::string(fix);
+}
+
+std::string NoGlyphsForSome() {
+  return "write them as letters of code page 437, which has no glyph for some of them";
+}
+
+std::string CurlyQuotes(std::string_view role, std::string_view quotes, std::string_view glyphs) {
+  return std::string(role) + " holds curly quotes (" + std::string(quotes) +
+         "), as pasted from a web page or a word processor: to the reader they are text, shown "
+         "as " +
+         std::string(glyphs) + ", not quotes; type straight double quotes (\") instead";
+}
+
+std::string NeverRead(bool after_options) {
+  return std::string("text after ") +
+         (after_options ? "the last option's command lines" : "the number of options") +
+         " is never read";
+}
+
+std::string TextBehindByte26() {
+  return "a byte 26 (Ctrl-Z) ends the text here: what follows it is never read";
+}
+
+std::string NoSuchFile(std::string_view name) {
+  return "the file " + run::EscapeControls(name) + " does not exist";
+}
+
+std::string FatalStop() {
+  return "the run ends with its fatal stop, \"Fatal Error. File " +
+         std::string(dialogue::kOptionsFileName) + " could not be found.\"";
+}
+
+std::string CannotBeRead(std::string_view reason) {
+  return reason.empty() ? "the file cannot be read"
+                        : "the file cannot be read (" + std::string(reason) + ")";
+}
+
+std::string FileEndsBefore(std::string_view awaited) {
+  return "the file ends before " + std::string(awaited);
+}
+
+std::string FillsItsLastRecord() {
+  return "a file that ends within its last 128-byte record reads the zero bytes that fill it as "
+         "one more, empty item; this one fills its last record, so nothing is left to read";
+}
+
+std::string OutsideTheRange(std::string_view role, std::string_view text) {
+  return std::string(role) + " " + Quoted(text) + " is outside -32768 to 32767";
+}
+
+std::string NoRoom(std::string_view no_room_for, std::string_view count_role, int announced,
+                   int most) {
+  return "there is no room for " + std::string(no_room_for) + ": " + std::string(count_role) +
+         ", " + std::to_string(announced) + ", is more than " + std::to_string(most);
+}
+
+std::string Consequence(errortrap::ErrorCode code, errortrap::LineNumber step) {
+  return "the run ends with error " + std::to_string(code.value) + " (" +
+         std::string(errortrap::MessageFor(code)) + ") at step " + std::to_string(step.value);
+}
+
+std::string RunEndsHere(std::string_view where) {
+  return "the run ends here: " + std::string(where);
+}
+
+std::string FollowFromThis(std::size_t count, std::string_view first) {
+  return (count == 1 ? "1 more follows from this, here: "
+                     : std::to_string(count) + " more follow from this, the first here: ") +
+         std::string(first);
+}
+
+}  // namespace words
 
 CauseWords WordsOf(const repair::Candidate& cause, std::string_view bytes,
                    const repair::Outcome& reading, const PlaceOf& place, std::string_view name) {

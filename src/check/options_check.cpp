@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "check/diagnostic_text.h"
+#include "check/held_file.h"
 #include "check/read_only_host.h"
 #include "console/code_page.h"
 #include "dialogue/options_file.h"
@@ -41,7 +43,11 @@ class Checker {
   Checker(std::string_view name, textfile::HostFile& host)
       : name_(ShownName(name)), file_name_(name), host_(host) {}
 
-  CheckReport Run(bool colour);
+  /// Reads the file as the check reads it.
+  ReadingEnd Read();
+  /// What the reading shows, its mistakes sought in copies read with `reread`.
+  CheckReport Report(const ReadingEnd& end, bool colour, const Reread& reread) const;
+  std::unique_ptr<Reading> TakeReading() { return std::move(reading_); }
 
  private:
   bool FailedAt(dialogue::StepName step) const;
@@ -54,12 +60,12 @@ class Checker {
   std::string name_;
   std::string file_name_;
   ReadOnlyHost host_;
-  Reading reading_{true};
-  dialogue::OptionsReading questionnaire_{host_, &reading_};
+  std::unique_ptr<Reading> reading_ = std::make_unique<Reading>(true);
+  dialogue::OptionsReading questionnaire_{host_, reading_.get()};
   dialogue::ReadingOutcome read_;
 };
 
-CheckReport Checker::Run(bool colour) {
+ReadingEnd Checker::Read() {
   read_ = questionnaire_.Read(file_name_);
   if (read_.complete) ReadPast();
   ReadingEnd end;
@@ -75,11 +81,14 @@ CheckReport Checker::Run(bool colour) {
   }
   end.step = read_.step;
   end.looked_past = read_.complete;
-  Findings findings = Diagnose(reading_, end, name_);
+  return end;
+}
 
+CheckReport Checker::Report(const ReadingEnd& end, bool colour, const Reread& reread) const {
+  Findings findings = Diagnose(*reading_, end, name_, reread);
   CheckReport report;
   report.listing = Listing();
-  report.diagnostics = DiagnosticText(findings.diagnostics, name_, reading_.kept(), colour) +
+  report.diagnostics = DiagnosticText(findings.diagnostics, name_, reading_->kept(), colour) +
                        ClosingLine(findings.errors, findings.warnings);
   report.failure = findings.failure;
   report.option_names = OptionNames();
@@ -128,7 +137,7 @@ std::string Checker::Listing() const {
 
 std::string Checker::CommandLinesOf(int option) const {
   std::string rows;
-  for (const Item& item : reading_.items()) {
+  for (const Item& item : reading_->items()) {
     if (item.role != Role::kCommandLine || item.option != option) continue;
     rows += "  " + name_ + ":" + std::to_string(item.start.place.line) + ": " +
             console::GlyphsUtf8(textfile::StringValue(item.collected)) + "\n";
@@ -138,12 +147,12 @@ std::string Checker::CommandLinesOf(int option) const {
 
 // The rest of the text, item by item as its author would have meant it, for a while.
 void Checker::ReadPast() {
-  reading_.ReadPast();
-  std::uint64_t from = reading_.items().empty() ? 0 : reading_.items().back().end;
+  reading_->ReadPast();
+  std::uint64_t from = reading_->items().empty() ? 0 : reading_->items().back().end;
   try {
     for (int read = 0; read < kMostItemsPast; ++read) {
       textfile::ReadStringItem(questionnaire_.files(), dialogue::kOptionsSlot);
-      if (reading_.items().back().end - from > kLookPast) break;
+      if (reading_->items().back().end - from > kLookPast) break;
     }
   } catch (const errortrap::Failure&) {
     // The end of the text, or a drive that cannot read on: the run never gets here.
@@ -152,25 +161,37 @@ void Checker::ReadPast() {
 
 // Text behind the byte 26 that ended the text, which nothing reads.
 bool Checker::TextBehindTheEnd() {
-  if (!reading_.ended_by_byte_26() || !reading_.text_end()) return false;
-  std::uint64_t from = reading_.text_end()->offset + 1;
+  if (!reading_->ended_by_byte_26() || !reading_->text_end()) return false;
+  std::uint64_t from = reading_->text_end()->offset + 1;
   for (;;) {
-    std::string_view kept = reading_.kept();
+    std::string_view kept = reading_->kept();
     for (std::uint64_t at = from; at < kept.size(); ++at) {
       if (IsText(kept[at])) return true;
     }
     from = std::max<std::uint64_t>(from, kept.size());
-    if (from - reading_.text_end()->offset > kLookPast) return false;
+    if (from - reading_->text_end()->offset > kLookPast) return false;
     std::optional<textfile::Record> record = host_.ReadOn();
     if (!record) return false;
-    reading_.Extend({reinterpret_cast<const char*>(record->data()), record->size()});
+    reading_->Extend({reinterpret_cast<const char*>(record->data()), record->size()});
   }
+}
+
+// Bytes read as the file `name` they stand for, from memory.
+Analysis ReadAsChecked(std::string_view name, std::string_view bytes) {
+  HeldFile held{std::string(name), std::string(bytes)};
+  Checker checker(name, held);
+  ReadingEnd end = checker.Read();
+  return {checker.TakeReading(), end};
 }
 
 }  // namespace
 
 CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bool colour) {
-  return Checker(name, host).Run(colour);
+  Checker checker(name, host);
+  ReadingEnd end = checker.Read();
+  return checker.Report(end, colour, [name](std::string_view bytes) {
+    return ReadAsChecked(name, bytes);
+  });
 }
 
 std::string PointerLine(const RunFailure& failure) {
@@ -186,12 +207,34 @@ RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber s
     end.failure = code;
     end.step = step;
   }
-  Findings findings = Diagnose(reading_, end, dialogue::kOptionsFileName);
+  std::uint64_t read_to = reading_.items().empty() ? 0 : reading_.items().back().end;
+  std::string_view name = dialogue::kOptionsFileName;
+  // What the check says of the bytes the run read, as far as the run read them: one diagnosis
+  // for both. Mistakes are sought where the run read the whole questionnaire, as the check
+  // reads it; a run that stopped short has not seen what follows.
+  Findings findings;
+  if (reading_.in_step() && reading_.kept().size() >= read_to) {
+    Analysis checked = ReadAsChecked(name, reading_.kept());
+    std::size_t asked = 0;
+    for (const Item& item : checked.reading->items()) {
+      if (item.role != Role::kUnread) ++asked;
+    }
+    bool whole = asked == reading_.items().size() && checked.end.failure == end.failure;
+    Reread reread;
+    if (whole) reread = [name](std::string_view bytes) { return ReadAsChecked(name, bytes); };
+    findings = Diagnose(*checked.reading, checked.end, name, reread);
+  } else {
+    findings = Diagnose(reading_, end, name);
+  }
   Lines lines;
-  if (findings.failure) lines.pointer = PointerLine(*findings.failure);
-  if (findings.warnings > 0) {
-    lines.warnings = run::StandardErrorLine(std::string(dialogue::kOptionsFileName) + ": " +
-                                            Counted(findings.warnings, "warning", "warnings") +
+  if (findings.failure && end.failure) lines.pointer = PointerLine(*findings.failure);
+  int warnings = 0;
+  for (const Diagnostic& d : findings.diagnostics) {
+    if (d.severity == Severity::kWarning && (!d.at || d.at->offset < read_to)) ++warnings;
+  }
+  if (warnings > 0) {
+    lines.warnings = run::StandardErrorLine(std::string(name) + ": " +
+                                            Counted(warnings, "warning", "warnings") +
                                             " in what this run read (run morvantic --check)");
   }
   return lines;

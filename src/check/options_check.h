@@ -60,7 +60,7 @@ class RunReading {
   Lines LinesAfter(errortrap::ErrorCode code, errortrap::LineNumber step) const;
 
  private:
-  Reading reading_{false};
+  Reading reading_{true};
 };
 
 }  // namespace check

@@ -129,6 +129,7 @@ class Deriver {
     for (std::size_t at : AroundTheFault(items_, fault_)) Quote(at);
     for (std::size_t at : AroundTheFault(items_, fault_)) CurlyQuotes(at);
     for (std::size_t at : AroundTheFault(items_, fault_)) BeforeQuote(at);
+    for (std::size_t at : AroundTheFault(items_, fault_)) ClosingQuote(at);
     OptionCount();
     int group = GroupOf(items_, fault_);
     for (int counted = std::max(group - 1, 1); counted <= group; ++counted) CommandCount(counted);
@@ -216,6 +217,25 @@ class Deriver {
       return;
     }
     Add(Kind::kBeforeQuote, Edit(line.begin + first, before.size(), ""), at, line.begin);
+  }
+
+  void ClosingQuote(std::size_t at) {
+    const Item& item = items_[at];
+    if (!IsText(item.role) || !item.collected.quoted || item.how != Completion::kClosingQuote ||
+        !item.gives_back) {
+      return;
+    }
+    LineSpan line = LineOf(at);
+    std::string_view text = LineText(bytes_, line);
+    std::size_t opening = text.find('"');
+    std::size_t closing = text.find('"', opening + 1);
+    if (closing == std::string_view::npos || text.find('"', closing + 1) != std::string_view::npos) {
+      return;
+    }
+    std::size_t last = text.size();
+    while (last > closing && IsBlank(text[last - 1])) --last;
+    Add(Kind::kClosingQuote, Edit({{line.begin + closing, 1, ""}, {line.begin + last, 0, "\""}}),
+        at, line.begin);
   }
 
   // A count made the number of lines that its author wrote after it.

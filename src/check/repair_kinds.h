@@ -32,6 +32,7 @@ enum class Kind {
   kUnquotedComma,   // a line that a comma cuts, put in quotes
   kCurlyQuotes,     // curly double quotes, made straight
   kBeforeQuote,     // what keeps a quote from opening a quoted item, taken away
+  kClosingQuote,    // a closing quote with more text after it, put after that text
   kOptionCount,     // the number of options, made `value`
   kCommandCount,    // an option's number of command lines, made `value`
   kMissingItems,    // `value` names or command lines added at the end of their group

@@ -1,7 +1,9 @@
-// A file that does not read cleanly is read again after each edit worth trying; the edit after
-// which it reads cleanly furthest (then with the fewest faults) names the mistake. Ties go to
-// the kind of mistake listed first, then to the edit nearest the first fault. The file with
-// that mistake mended is searched again for the next one.
+// A file that does not read cleanly is read again after each edit worth trying. An edit that
+// mends the first fault, leaves fewer and turns nothing that read cleanly wrong is a repair;
+// the one after which the file reads cleanly furthest (then with the fewest faults) names the
+// mistake. Ties go to the kind
+// of mistake listed first, then to the edit nearest the first fault. The file with that
+// mistake mended is searched again for the next one.
 #include "check/repair_search.h"
 
 #include <algorithm>
@@ -66,13 +68,27 @@ struct Tried {
   Score score;
   std::string edited;
   Outcome reading;
+  Judgement judged;
 };
 
 Tried Try(Candidate candidate, std::string_view bytes, const ReadBytes& read) {
   std::string edited = candidate.edit.Apply(bytes);
   Outcome reading = read(edited);
-  Score score = ScoreOf(Judge(reading), candidate.edit);
-  return {std::move(candidate), score, std::move(edited), std::move(reading)};
+  Judgement judged = Judge(reading);
+  Score score = ScoreOf(judged, candidate.edit);
+  return {std::move(candidate), score, std::move(edited), std::move(reading), std::move(judged)};
+}
+
+// Whether an edit mends the reading: the first fault moves on, there are fewer faults, and no
+// item that read cleanly in the questionnaire before reads wrong after it.
+bool Mends(const Tried& tried, const Judgement& before) {
+  if (tried.score.reach <= *before.first_fault) return false;
+  if (tried.score.faults >= before.faults && tried.score.faults != 0) return false;
+  return std::none_of(tried.judged.faults_at.begin(), tried.judged.faults_at.end(),
+                      [&](std::uint64_t at) {
+                        return std::binary_search(before.clean_at.begin(), before.clean_at.end(),
+                                                  tried.candidate.edit.Before(at));
+                      });
 }
 
 }  // namespace
@@ -81,13 +97,19 @@ Judgement Judge(const Outcome& reading) {
   Judgement judged;
   auto fault = [&judged](std::uint64_t at, std::size_t item) {
     ++judged.faults;
+    judged.faults_at.push_back(at);
     if (!judged.first_fault) {
       judged.first_fault = at;
       judged.fault_item = item;
     }
   };
   for (std::size_t at = 0; at < reading.items.size(); ++at) {
-    if (Faulty(reading.items, at)) fault(reading.items[at].start.offset, at);
+    const Item& item = reading.items[at];
+    if (Faulty(reading.items, at)) {
+      fault(item.start.offset, at);
+    } else if (item.role != Role::kUnread) {
+      judged.clean_at.push_back(item.start.offset);
+    }
   }
   if (reading.failure == errortrap::kInputPastEnd) {
     std::uint64_t end = reading.text_end ? reading.text_end->offset
@@ -113,8 +135,7 @@ Repairs FindRepairs(std::string_view bytes, Outcome reading, const ReadBytes& re
       std::uint64_t fault = *judged.first_fault;
       for (Candidate& candidate : Candidates(current, reading, judged.fault_item)) {
         Tried one = Try(std::move(candidate), current, read);
-        // An edit mends the mistake only where it mends the first fault.
-        if (one.score.reach > fault) tried.push_back(std::move(one));
+        if (Mends(one, judged)) tried.push_back(std::move(one));
       }
       if (tried.empty()) break;
       auto distance = [fault](const Candidate& c) { return c.at > fault ? c.at - fault : fault - c.at; };

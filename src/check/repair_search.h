@@ -25,6 +25,8 @@ struct Judgement {
   std::optional<std::uint64_t> first_fault;  // where the reading first goes wrong; none: clean
   std::size_t fault_item = 0;  // the item there; the number of items for the end of the text
   int faults = 0;
+  std::vector<std::uint64_t> faults_at;  // where each fault is, in order
+  std::vector<std::uint64_t> clean_at;   // where each item of the questionnaire read cleanly is
   bool clean() const { return !first_fault; }
 };
 Judgement Judge(const Outcome& reading);

@@ -85,9 +85,9 @@ TEST(CheckOptionsFile, PlacesPastALongRunOfZeroBytes) {
   FakeHostFile host;
   host.Seed("DIVURAZ.OPT", DosLines({"1", "x" + std::string(1000, '\0') + ",3 q", "A"}) + "\x1a");
   check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
-  // The count after the zeros, the rest of its line, and the end of the text.
-  for (const char* place : {"DIVURAZ.OPT:2:1003: error: ", "from column 1005, is read",
-                            "DIVURAZ.OPT:4:1: note: the run ends here"}) {
+  // The comma and the count after the zeros, the rest of its line, and the end of the text.
+  for (const char* place : {"DIVURAZ.OPT:2:1002: ", "DIVURAZ.OPT:2:1003: ",
+                            "from column 1005, is read", "DIVURAZ.OPT:4:1: error: "}) {
     EXPECT_NE(report.diagnostics.find(place), std::string::npos) << report.diagnostics;
   }
 }

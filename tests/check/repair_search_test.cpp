@@ -184,8 +184,9 @@ TEST(RepairSearch, FindsASecondMistakeInTheMendedFileAndStopsAtAThird) {
   EXPECT_EQ(repairs.found[1].cause.kind, Kind::kBlankLine);
   EXPECT_EQ(repairs.found[1].before, repairs.found[0].cause.edit.Apply(two));
 
-  std::string four =
-      DosLines({"4", "a", "b", "c", "d", "1", "A,1", "1", "B,2", "1", "C,3", "1", "D,4"});
+  std::string four = DosLines({"4", "a", "b", "c", "d", "1", "ECHO \u201cA\u201d", "1",
+                               "ECHO \u201cB\u201d", "1", "ECHO \u201cC\u201d", "1",
+                               "ECHO \u201cD\u201d"});
   EXPECT_EQ(Search(four).found.size(), check::repair::kMostRepairs);
 }
 

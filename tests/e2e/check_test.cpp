@@ -100,9 +100,18 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
       {"a short group", DosLines({"2", "a", "b", "1", "X", "3", "Y"}) + "\x1a",
        "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\noption 2: Do you "
        "want b? \n",
-       "DIVURAZ.OPT:8:1: error: the file ends before option 2's command line 2 (of 3): the run "
-       "ends with error 62 (Input past end) at step 2740\n"
+       "DIVURAZ.OPT:6:1: error: option 2 announces 3 command lines, but only 1 comes before the "
+       "end of the file: the run ends with error 62 (Input past end) at step 2740; make the "
+       "number 1\n"
+       "3\n"
+       "^\n"
+       "1\n"
+       "DIVURAZ.OPT:8:1: note: the run ends here: the file ends before option 2's command line 2 "
+       "(of 3)\n"
        "\u2192\n"
+       "^\n"
+       "DIVURAZ.OPT:7:1: note: or add the 2 missing command lines after line 7\n"
+       "Y\n"
        "^\n"
        "1 error\n",
        1},
@@ -222,32 +231,31 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
       {"text after a closing quote", DosLines({"1", "\"a mouse\" driver", "0"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want a mouse? \n  (no command lines)\n",
        "DIVURAZ.OPT:2:1: warning: the closing quote of this name ends it, and what follows on its "
-       "line is read as the next item: remove the quotes, or what follows them\n"
+       "line is read as the next item: put the quote at the end of the line\n"
        "\"a mouse\" driver\n"
        "^~~~~~~~~~~~~~~~\n"
-       "DIVURAZ.OPT:2:1: note: 3 more follow from this, the first here: the closing quote ends "
-       "option 1's name: the rest of the line, from column 11, is read as the next item\n"
+       "\"a mouse driver\"\n"
+       "DIVURAZ.OPT:2:11: note: 2 more follow from this, the first here: the number of option 1's "
+       "command lines 'driver' is taken as 0: a yes adds no command lines\n"
        "\"a mouse\" driver\n"
-       "^~~~~~~~~\n"
+       "          ^~~~~~\n"
        "1 warning\n",
        0},
       {"an item cut at 255", DosLines({"1", k255, "0"}) + "\x1a",
        "DIVURAZ.OPT: 1 option\noption 1: Do you want " + std::string(255, 'x') +
            "? \n  (no command lines)\n",
-       "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters: with its answer "
-       "behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
+       "DIVURAZ.OPT:2:1: warning: option 1's name is 260 characters long, more than the 255 an "
+       "item holds: the reader cuts it there, and the rest of the line, from column 256, is read "
+       "as the next item: shorten it to 254 characters or fewer (one of 255 leaves its line end "
+       "to be read as one more item)\n" +
            kShownX + "...\n" + kMarksX +
-           "\nDIVURAZ.OPT:2:1: warning: option 1's name is cut after 255 characters: the rest of "
-           "the line, from column 256, is read as the next item\n" +
-           kShownX + "...\n" + kMarksX +
-           "\nDIVURAZ.OPT:2:256: warning: the number of option 1's command lines 'xxxxx' is "
-           "taken as 0: a yes adds no command lines\n..." +
+           "\nDIVURAZ.OPT:2:256: note: 2 more follow from this, the first here: the number of "
+           "option 1's command lines 'xxxxx' is taken as 0: a yes adds no command lines\n..." +
            kShownX + "\n" + std::string(158, ' ') +
            "^~~~~\n"
-           "DIVURAZ.OPT:3:1: warning: text after the last option's command lines is never read\n"
-           "0\n"
-           "^\n"
-           "4 warnings\n",
+           "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters: with its answer "
+           "behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
+           kShownX + "...\n" + kMarksX + "\n2 warnings\n",
        0},
       {"a byte 26 before the end", DosLines({"1", "x", "1", "A"}) + "\x1a" + DosLines({"B"}),
        "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n",
@@ -291,9 +299,10 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
       {"a number of options one too high, in a short file",
        DosLines({"3", "a", "b", "1", "X", "1", "Y"}),
        "DIVURAZ.OPT:1:1: warning: 3 options are announced, but only 2 names come before the first "
-       "count of command lines: make the number 2, or add the missing name\n"
+       "count of command lines: make the number 2\n"
        "3\n"
        "^\n"
+       "2\n"
        "DIVURAZ.OPT:4:1: note: 3 more follow from this, the first here: option 3's name is '1', "
        "which looks like a number of command lines\n"
        "1\n"
@@ -304,9 +313,10 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
        DosLines({"3", "a", "b", "1", "X", "1", "Y"}) + "\x1a",
        "DIVURAZ.OPT:1:1: error: 3 options are announced, but only 2 names come before the first "
        "count of command lines: the run ends with error 62 (Input past end) at step 2740; make the "
-       "number 2, or add the missing name\n"
+       "number 2\n"
        "3\n"
        "^\n"
+       "2\n"
        "DIVURAZ.OPT:8:1: note: the run ends here: the file ends before option 3's command lines\n"
        "\u2192\n"
        "^\n"
@@ -322,6 +332,7 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
        "of command lines: make the number 3\n"
        "2\n"
        "^\n"
+       "3\n"
        "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's "
        "command lines 'c' is taken as 0: a yes adds no command lines\n"
        "c\n"
@@ -359,6 +370,10 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
        "next count of command lines: make the number 1\n"
        "2\n"
        "^\n"
+       "1\n"
+       "DIVURAZ.OPT:5:1: note: or add the missing command line after line 5\n"
+       "A\n"
+       "^\n"
        "DIVURAZ.OPT:6:1: note: 2 more follow from this, the first here: option 1's command line 2 "
        "is '1', which looks like a number of command lines\n"
        "1\n"
@@ -371,6 +386,7 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
        "count of command lines: make the number 2\n"
        "1\n"
        "^\n"
+       "2\n"
        "DIVURAZ.OPT:6:1: note: 2 more follow from this, the first here: the number of option 2's "
        "command lines 'B' is taken as 0: a yes adds no command lines\n"
        "B\n"
@@ -382,6 +398,7 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
        "read as the next item: put the line in quotes\n"
        "MODE COM1:1200,N,8,1\n"
        "^~~~~~~~~~~~~~~~~~~~\n"
+       "\"MODE COM1:1200,N,8,1\"\n"
        "DIVURAZ.OPT:4:16: note: 1 more follows from this, here: text after the last option's "
        "command lines is never read\n"
        "MODE COM1:1200,N,8,1\n"
@@ -395,6 +412,7 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
        "and what follows is read as the next item: remove the tab\n"
        "        \"MODE COM1:1200,N\"\n"
        "^~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+       "\"MODE COM1:1200,N\"\n"
        "DIVURAZ.OPT:5:18: note: 2 more follow from this, the first here: the number of option 2's "
        "command lines 'N\"' is taken as 0: a yes adds no command lines\n"
        "        \"MODE COM1:1200,N\"\n"
@@ -407,25 +425,23 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
        "item: no item can hold both a double quote and a comma: write the line without one of "
        "them\n"
        "ECHO \"A, B\"\n"
-       "^~~~~~~~~~~\n"
-       "DIVURAZ.OPT:4:10: note: 1 more follows from this, here: text after the last option's "
-       "command lines is never read\n"
+       "^~~~~~~\n"
+       "DIVURAZ.OPT:4:10: warning: text after the last option's command lines is never read\n"
        "ECHO \"A, B\"\n"
        "         ^~\n"
-       "1 warning\n",
+       "2 warnings\n",
        0},
       {"curly quotes around a comma", DosLines({"1", "x", "1", "\u201cA, B\u201d"}) + "\x1a",
        "DIVURAZ.OPT:4:1: warning: the curly quote at 4:1 is no quote to the reader, so the comma "
        "at 4:5 ends this command line, and what follows is read as the next item: type straight "
-       "double quotes (\") around the line\n"
+       "double quotes (\") instead\n"
        "\u0393\u00c7\u00a3A, B\u0393\u00c7\u00a5\n"
        "^~~~~~~~~~\n"
-       "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: option 1's command line 1 "
-       "holds curly quotes (\u201c), as pasted from a web page or a word processor: to the reader "
-       "they are text, shown as \u0393\u00c7\u00a3, not quotes; type straight double quotes (\") "
-       "instead\n"
+       "\"A, B\"\n"
+       "DIVURAZ.OPT:4:7: note: 1 more follows from this, here: text after the last option's "
+       "command lines is never read\n"
        "\u0393\u00c7\u00a3A, B\u0393\u00c7\u00a5\n"
-       "^~~\n"
+       "      ^~~~\n"
        "1 warning\n",
        0},
   };
@@ -458,6 +474,7 @@ TEST(Check, NamesEncodingsAndCharactersTheReaderTakesOtherwise) {
        "'1s/^\\xEF\\xBB\\xBF//' DIVURAZ.OPT\n"
        "\u2229\u2557\u25101\n"
        "^~~\n"
+       "1\n"
        "DIVURAZ.OPT:1:1: note: 2 more follow from this, the first here: the number of options "
        "'\u2229\u2557\u25101' is taken as 0: no question is asked\n"
        "\u2229\u2557\u25101\n"
@@ -493,10 +510,11 @@ TEST(Check, NamesEncodingsAndCharactersTheReaderTakesOtherwise) {
       {"curly quotes", DosLines({"1", "x", "1", "ECHO \u201cHallo\u201d"}) + "\x1a",
        "DIVURAZ.OPT:4:6: warning: option 1's command line 1 holds curly quotes (\u201c \u201d), as "
        "pasted from a web page or a word processor: to the reader they are text, shown as "
-       "\u0393\u00c7\u00a3 \u0393\u00c7\u00a5, not quotes; type straight double quotes (\") "
+       "\u0393\u00c7\u00a3 \u0393\u00c7\u00a5, not quotes: type straight double quotes (\") "
        "instead\n"
        "ECHO \u0393\u00c7\u00a3Hallo\u0393\u00c7\u00a5\n"
-       "     ^~~\n"
+       "     ^~~~~~~~~~~\n"
+       "ECHO \"Hallo\"\n"
        "1 warning\n"},
   };
   for (const auto& c : kCases) {
@@ -508,6 +526,13 @@ TEST(Check, NamesEncodingsAndCharactersTheReaderTakesOtherwise) {
   }
 }
 
+// `text` with its two %s filled in.
+std::string Filled(std::string text, const std::string& first, const std::string& second) {
+  text.replace(text.find("%s"), 2, first);
+  text.replace(text.find("%s"), 2, second);
+  return text;
+}
+
 // A missing last item is a warning in a file that ends within its last 128-byte record, whose
 // zero filler reads as one empty item, and an error in a file that fills it: the two are said
 // alike, with the reason they differ.
@@ -515,28 +540,42 @@ TEST(Check, OneMistakeReadsAlikeWhereverTheFileEnds) {
   ScratchDir dir;
   dir.Write("DIVURAZ.OPT", DosLines({"1", "x", "1"}));
   RunResult short_file = Check(dir);
+  const std::string kCause =
+      "DIVURAZ.OPT:3:1: %s: option 1 announces 1 command line, but none comes before the end of "
+      "the file: %smake the number 0\n"
+      "1\n"
+      "^\n"
+      "0\n";
+  const std::string kOtherFix =
+      "DIVURAZ.OPT:3:1: note: or add the missing command line after line 3\n"
+      "1\n"
+      "^\n";
   EXPECT_EQ(short_file.errors,
-            "DIVURAZ.OPT:4:1: warning: the file ends before option 1's command line 1 (of 1): the "
-            "zero bytes that fill the rest of its last 128-byte record read as one more, empty "
-            "item, so option 1's command line 1 is empty and the run goes on (a file that fills "
-            "its last record, or ends with a byte 26, ends here with error 62)\n"
-            "\n"
-            "^\n"
-            "1 warning\n");
+            Filled(kCause, "warning", "") + kOtherFix +
+                "DIVURAZ.OPT:4:1: note: 1 more follows from this, here: the file ends before "
+                "option 1's command line 1 (of 1): the zero bytes that fill the rest of its last "
+                "128-byte record read as one more, empty item, so option 1's command line 1 is "
+                "empty and the run goes on (a file that fills its last record, or ends with a "
+                "byte 26, ends here with error 62)\n"
+                "\n"
+                "^\n"
+                "1 warning\n");
   EXPECT_EQ(short_file.exit_status, 0);
   dir.Write("DIVURAZ.OPT", DosLines({"1", "x" + std::string(119, ' '), "1"}));
   RunResult whole_record = Check(dir);
   EXPECT_EQ(whole_record.errors,
-            "DIVURAZ.OPT:4:1: error: the file ends before option 1's command line 1 (of 1): the "
-            "run ends with error 62 (Input past end) at step 2740\n"
-            "\n"
-            "^\n"
-            "DIVURAZ.OPT:4:1: note: a file that ends within its last 128-byte record reads the "
-            "zero bytes that fill it as one more, empty item; this one fills its last record, so "
-            "nothing is left to read\n"
-            "\n"
-            "^\n"
-            "1 error\n");
+            Filled(kCause, "error",
+                   "the run ends with error 62 (Input past end) at step 2740; ") +
+                "DIVURAZ.OPT:4:1: note: the run ends here: the file ends before option 1's "
+                "command line 1 (of 1)\n"
+                "\n"
+                "^\n"
+                "DIVURAZ.OPT:4:1: note: a file that ends within its last 128-byte record reads the "
+                "zero bytes that fill it as one more, empty item; this one fills its last record, "
+                "so nothing is left to read\n"
+                "\n"
+                "^\n" +
+                kOtherFix + "1 error\n");
   EXPECT_EQ(whole_record.exit_status, 1);
 }
 
@@ -570,8 +609,12 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
   RunResult missing = Check(dir);
   EXPECT_EQ(missing.transcript, "");
   EXPECT_EQ(missing.errors,
-            "DIVURAZ.OPT: error: the file does not exist: the run ends with its fatal stop, "
-            "\"Fatal Error. File DIVURAZ.OPT could not be found.\"\n1 error\n");
+            "DIVURAZ.OPT: error: the file DIVURAZ.OPT does not exist: the run ends with its fatal "
+            "stop, \"Fatal Error. File DIVURAZ.OPT could not be found.\"\n1 error\n");
+  // Another file than the run's own is only looked for.
+  RunResult other = Check(dir, {"nosuch.opt"});
+  EXPECT_EQ(other.errors, "nosuch.opt: error: the file nosuch.opt does not exist\n1 error\n");
+  EXPECT_EQ(other.exit_status, 1);
   EXPECT_EQ(missing.exit_status, 1);
   std::filesystem::create_directory(dir.path() / "A.OPT");
   RunResult unreadable = Check(dir, {"A.OPT"});
