@@ -35,6 +35,14 @@ using errortrap::ErrorCode;
 constexpr std::uint64_t kLookPast = 1 << 20;  // how far past the questionnaire text is sought
 constexpr int kMostItemsPast = 1000;
 
+// The warnings among `findings` that stand before `end`, or at no place of the file.
+int WarningsBefore(const Findings& findings, std::uint64_t end) {
+  return static_cast<int>(std::count_if(
+      findings.diagnostics.begin(), findings.diagnostics.end(), [end](const Diagnostic& d) {
+        return d.severity == Severity::kWarning && (!d.at || d.at->offset < end);
+      }));
+}
+
 // A file name as given, with any control byte in it escaped.
 std::string ShownName(std::string_view name) { return run::EscapeControls(name); }
 
@@ -94,6 +102,11 @@ CheckReport Checker::Report(const ReadingEnd& end, bool colour, const Reread& re
   report.option_names = OptionNames();
   report.errors = findings.errors;
   report.warnings = findings.warnings;
+  std::uint64_t asked_to = 0;
+  for (const Item& item : reading_->items()) {
+    if (item.role != Role::kUnread) asked_to = item.end;
+  }
+  report.warnings_read = WarningsBefore(findings, asked_to);
   return report;
 }
 
@@ -228,10 +241,7 @@ RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber s
   }
   Lines lines;
   if (findings.failure && end.failure) lines.pointer = PointerLine(*findings.failure);
-  int warnings = 0;
-  for (const Diagnostic& d : findings.diagnostics) {
-    if (d.severity == Severity::kWarning && (!d.at || d.at->offset < read_to)) ++warnings;
-  }
+  int warnings = WarningsBefore(findings, read_to);
   if (warnings > 0) {
     lines.warnings = run::StandardErrorLine(std::string(name) + ": " +
                                             Counted(warnings, "warning", "warnings") +

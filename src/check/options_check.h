@@ -27,6 +27,9 @@ struct CheckReport {
   std::optional<std::vector<std::string>> option_names;
   int errors = 0;
   int warnings = 0;
+  /// The warnings of the part of the file a run reads, all its questions answered: what such
+  /// a run counts on standard error.
+  int warnings_read = 0;
   /// 0 when the run would read the whole questionnaire, 1 when it would end with a report;
   /// `strict`: 1 for any warning too.
   int ExitStatus(bool strict = false) const { return failure || (strict && warnings > 0) ? 1 : 0; }

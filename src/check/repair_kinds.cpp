@@ -59,7 +59,8 @@ bool IsCountLine(std::string_view line) {
 }
 
 /// The lines of a group as its author wrote them: from a line on up to the next line that holds
-/// a count, or to the end of the text; blank lines before that count or that end aside.
+/// a count, or to the end of the text; blank lines and comments before that count or that end
+/// aside.
 struct Written {
   int lines = 0;
   std::uint64_t end = 0;  // where the line after the last of them begins
@@ -74,7 +75,8 @@ Written LinesUpToCount(std::string_view bytes, std::uint64_t from, std::uint64_t
     if (line.next <= at) break;
     std::string_view text = LineText(bytes, line);
     if (IsCountLine(text)) break;
-    if (Trimmed(text).empty()) {
+    // A comment that is no command line is no line of the group: its author meant none.
+    if (Trimmed(text).empty() || (IsCommentLine(text) && !IsRemark(text))) {
       ++blank;
     } else {
       written.lines += blank + 1;

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "check/options_check.h"
 #include "support/dos_text.h"
+#include "support/fake_host_file.h"
 #include "support/options_writer.h"
 #include "support/program_run.h"
 #include "support/pty_program.h"
@@ -54,230 +56,232 @@ TEST(Check, ListsTheBundledExampleWithoutADiagnostic) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"DIVURAZ.OPT"});  // nothing written
 }
 
+// Each kind of file: its listing, its diagnostics and the exit status.
+const std::string k255(260, 'x');
+// A line of 255 x's and more is shown 160 columns wide, around its place.
+const std::string kShownX = std::string(160, 'x');
+const std::string kMarksX = "^" + std::string(159, '~');
+const struct {
+  const char* what;
+  std::string file;
+  std::string listing;
+  std::string diagnostics;
+  int status;
+} kKindsOfFile[] = {
+    // Errors: what the run's report would say, and where.
+    {"empty", "", "",
+     "DIVURAZ.OPT:1:1: error: the file ends before the number of options: the run ends with "
+     "error 62 (Input past end) at step 2610\n"
+     "\n"
+     "^\n"
+     "1 error\n",
+     1},
+    {"too few names, the end of a short record read as one more", DosLines({"3", "a"}),
+     "DIVURAZ.OPT: 3 options\n",
+     "DIVURAZ.OPT:3:1: warning: the file ends before option 2's name: the zero bytes that fill "
+     "the rest of its last 128-byte record read as one more, empty item, so option 2's name is "
+     "empty and the run goes on (a file that fills its last record, or ends with a byte 26, ends "
+     "here with error 62)\n"
+     "\n"
+     "^\n"
+     "DIVURAZ.OPT:3:1: error: the file ends before option 3's name: the run ends with error 62 "
+     "(Input past end) at step 2640\n"
+     "\n"
+     "^\n"
+     "1 error and 1 warning\n",
+     1},
+    {"a missing group", DosLines({"2", "a", "b", "2", "X", "Y"}) + "\x1a",
+     "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\n  DIVURAZ.OPT:6: "
+     "Y\noption 2: Do you want b? \n",
+     "DIVURAZ.OPT:7:1: error: the file ends before option 2's command lines: the run ends with "
+     "error 62 (Input past end) at step 2740\n"
+     "\u2192\n"
+     "^\n"
+     "1 error\n",
+     1},
+    {"a short group", DosLines({"2", "a", "b", "1", "X", "3", "Y"}) + "\x1a",
+     "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\noption 2: Do you "
+     "want b? \n",
+     "DIVURAZ.OPT:6:1: error: option 2 announces 3 command lines, but only 1 comes before the "
+     "end of the file: the run ends with error 62 (Input past end) at step 2740; make the "
+     "number 1\n"
+     "3\n"
+     "^\n"
+     "1\n"
+     "DIVURAZ.OPT:8:1: note: the run ends here: the file ends before option 2's command line 2 "
+     "(of 3)\n"
+     "\u2192\n"
+     "^\n"
+     "DIVURAZ.OPT:7:1: note: or add the 2 missing command lines after line 7\n"
+     "Y\n"
+     "^\n"
+     "1 error\n",
+     1},
+    {"a count out of range", DosLines({"1", "x", "99999"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n",
+     "DIVURAZ.OPT:3:1: error: the number of option 1's command lines '99999' is outside -32768 "
+     "to 32767: the run ends with error 6 (Overflow) at step 2740\n"
+     "99999\n"
+     "^~~~~\n"
+     "1 error\n",
+     1},
+    {"51 options", DosLines({"51"}) + Repeated("o", 51), "DIVURAZ.OPT: 51 options\n",
+     "DIVURAZ.OPT:1:1: error: there is no room for option 51's name: the number of options, 51, "
+     "is more than 50: the run ends with error 9 (Subscript out of range) at step 2640\n"
+     "51\n"
+     "^~\n"
+     "1 error\n",
+     1},
+    {"26 command lines", DosLines({"1", "mouse", "26"}) + Repeated("X", 26),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n",
+     "DIVURAZ.OPT:3:1: error: there is no room for option 1's command line 26: the number of "
+     "option 1's command lines, 26, is more than 25: the run ends with error 9 (Subscript out of "
+     "range) at step 2740\n"
+     "26\n"
+     "^~\n"
+     "1 error\n",
+     1},
+    // Warnings: the run reads on.
+    {"no options", DosLines({"-2"}), "DIVURAZ.OPT: no options\n",
+     "DIVURAZ.OPT:1:1: warning: the number of options is -2: no question is asked\n"
+     "-2\n"
+     "^~\n"
+     "1 warning\n",
+     0},
+    {"letters after a count", DosLines({"1options", "a", "0"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want a? \n  (no command lines)\n",
+     "DIVURAZ.OPT:1:1: warning: the number of options '1options' is taken as 1\n"
+     "1options\n"
+     "^~~~~~~~\n"
+     "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines is 0: a yes adds no "
+     "command lines\n"
+     "0\n"
+     "^\n"
+     "2 warnings\n",
+     0},
+    {"a fraction", DosLines({"1", "x", "1.6", "A", "B"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n  DIVURAZ.OPT:5: B\n",
+     "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines '1.6' is taken as 2\n"
+     "1.6\n"
+     "^~~\n"
+     "1 warning\n",
+     0},
+    {"a count and a word on one line", DosLines({"1 mouse", "1", "MOUSE"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  DIVURAZ.OPT:3: MOUSE\n",
+     "DIVURAZ.OPT:1:1: warning: a blank ends the number of options, which is 1: the rest of the "
+     "line, from column 3, is read as the next item\n"
+     "1 mouse\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a blank line before a group", DosLines({"1", "mouse", "", "1", "MOUSE"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  (no command lines)\n",
+     "DIVURAZ.OPT:3:1: warning: line 3 is blank, and a blank line is an item: here it is read as "
+     "the number of option 1's command lines: remove it, as blank lines never separate groups\n"
+     "\n"
+     "^\n"
+     "DIVURAZ.OPT:3:1: note: 2 more follow from this, the first here: the number of option 1's "
+     "command lines is empty, which counts 0: a yes adds no command lines\n"
+     "\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a command line where its count belongs", DosLines({"1", "mouse", "a mouse", "MOUSE"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  (no command lines)\n",
+     "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines is missing: its first "
+     "command line, 'a mouse', stands in its place and is taken as 0: add a line holding 2 "
+     "before line 3\n"
+     "a mouse\n"
+     "^~~~~~~\n"
+     "DIVURAZ.OPT:3:1: note: 3 more follow from this, the first here: the number of option 1's "
+     "command lines 'a' is taken as 0: a yes adds no command lines\n"
+     "a mouse\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"empty name and command line", DosLines({"1", "", "1", ""}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want ? \n  DIVURAZ.OPT:4: \n",
+     "DIVURAZ.OPT:2:1: warning: option 1's name is empty: the question is 'Do you want ? '\n"
+     "\n"
+     "^\n"
+     "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is empty: a yes writes an empty line\n"
+     "\n"
+     "^\n"
+     "2 warnings\n",
+     0},
+    {"a line feed alone in a CR LF file", DosLines({"1", "x", "1", "A\nB"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: AB\n",
+     "DIVURAZ.OPT:4:2: warning: a line feed alone ends nothing: option 1's command line 1 goes "
+     "on into line 5\n"
+     "A\n"
+     " ^\n"
+     "1 warning\n",
+     0},
+    {"a line end in quotes", DosLines({"1", "\"two", "lines\"", "0"}) + "\x1a",
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want two\u266a\u25d9lines? \n  (no command "
+     "lines)\n",
+     "DIVURAZ.OPT:2:5: warning: the quotes of option 1's name hold a line end: the item goes on "
+     "to line 3\n"
+     "\"two\n"
+     "    ^\n"
+     "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is 0: a yes adds no "
+     "command lines\n"
+     "0\n"
+     "^\n"
+     "2 warnings\n",
+     0},
+    {"text after a closing quote", DosLines({"1", "\"a mouse\" driver", "0"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want a mouse? \n  (no command lines)\n",
+     "DIVURAZ.OPT:2:1: warning: the closing quote of this name ends it, and what follows on its "
+     "line is read as the next item: put the quote at the end of the line\n"
+     "\"a mouse\" driver\n"
+     "^~~~~~~~~~~~~~~~\n"
+     "\"a mouse driver\"\n"
+     "DIVURAZ.OPT:2:11: note: 2 more follow from this, the first here: the number of option 1's "
+     "command lines 'driver' is taken as 0: a yes adds no command lines\n"
+     "\"a mouse\" driver\n"
+     "          ^~~~~~\n"
+     "1 warning\n",
+     0},
+    {"an item cut at 255", DosLines({"1", k255, "0"}) + "\x1a",
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want " + std::string(255, 'x') +
+         "? \n  (no command lines)\n",
+     "DIVURAZ.OPT:2:1: warning: option 1's name is 260 characters long, more than the 255 an "
+     "item holds: the reader cuts it there, and the rest of the line, from column 256, is read "
+     "as the next item: shorten it to 254 characters or fewer (one of 255 leaves its line end "
+     "to be read as one more item)\n" +
+         kShownX + "...\n" + kMarksX +
+         "\nDIVURAZ.OPT:2:256: note: 2 more follow from this, the first here: the number of "
+         "option 1's command lines 'xxxxx' is taken as 0: a yes adds no command lines\n..." +
+         kShownX + "\n" + std::string(158, ' ') +
+         "^~~~~\n"
+         "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters: with its answer "
+         "behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
+         kShownX + "...\n" + kMarksX + "\n2 warnings\n",
+     0},
+    {"a byte 26 before the end", DosLines({"1", "x", "1", "A"}) + "\x1a" + DosLines({"B"}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n",
+     "DIVURAZ.OPT:5:1: warning: a byte 26 (Ctrl-Z) ends the text here: what follows it is never "
+     "read\n"
+     "\u2192B\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a long command line", DosLines({"1", "x", "1", std::string(130, 'E')}),
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: " +
+         std::string(130, 'E') + "\n",
+     "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is 130 characters long, more than the "
+     "127 of a DOS command line: DOS would cut it\n" +
+         std::string(130, 'E') + "\n^" + std::string(129, '~') + "\n1 warning\n",
+     0},
+    // Control bytes reach the terminal as glyphs only.
+    {"control bytes", DosLines({"1", "x\x1b[2J", "1", "ECHO \x07"}) + "\x1a",
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want x\u2190[2J? \n  DIVURAZ.OPT:4: ECHO \u2022\n",
+     "", 0},
+};
+
 TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
-  const std::string k255(260, 'x');
-  // A line of 255 x's and more is shown 160 columns wide, around its place.
-  const std::string kShownX = std::string(160, 'x');
-  const std::string kMarksX = "^" + std::string(159, '~');
-  const struct {
-    const char* what;
-    std::string file;
-    std::string listing;
-    std::string diagnostics;
-    int status;
-  } kCases[] = {
-      // Errors: what the run's report would say, and where.
-      {"empty", "", "",
-       "DIVURAZ.OPT:1:1: error: the file ends before the number of options: the run ends with "
-       "error 62 (Input past end) at step 2610\n"
-       "\n"
-       "^\n"
-       "1 error\n",
-       1},
-      {"too few names, the end of a short record read as one more", DosLines({"3", "a"}),
-       "DIVURAZ.OPT: 3 options\n",
-       "DIVURAZ.OPT:3:1: warning: the file ends before option 2's name: the zero bytes that fill "
-       "the rest of its last 128-byte record read as one more, empty item, so option 2's name is "
-       "empty and the run goes on (a file that fills its last record, or ends with a byte 26, ends "
-       "here with error 62)\n"
-       "\n"
-       "^\n"
-       "DIVURAZ.OPT:3:1: error: the file ends before option 3's name: the run ends with error 62 "
-       "(Input past end) at step 2640\n"
-       "\n"
-       "^\n"
-       "1 error and 1 warning\n",
-       1},
-      {"a missing group", DosLines({"2", "a", "b", "2", "X", "Y"}) + "\x1a",
-       "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\n  DIVURAZ.OPT:6: "
-       "Y\noption 2: Do you want b? \n",
-       "DIVURAZ.OPT:7:1: error: the file ends before option 2's command lines: the run ends with "
-       "error 62 (Input past end) at step 2740\n"
-       "\u2192\n"
-       "^\n"
-       "1 error\n",
-       1},
-      {"a short group", DosLines({"2", "a", "b", "1", "X", "3", "Y"}) + "\x1a",
-       "DIVURAZ.OPT: 2 options\noption 1: Do you want a? \n  DIVURAZ.OPT:5: X\noption 2: Do you "
-       "want b? \n",
-       "DIVURAZ.OPT:6:1: error: option 2 announces 3 command lines, but only 1 comes before the "
-       "end of the file: the run ends with error 62 (Input past end) at step 2740; make the "
-       "number 1\n"
-       "3\n"
-       "^\n"
-       "1\n"
-       "DIVURAZ.OPT:8:1: note: the run ends here: the file ends before option 2's command line 2 "
-       "(of 3)\n"
-       "\u2192\n"
-       "^\n"
-       "DIVURAZ.OPT:7:1: note: or add the 2 missing command lines after line 7\n"
-       "Y\n"
-       "^\n"
-       "1 error\n",
-       1},
-      {"a count out of range", DosLines({"1", "x", "99999"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n",
-       "DIVURAZ.OPT:3:1: error: the number of option 1's command lines '99999' is outside -32768 "
-       "to 32767: the run ends with error 6 (Overflow) at step 2740\n"
-       "99999\n"
-       "^~~~~\n"
-       "1 error\n",
-       1},
-      {"51 options", DosLines({"51"}) + Repeated("o", 51), "DIVURAZ.OPT: 51 options\n",
-       "DIVURAZ.OPT:1:1: error: there is no room for option 51's name: the number of options, 51, "
-       "is more than 50: the run ends with error 9 (Subscript out of range) at step 2640\n"
-       "51\n"
-       "^~\n"
-       "1 error\n",
-       1},
-      {"26 command lines", DosLines({"1", "mouse", "26"}) + Repeated("X", 26),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n",
-       "DIVURAZ.OPT:3:1: error: there is no room for option 1's command line 26: the number of "
-       "option 1's command lines, 26, is more than 25: the run ends with error 9 (Subscript out of "
-       "range) at step 2740\n"
-       "26\n"
-       "^~\n"
-       "1 error\n",
-       1},
-      // Warnings: the run reads on.
-      {"no options", DosLines({"-2"}), "DIVURAZ.OPT: no options\n",
-       "DIVURAZ.OPT:1:1: warning: the number of options is -2: no question is asked\n"
-       "-2\n"
-       "^~\n"
-       "1 warning\n",
-       0},
-      {"letters after a count", DosLines({"1options", "a", "0"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want a? \n  (no command lines)\n",
-       "DIVURAZ.OPT:1:1: warning: the number of options '1options' is taken as 1\n"
-       "1options\n"
-       "^~~~~~~~\n"
-       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines is 0: a yes adds no "
-       "command lines\n"
-       "0\n"
-       "^\n"
-       "2 warnings\n",
-       0},
-      {"a fraction", DosLines({"1", "x", "1.6", "A", "B"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n  DIVURAZ.OPT:5: B\n",
-       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines '1.6' is taken as 2\n"
-       "1.6\n"
-       "^~~\n"
-       "1 warning\n",
-       0},
-      {"a count and a word on one line", DosLines({"1 mouse", "1", "MOUSE"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  DIVURAZ.OPT:3: MOUSE\n",
-       "DIVURAZ.OPT:1:1: warning: a blank ends the number of options, which is 1: the rest of the "
-       "line, from column 3, is read as the next item\n"
-       "1 mouse\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"a blank line before a group", DosLines({"1", "mouse", "", "1", "MOUSE"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  (no command lines)\n",
-       "DIVURAZ.OPT:3:1: warning: line 3 is blank, and a blank line is an item: here it is read as "
-       "the number of option 1's command lines: remove it, as blank lines never separate groups\n"
-       "\n"
-       "^\n"
-       "DIVURAZ.OPT:3:1: note: 2 more follow from this, the first here: the number of option 1's "
-       "command lines is empty, which counts 0: a yes adds no command lines\n"
-       "\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"a command line where its count belongs", DosLines({"1", "mouse", "a mouse", "MOUSE"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want mouse? \n  (no command lines)\n",
-       "DIVURAZ.OPT:3:1: warning: the number of option 1's command lines is missing: its first "
-       "command line, 'a mouse', stands in its place and is taken as 0: add a line holding 2 "
-       "before line 3\n"
-       "a mouse\n"
-       "^~~~~~~\n"
-       "DIVURAZ.OPT:3:1: note: 3 more follow from this, the first here: the number of option 1's "
-       "command lines 'a' is taken as 0: a yes adds no command lines\n"
-       "a mouse\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"empty name and command line", DosLines({"1", "", "1", ""}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want ? \n  DIVURAZ.OPT:4: \n",
-       "DIVURAZ.OPT:2:1: warning: option 1's name is empty: the question is 'Do you want ? '\n"
-       "\n"
-       "^\n"
-       "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is empty: a yes writes an empty line\n"
-       "\n"
-       "^\n"
-       "2 warnings\n",
-       0},
-      {"a line feed alone in a CR LF file", DosLines({"1", "x", "1", "A\nB"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: AB\n",
-       "DIVURAZ.OPT:4:2: warning: a line feed alone ends nothing: option 1's command line 1 goes "
-       "on into line 5\n"
-       "A\n"
-       " ^\n"
-       "1 warning\n",
-       0},
-      {"a line end in quotes", DosLines({"1", "\"two", "lines\"", "0"}) + "\x1a",
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want two\u266a\u25d9lines? \n  (no command "
-       "lines)\n",
-       "DIVURAZ.OPT:2:5: warning: the quotes of option 1's name hold a line end: the item goes on "
-       "to line 3\n"
-       "\"two\n"
-       "    ^\n"
-       "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is 0: a yes adds no "
-       "command lines\n"
-       "0\n"
-       "^\n"
-       "2 warnings\n",
-       0},
-      {"text after a closing quote", DosLines({"1", "\"a mouse\" driver", "0"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want a mouse? \n  (no command lines)\n",
-       "DIVURAZ.OPT:2:1: warning: the closing quote of this name ends it, and what follows on its "
-       "line is read as the next item: put the quote at the end of the line\n"
-       "\"a mouse\" driver\n"
-       "^~~~~~~~~~~~~~~~\n"
-       "\"a mouse driver\"\n"
-       "DIVURAZ.OPT:2:11: note: 2 more follow from this, the first here: the number of option 1's "
-       "command lines 'driver' is taken as 0: a yes adds no command lines\n"
-       "\"a mouse\" driver\n"
-       "          ^~~~~~\n"
-       "1 warning\n",
-       0},
-      {"an item cut at 255", DosLines({"1", k255, "0"}) + "\x1a",
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want " + std::string(255, 'x') +
-           "? \n  (no command lines)\n",
-       "DIVURAZ.OPT:2:1: warning: option 1's name is 260 characters long, more than the 255 an "
-       "item holds: the reader cuts it there, and the rest of the line, from column 256, is read "
-       "as the next item: shorten it to 254 characters or fewer (one of 255 leaves its line end "
-       "to be read as one more item)\n" +
-           kShownX + "...\n" + kMarksX +
-           "\nDIVURAZ.OPT:2:256: note: 2 more follow from this, the first here: the number of "
-           "option 1's command lines 'xxxxx' is taken as 0: a yes adds no command lines\n..." +
-           kShownX + "\n" + std::string(158, ' ') +
-           "^~~~~\n"
-           "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters: with its answer "
-           "behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
-           kShownX + "...\n" + kMarksX + "\n2 warnings\n",
-       0},
-      {"a byte 26 before the end", DosLines({"1", "x", "1", "A"}) + "\x1a" + DosLines({"B"}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: A\n",
-       "DIVURAZ.OPT:5:1: warning: a byte 26 (Ctrl-Z) ends the text here: what follows it is never "
-       "read\n"
-       "\u2192B\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"a long command line", DosLines({"1", "x", "1", std::string(130, 'E')}),
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: " +
-           std::string(130, 'E') + "\n",
-       "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is 130 characters long, more than the "
-       "127 of a DOS command line: DOS would cut it\n" +
-           std::string(130, 'E') + "\n^" + std::string(129, '~') + "\n1 warning\n",
-       0},
-      // Control bytes reach the terminal as glyphs only.
-      {"control bytes", DosLines({"1", "x\x1b[2J", "1", "ECHO \x07"}) + "\x1a",
-       "DIVURAZ.OPT: 1 option\noption 1: Do you want x\u2190[2J? \n  DIVURAZ.OPT:4: ECHO \u2022\n",
-       "", 0},
-  };
-  for (const auto& c : kCases) {
+  for (const auto& c : kKindsOfFile) {
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", c.file);
     RunResult run = Check(dir);
@@ -289,163 +293,164 @@ TEST(Check, ListingAndDiagnosticsOfEachKindOfFile) {
 
 // One mistake that moves every item after it into another role is named once, with what to
 // change; what follows from it is one note, and where the run ends another.
+const struct {
+  const char* what;
+  std::string file;
+  std::string diagnostics;
+  int status;
+} kCascades[] = {
+    {"a number of options one too high, in a short file",
+     DosLines({"3", "a", "b", "1", "X", "1", "Y"}),
+     "DIVURAZ.OPT:1:1: warning: 3 options are announced, but only 2 names come before the first "
+     "count of command lines: make the number 2\n"
+     "3\n"
+     "^\n"
+     "2\n"
+     "DIVURAZ.OPT:4:1: note: 3 more follow from this, the first here: option 3's name is '1', "
+     "which looks like a number of command lines\n"
+     "1\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a number of options one too high, with a byte 26: the run fails",
+     DosLines({"3", "a", "b", "1", "X", "1", "Y"}) + "\x1a",
+     "DIVURAZ.OPT:1:1: error: 3 options are announced, but only 2 names come before the first "
+     "count of command lines: the run ends with error 62 (Input past end) at step 2740; make the "
+     "number 2\n"
+     "3\n"
+     "^\n"
+     "2\n"
+     "DIVURAZ.OPT:8:1: note: the run ends here: the file ends before option 3's command lines\n"
+     "\u2192\n"
+     "^\n"
+     "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: option 3's name is '1', "
+     "which looks like a number of command lines\n"
+     "1\n"
+     "^\n"
+     "1 error\n",
+     1},
+    {"a number of options one too low",
+     DosLines({"2", "a", "b", "c", "1", "X", "1", "Y", "1", "Z"}),
+     "DIVURAZ.OPT:1:1: warning: 2 options are announced, but 3 names come before the first count "
+     "of command lines: make the number 3\n"
+     "2\n"
+     "^\n"
+     "3\n"
+     "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's "
+     "command lines 'c' is taken as 0: a yes adds no command lines\n"
+     "c\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a missing number of command lines",
+     DosLines({"2", "a", "b", "PROMPT $P$G", "1", "PATH C:\\UTIL"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is missing: its first "
+     "command line, 'PROMPT $P$G', stands in its place and is taken as 0: add a line holding 1 "
+     "before line 4\n"
+     "PROMPT $P$G\n"
+     "^~~~~~~~~~~\n"
+     "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: the number of option 1's "
+     "command lines 'PROMPT' is taken as 0: a yes adds no command lines\n"
+     "PROMPT $P$G\n"
+     "^~~~~~\n"
+     "1 warning\n",
+     0},
+    {"blank lines between groups", DosLines({"2", "a", "b", "", "1", "A", "", "1", "B"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: line 4 is blank, and a blank line is an item: here it is read as "
+     "the number of option 1's command lines: remove the blank lines 4 and 7, as blank lines "
+     "never separate groups\n"
+     "\n"
+     "^\n"
+     "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's "
+     "command lines is empty, which counts 0: a yes adds no command lines\n"
+     "\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a number of command lines one too high",
+     DosLines({"2", "a", "b", "2", "A", "1", "B"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: option 1 announces 2 command lines, but only 1 comes before the "
+     "next count of command lines: make the number 1\n"
+     "2\n"
+     "^\n"
+     "1\n"
+     "DIVURAZ.OPT:5:1: note: or add the missing command line after line 5\n"
+     "A\n"
+     "^\n"
+     "DIVURAZ.OPT:6:1: note: 2 more follow from this, the first here: option 1's command line 2 "
+     "is '1', which looks like a number of command lines\n"
+     "1\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a number of command lines one too low",
+     DosLines({"2", "a", "b", "1", "A", "B", "1", "C"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: option 1 announces 1 command line, but 2 come before the next "
+     "count of command lines: make the number 2\n"
+     "1\n"
+     "^\n"
+     "2\n"
+     "DIVURAZ.OPT:6:1: note: 2 more follow from this, the first here: the number of option 2's "
+     "command lines 'B' is taken as 0: a yes adds no command lines\n"
+     "B\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"an unquoted comma", DosLines({"1", "x", "1", "MODE COM1:1200,N,8,1"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the comma at 4:15 ends this command line, and what follows is "
+     "read as the next item: put the line in quotes\n"
+     "MODE COM1:1200,N,8,1\n"
+     "^~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE COM1:1200,N,8,1\"\n"
+     "DIVURAZ.OPT:4:16: note: 1 more follows from this, here: text after the last option's "
+     "command lines is never read\n"
+     "MODE COM1:1200,N,8,1\n"
+     "               ^\n"
+     "1 warning\n",
+     0},
+    {"a tab before a quote",
+     DosLines({"2", "x", "y", "1", "\t\"MODE COM1:1200,N\"", "1", "B"}) + "\x1a",
+     "DIVURAZ.OPT:5:1: warning: the tab before the quote at 5:2 keeps the quote from opening a "
+     "quoted item (only blanks may come before it), so the comma at 5:17 ends this command line, "
+     "and what follows is read as the next item: remove the tab\n"
+     "        \"MODE COM1:1200,N\"\n"
+     "^~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE COM1:1200,N\"\n"
+     "DIVURAZ.OPT:5:18: note: 2 more follow from this, the first here: the number of option 2's "
+     "command lines 'N\"' is taken as 0: a yes adds no command lines\n"
+     "        \"MODE COM1:1200,N\"\n"
+     "                        ^~\n"
+     "1 warning\n",
+     0},
+    {"a character before a quote", DosLines({"1", "x", "1", "ECHO \"A, B\""}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the quote at 4:6 opens no quoted item, as it does not begin the "
+     "item, so the comma at 4:8 ends this command line, and what follows is read as the next "
+     "item: no item can hold both a double quote and a comma: write the line without one of "
+     "them\n"
+     "ECHO \"A, B\"\n"
+     "^~~~~~~\n"
+     "DIVURAZ.OPT:4:10: warning: text after the last option's command lines is never read\n"
+     "ECHO \"A, B\"\n"
+     "         ^~\n"
+     "2 warnings\n",
+     0},
+    {"curly quotes around a comma", DosLines({"1", "x", "1", "\u201cA, B\u201d"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the curly quote at 4:1 is no quote to the reader, so the comma "
+     "at 4:5 ends this command line, and what follows is read as the next item: type straight "
+     "double quotes (\") instead\n"
+     "\u0393\u00c7\u00a3A, B\u0393\u00c7\u00a5\n"
+     "^~~~~~~~~~\n"
+     "\"A, B\"\n"
+     "DIVURAZ.OPT:4:7: note: 1 more follows from this, here: text after the last option's "
+     "command lines is never read\n"
+     "\u0393\u00c7\u00a3A, B\u0393\u00c7\u00a5\n"
+     "      ^~~~\n"
+     "1 warning\n",
+     0},
+};
+
 TEST(Check, NamesTheCauseOfACascadeOnce) {
-  const struct {
-    const char* what;
-    std::string file;
-    std::string diagnostics;
-    int status;
-  } kCases[] = {
-      {"a number of options one too high, in a short file",
-       DosLines({"3", "a", "b", "1", "X", "1", "Y"}),
-       "DIVURAZ.OPT:1:1: warning: 3 options are announced, but only 2 names come before the first "
-       "count of command lines: make the number 2\n"
-       "3\n"
-       "^\n"
-       "2\n"
-       "DIVURAZ.OPT:4:1: note: 3 more follow from this, the first here: option 3's name is '1', "
-       "which looks like a number of command lines\n"
-       "1\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"a number of options one too high, with a byte 26: the run fails",
-       DosLines({"3", "a", "b", "1", "X", "1", "Y"}) + "\x1a",
-       "DIVURAZ.OPT:1:1: error: 3 options are announced, but only 2 names come before the first "
-       "count of command lines: the run ends with error 62 (Input past end) at step 2740; make the "
-       "number 2\n"
-       "3\n"
-       "^\n"
-       "2\n"
-       "DIVURAZ.OPT:8:1: note: the run ends here: the file ends before option 3's command lines\n"
-       "\u2192\n"
-       "^\n"
-       "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: option 3's name is '1', "
-       "which looks like a number of command lines\n"
-       "1\n"
-       "^\n"
-       "1 error\n",
-       1},
-      {"a number of options one too low",
-       DosLines({"2", "a", "b", "c", "1", "X", "1", "Y", "1", "Z"}),
-       "DIVURAZ.OPT:1:1: warning: 2 options are announced, but 3 names come before the first count "
-       "of command lines: make the number 3\n"
-       "2\n"
-       "^\n"
-       "3\n"
-       "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's "
-       "command lines 'c' is taken as 0: a yes adds no command lines\n"
-       "c\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"a missing number of command lines",
-       DosLines({"2", "a", "b", "PROMPT $P$G", "1", "PATH C:\\UTIL"}) + "\x1a",
-       "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is missing: its first "
-       "command line, 'PROMPT $P$G', stands in its place and is taken as 0: add a line holding 1 "
-       "before line 4\n"
-       "PROMPT $P$G\n"
-       "^~~~~~~~~~~\n"
-       "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: the number of option 1's "
-       "command lines 'PROMPT' is taken as 0: a yes adds no command lines\n"
-       "PROMPT $P$G\n"
-       "^~~~~~\n"
-       "1 warning\n",
-       0},
-      {"blank lines between groups", DosLines({"2", "a", "b", "", "1", "A", "", "1", "B"}) + "\x1a",
-       "DIVURAZ.OPT:4:1: warning: line 4 is blank, and a blank line is an item: here it is read as "
-       "the number of option 1's command lines: remove the blank lines 4 and 7, as blank lines "
-       "never separate groups\n"
-       "\n"
-       "^\n"
-       "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's "
-       "command lines is empty, which counts 0: a yes adds no command lines\n"
-       "\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"a number of command lines one too high",
-       DosLines({"2", "a", "b", "2", "A", "1", "B"}) + "\x1a",
-       "DIVURAZ.OPT:4:1: warning: option 1 announces 2 command lines, but only 1 comes before the "
-       "next count of command lines: make the number 1\n"
-       "2\n"
-       "^\n"
-       "1\n"
-       "DIVURAZ.OPT:5:1: note: or add the missing command line after line 5\n"
-       "A\n"
-       "^\n"
-       "DIVURAZ.OPT:6:1: note: 2 more follow from this, the first here: option 1's command line 2 "
-       "is '1', which looks like a number of command lines\n"
-       "1\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"a number of command lines one too low",
-       DosLines({"2", "a", "b", "1", "A", "B", "1", "C"}) + "\x1a",
-       "DIVURAZ.OPT:4:1: warning: option 1 announces 1 command line, but 2 come before the next "
-       "count of command lines: make the number 2\n"
-       "1\n"
-       "^\n"
-       "2\n"
-       "DIVURAZ.OPT:6:1: note: 2 more follow from this, the first here: the number of option 2's "
-       "command lines 'B' is taken as 0: a yes adds no command lines\n"
-       "B\n"
-       "^\n"
-       "1 warning\n",
-       0},
-      {"an unquoted comma", DosLines({"1", "x", "1", "MODE COM1:1200,N,8,1"}) + "\x1a",
-       "DIVURAZ.OPT:4:1: warning: the comma at 4:15 ends this command line, and what follows is "
-       "read as the next item: put the line in quotes\n"
-       "MODE COM1:1200,N,8,1\n"
-       "^~~~~~~~~~~~~~~~~~~~\n"
-       "\"MODE COM1:1200,N,8,1\"\n"
-       "DIVURAZ.OPT:4:16: note: 1 more follows from this, here: text after the last option's "
-       "command lines is never read\n"
-       "MODE COM1:1200,N,8,1\n"
-       "               ^\n"
-       "1 warning\n",
-       0},
-      {"a tab before a quote",
-       DosLines({"2", "x", "y", "1", "\t\"MODE COM1:1200,N\"", "1", "B"}) + "\x1a",
-       "DIVURAZ.OPT:5:1: warning: the tab before the quote at 5:2 keeps the quote from opening a "
-       "quoted item (only blanks may come before it), so the comma at 5:17 ends this command line, "
-       "and what follows is read as the next item: remove the tab\n"
-       "        \"MODE COM1:1200,N\"\n"
-       "^~~~~~~~~~~~~~~~~~~~~~~~~~\n"
-       "\"MODE COM1:1200,N\"\n"
-       "DIVURAZ.OPT:5:18: note: 2 more follow from this, the first here: the number of option 2's "
-       "command lines 'N\"' is taken as 0: a yes adds no command lines\n"
-       "        \"MODE COM1:1200,N\"\n"
-       "                        ^~\n"
-       "1 warning\n",
-       0},
-      {"a character before a quote", DosLines({"1", "x", "1", "ECHO \"A, B\""}) + "\x1a",
-       "DIVURAZ.OPT:4:1: warning: the quote at 4:6 opens no quoted item, as it does not begin the "
-       "item, so the comma at 4:8 ends this command line, and what follows is read as the next "
-       "item: no item can hold both a double quote and a comma: write the line without one of "
-       "them\n"
-       "ECHO \"A, B\"\n"
-       "^~~~~~~\n"
-       "DIVURAZ.OPT:4:10: warning: text after the last option's command lines is never read\n"
-       "ECHO \"A, B\"\n"
-       "         ^~\n"
-       "2 warnings\n",
-       0},
-      {"curly quotes around a comma", DosLines({"1", "x", "1", "\u201cA, B\u201d"}) + "\x1a",
-       "DIVURAZ.OPT:4:1: warning: the curly quote at 4:1 is no quote to the reader, so the comma "
-       "at 4:5 ends this command line, and what follows is read as the next item: type straight "
-       "double quotes (\") instead\n"
-       "\u0393\u00c7\u00a3A, B\u0393\u00c7\u00a5\n"
-       "^~~~~~~~~~\n"
-       "\"A, B\"\n"
-       "DIVURAZ.OPT:4:7: note: 1 more follows from this, here: text after the last option's "
-       "command lines is never read\n"
-       "\u0393\u00c7\u00a3A, B\u0393\u00c7\u00a5\n"
-       "      ^~~~\n"
-       "1 warning\n",
-       0},
-  };
-  for (const auto& c : kCases) {
+  for (const auto& c : kCascades) {
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", c.file);
     RunResult run = Check(dir);
@@ -454,75 +459,268 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
   }
 }
 
-// What a file is saved as, named, with how to save it instead.
-TEST(Check, NamesEncodingsAndCharactersTheReaderTakesOtherwise) {
-  std::u16string text = u"\ufeff1\r\nx\r\n1\r\nX\r\n\x1a";
-  std::string utf16;
+// `text` as UTF-16, low byte first, as Windows saves it.
+std::string Utf16LittleEndian(std::u16string_view text) {
+  std::string bytes;
   for (char16_t unit : text) {
-    utf16 += static_cast<char>(unit & 0xFF);
-    utf16 += static_cast<char>(unit >> 8);
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
   }
-  const struct {
-    const char* what;
-    std::string file;
-    std::string diagnostics;
-  } kCases[] = {
-      {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + DosLines({"1", "x", "1", "X"}) + "\x1a",
-       "DIVURAZ.OPT:1:1: warning: the file begins with a UTF-8 byte-order mark, which the reader "
-       "takes as text of the first item ('\u2229\u2557\u2510'): save the file without it (as code "
-       "page 437 text, or as UTF-8 without a byte-order mark), or remove it once with: sed -i "
-       "'1s/^\\xEF\\xBB\\xBF//' DIVURAZ.OPT\n"
-       "\u2229\u2557\u25101\n"
-       "^~~\n"
-       "1\n"
-       "DIVURAZ.OPT:1:1: note: 2 more follow from this, the first here: the number of options "
-       "'\u2229\u2557\u25101' is taken as 0: no question is asked\n"
-       "\u2229\u2557\u25101\n"
-       "^~~~\n"
-       "1 warning\n"},
-      {"UTF-16", utf16,
-       "DIVURAZ.OPT:1:1: warning: the file is UTF-16 text, two bytes to a character: the reader "
-       "takes it byte by byte, drops the zero bytes and reads the rest as code page 437, its "
-       "byte-order mark as '\u00a0\u25a0' in the first item: save the file as code page 437 text, "
-       "or convert it once with: iconv -f UTF-16 -t CP437 DIVURAZ.OPT > DIVURAZ.OPT.437 && mv "
-       "DIVURAZ.OPT.437 DIVURAZ.OPT\n"
-       "\u00a0\u25a01\n"
-       "^~\n"
-       "DIVURAZ.OPT:1:1: note: 2 more follow from this, the first here: the number of options "
-       "'\u00a0\u25a01' is taken as 0: no question is asked\n"
-       "\u00a0\u25a01\n"
-       "^~~\n"
-       "1 warning\n"},
-      {"UTF-8 letters",
-       DosLines({"2", "M\u00fcll", "Geb\u00e4ude", "1", "ECHO \u00df", "0"}) + "\x1a",
-       "DIVURAZ.OPT:2:2: warning: option 1's name and 2 more items hold UTF-8 letters (\u00fc "
-       "\u00e4 \u00df), which the screen shows as the code page 437 glyphs of their bytes "
-       "(\u251c\u255d \u251c\u00f1 \u251c\u0192): save the file as code page 437 text, or convert "
-       "it once with: iconv -f UTF-8 -t CP437 DIVURAZ.OPT > DIVURAZ.OPT.437 && mv DIVURAZ.OPT.437 "
-       "DIVURAZ.OPT\n"
-       "M\u251c\u255dll\n"
-       " ^~\n"
-       "DIVURAZ.OPT:6:1: warning: the number of option 2's command lines is 0: a yes adds no "
-       "command lines\n"
-       "0\n"
-       "^\n"
-       "2 warnings\n"},
-      {"curly quotes", DosLines({"1", "x", "1", "ECHO \u201cHallo\u201d"}) + "\x1a",
-       "DIVURAZ.OPT:4:6: warning: option 1's command line 1 holds curly quotes (\u201c \u201d), as "
-       "pasted from a web page or a word processor: to the reader they are text, shown as "
-       "\u0393\u00c7\u00a3 \u0393\u00c7\u00a5, not quotes: type straight double quotes (\") "
-       "instead\n"
-       "ECHO \u0393\u00c7\u00a3Hallo\u0393\u00c7\u00a5\n"
-       "     ^~~~~~~~~~~\n"
-       "ECHO \"Hallo\"\n"
-       "1 warning\n"},
-  };
-  for (const auto& c : kCases) {
+  return bytes;
+}
+
+// What a file is saved as, named, with how to save it instead.
+const struct {
+  const char* what;
+  std::string file;
+  std::string diagnostics;
+} kEncodings[] = {
+    {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + DosLines({"1", "x", "1", "X"}) + "\x1a",
+     "DIVURAZ.OPT:1:1: warning: the file begins with a UTF-8 byte-order mark, which the reader "
+     "takes as text of the first item ('\u2229\u2557\u2510'): save the file without it (as code "
+     "page 437 text, or as UTF-8 without a byte-order mark), or remove it once with: sed -i "
+     "'1s/^\\xEF\\xBB\\xBF//' DIVURAZ.OPT\n"
+     "\u2229\u2557\u25101\n"
+     "^~~\n"
+     "1\n"
+     "DIVURAZ.OPT:1:1: note: 2 more follow from this, the first here: the number of options "
+     "'\u2229\u2557\u25101' is taken as 0: no question is asked\n"
+     "\u2229\u2557\u25101\n"
+     "^~~~\n"
+     "1 warning\n"},
+    {"UTF-16", Utf16LittleEndian(u"\ufeff1\r\nx\r\n1\r\nX\r\n\x1a"),
+     "DIVURAZ.OPT:1:1: warning: the file is UTF-16 text, two bytes to a character: the reader "
+     "takes it byte by byte, drops the zero bytes and reads the rest as code page 437, its "
+     "byte-order mark as '\u00a0\u25a0' in the first item: save the file as code page 437 text, "
+     "or convert it once with: iconv -f UTF-16 -t CP437 DIVURAZ.OPT > DIVURAZ.OPT.437 && mv "
+     "DIVURAZ.OPT.437 DIVURAZ.OPT\n"
+     "\u00a0\u25a01\n"
+     "^~\n"
+     "DIVURAZ.OPT:1:1: note: 2 more follow from this, the first here: the number of options "
+     "'\u00a0\u25a01' is taken as 0: no question is asked\n"
+     "\u00a0\u25a01\n"
+     "^~~\n"
+     "1 warning\n"},
+    {"UTF-8 letters",
+     DosLines({"2", "M\u00fcll", "Geb\u00e4ude", "1", "ECHO \u00df", "0"}) + "\x1a",
+     "DIVURAZ.OPT:2:2: warning: option 1's name and 2 more items hold UTF-8 letters (\u00fc "
+     "\u00e4 \u00df), which the screen shows as the code page 437 glyphs of their bytes "
+     "(\u251c\u255d \u251c\u00f1 \u251c\u0192): save the file as code page 437 text, or convert "
+     "it once with: iconv -f UTF-8 -t CP437 DIVURAZ.OPT > DIVURAZ.OPT.437 && mv DIVURAZ.OPT.437 "
+     "DIVURAZ.OPT\n"
+     "M\u251c\u255dll\n"
+     " ^~\n"
+     "DIVURAZ.OPT:6:1: warning: the number of option 2's command lines is 0: a yes adds no "
+     "command lines\n"
+     "0\n"
+     "^\n"
+     "2 warnings\n"},
+    {"curly quotes", DosLines({"1", "x", "1", "ECHO \u201cHallo\u201d"}) + "\x1a",
+     "DIVURAZ.OPT:4:6: warning: option 1's command line 1 holds curly quotes (\u201c \u201d), as "
+     "pasted from a web page or a word processor: to the reader they are text, shown as "
+     "\u0393\u00c7\u00a3 \u0393\u00c7\u00a5, not quotes: type straight double quotes (\") "
+     "instead\n"
+     "ECHO \u0393\u00c7\u00a3Hallo\u0393\u00c7\u00a5\n"
+     "     ^~~~~~~~~~~\n"
+     "ECHO \"Hallo\"\n"
+     "1 warning\n"},
+};
+
+TEST(Check, NamesEncodingsAndCharactersTheReaderTakesOtherwise) {
+  for (const auto& c : kEncodings) {
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", c.file);
     RunResult run = Check(dir);
     EXPECT_EQ(run.errors, c.diagnostics) << c.what;
     EXPECT_EQ(run.exit_status, 0) << c.what;
+  }
+}
+
+// The ordinary mistakes, each named where it is, as the edit that mends it, whatever it
+// makes of the items after it; a mistake after it is named too.
+const std::string kLongName = "the serial printer" + [] {
+  std::string more;
+  for (int at = 0; at < 18; ++at) more += " and the printer";
+  return more;
+}();
+// The long name's line as the diagnostics show it, 160 columns wide, and its marks.
+const std::string kLongNameShown =
+    kLongName.substr(0, 160) + "...\n^" + std::string(159, '~') + "\n";
+const struct {
+  const char* what;
+  std::string file;
+  std::string diagnostics;
+  int status;
+} kMistakes[] = {
+    {"a comma in a command line of an option not the last", DosLines({"3", "the serial printer", "a standard prompt", "a search path", "2", "MODE COM1:1200,N,8,1", "MODE LPT1:=COM1", "1", "PROMPT $P$G", "1", "PATH C:\\UTIL"}) + "\x1a",
+     "DIVURAZ.OPT:6:1: error: the comma at 6:15 ends this command line, and what follows is read as the next item: the run ends with error 62 (Input past end) at step 2740; put the line in quotes\n"
+     "MODE COM1:1200,N,8,1\n"
+     "^~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE COM1:1200,N,8,1\"\n"
+     "DIVURAZ.OPT:12:1: note: the run ends here: the file ends before option 2's command line 7 (of 8)\n"
+     "\u2192\n"
+     "^\n"
+     "DIVURAZ.OPT:8:1: note: 2 more follow from this, the first here: option 2's command line 3 is '1', which looks like a number of command lines\n"
+     "1\n"
+     "^\n"
+     "1 error\n",
+     1},
+    {"a tab before the quote, in an option not the last", DosLines({"2", "the serial printer", "a standard prompt", "1", "\t\"MODE COM1:1200,N,8,1\"", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:5:1: warning: the tab before the quote at 5:2 keeps the quote from opening a quoted item (only blanks may come before it), so the comma at 5:17 ends this command line, and what follows is read as the next item: remove the tab\n"
+     "        \"MODE COM1:1200,N,8,1\"\n"
+     "^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE COM1:1200,N,8,1\"\n"
+     "DIVURAZ.OPT:5:18: note: 2 more follow from this, the first here: the number of option 2's command lines 'N' is taken as 0: a yes adds no command lines\n"
+     "        \"MODE COM1:1200,N,8,1\"\n"
+     "                        ^\n"
+     "1 warning\n",
+     0},
+    {"curly quotes, in an option not the last", DosLines({"2", "the serial printer", "a standard prompt", "1", "\u201cMODE COM1:1200,N,8,1\u201d", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:5:1: warning: the curly quote at 5:1 is no quote to the reader, so the comma at 5:18 ends this command line, and what follows is read as the next item: type straight double quotes (\") instead\n"
+     "\u0393\u00c7\u00a3MODE COM1:1200,N,8,1\u0393\u00c7\u00a5\n"
+     "^~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE COM1:1200,N,8,1\"\n"
+     "DIVURAZ.OPT:5:19: note: 2 more follow from this, the first here: the number of option 2's command lines 'N' is taken as 0: a yes adds no command lines\n"
+     "\u0393\u00c7\u00a3MODE COM1:1200,N,8,1\u0393\u00c7\u00a5\n"
+     "                  ^\n"
+     "1 warning\n",
+     0},
+    {"a count of command lines one too high", DosLines({"2", "the serial printer", "a standard prompt", "3", "\"MODE COM1:1200,N,8,1\"", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: option 1 announces 3 command lines, but only 2 come before the next count of command lines: make the number 2\n"
+     "3\n"
+     "^\n"
+     "2\n"
+     "DIVURAZ.OPT:6:1: note: or add the missing command line after line 6\n"
+     "MODE LPT1:=COM1\n"
+     "^~~~~~~~~~~~~~~\n"
+     "DIVURAZ.OPT:7:1: note: 4 more follow from this, the first here: option 1's command line 3 is '1', which looks like a number of command lines\n"
+     "1\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a count of command lines one too low", DosLines({"2", "the serial printer", "a standard prompt", "1", "\"MODE COM1:1200,N,8,1\"", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: option 1 announces 1 command line, but 2 come before the next count of command lines: make the number 2\n"
+     "1\n"
+     "^\n"
+     "2\n"
+     "DIVURAZ.OPT:6:1: note: 3 more follow from this, the first here: the number of option 2's command lines 'MODE' is taken as 0: a yes adds no command lines\n"
+     "MODE LPT1:=COM1\n"
+     "^~~~\n"
+     "1 warning\n",
+     0},
+    {"the last count of command lines one too low", DosLines({"2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G", "PATH C:\\UTIL"}) + "\x1a",
+     "DIVURAZ.OPT:6:1: warning: option 2 announces 1 command line, but 2 come before the end of the file: make the number 2\n"
+     "1\n"
+     "^\n"
+     "2\n"
+     "DIVURAZ.OPT:8:1: note: 1 more follows from this, here: text after the last option's command lines is never read\n"
+     "PATH C:\\UTIL\n"
+     "^~~~~~~~~~~~\n"
+     "1 warning\n",
+     0},
+    {"the number of options one too high", DosLines({"3", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:1:1: warning: 3 options are announced, but only 2 names come before the first count of command lines: make the number 2\n"
+     "3\n"
+     "^\n"
+     "2\n"
+     "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: option 3's name is '1', which looks like a number of command lines\n"
+     "1\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a comment first, after ;", DosLines({"; options for my PC", "2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number of options: remove this line\n"
+     "; options for my PC\n"
+     "^~~~~~~~~~~~~~~~~~~\n"
+     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options ';' is taken as 0: no question is asked\n"
+     "; options for my PC\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a comment first, after REM", DosLines({"REM options for my PC", "2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number of options: remove this line\n"
+     "REM options for my PC\n"
+     "^~~~~~~~~~~~~~~~~~~~~\n"
+     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options 'REM' is taken as 0: no question is asked\n"
+     "REM options for my PC\n"
+     "^~~\n"
+     "1 warning\n",
+     0},
+    {"a comment first, after #", DosLines({"# options for my PC", "2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number of options: remove this line\n"
+     "# options for my PC\n"
+     "^~~~~~~~~~~~~~~~~~~\n"
+     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options '#' is taken as 0: no question is asked\n"
+     "# options for my PC\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"comment lines between groups, one diagnostic a run", DosLines({"2", "the serial printer", "a standard prompt", "; the printer", "; on COM1", "1", "MODE LPT1:=COM1", "; the prompt", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the options file has no comments: this line is read as the number of option 1's command lines: remove lines 4 to 5\n"
+     "; the printer\n"
+     "^~~~~~~~~~~~~\n"
+     "DIVURAZ.OPT:4:1: note: 5 more follow from this, the first here: the number of option 1's command lines ';' is taken as 0: a yes adds no command lines\n"
+     "; the printer\n"
+     "^\n"
+     "DIVURAZ.OPT:8:1: warning: the options file has no comments: this line is read as the number of option 2's command lines: remove this line\n"
+     "; the prompt\n"
+     "^~~~~~~~~~~~\n"
+     "2 warnings\n",
+     0},
+    {"a comma that ends the last line", DosLines({"2", "the serial printer", "faster keys", "1", "MODE LPT1:=COM1", "1", "MODE CON RATE=32 DELAY=1,"}) + "\x1a",
+     "DIVURAZ.OPT:7:1: warning: the comma at 7:25 ends this command line, so a run writes the line without it: put the line in quotes\n"
+     "MODE CON RATE=32 DELAY=1,\n"
+     "^~~~~~~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE CON RATE=32 DELAY=1,\"\n"
+     "1 warning\n",
+     0},
+    {"a name of 306 characters", DosLines({"2", kLongName, "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:2:1: warning: option 1's name is 306 characters long, more than the 255 an item holds: the reader cuts it there, and the rest of the line, from column 256, is read as the next item: shorten it to 254 characters or fewer (one of 255 leaves its line end to be read as one more item)\n" +
+     kLongNameShown +
+     "DIVURAZ.OPT:3:1: note: 5 more follow from this, the first here: the number of option 1's command lines 'a' is taken as 0: a yes adds no command lines\n"
+     "a standard prompt\n"
+     "^\n"
+     "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters: with its answer behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
+     kLongNameShown +
+     "2 warnings\n",
+     0},
+    {"a missing count", DosLines({"2", "the serial printer", "a standard prompt", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is missing: its first command line, 'MODE LPT1:=COM1', stands in its place and is taken as 0: add a line holding 1 before line 4\n"
+     "MODE LPT1:=COM1\n"
+     "^~~~~~~~~~~~~~~\n"
+     "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: the number of option 1's command lines 'MODE' is taken as 0: a yes adds no command lines\n"
+     "MODE LPT1:=COM1\n"
+     "^~~~\n"
+     "1 warning\n",
+     0},
+    {"blank lines between groups", DosLines({"2", "the serial printer", "a standard prompt", "", "1", "MODE LPT1:=COM1", "", "1", "PROMPT $P$G"}) + "\x1a",
+     "DIVURAZ.OPT:4:1: warning: line 4 is blank, and a blank line is an item: here it is read as the number of option 1's command lines: remove the blank lines 4 and 7, as blank lines never separate groups\n"
+     "\n"
+     "^\n"
+     "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's command lines is empty, which counts 0: a yes adds no command lines\n"
+     "\n"
+     "^\n"
+     "1 warning\n",
+     0},
+    {"a tab-indented quoted last command line", DosLines({"2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "\t\"MODE COM1:1200,N,8,1\""}) + "\x1a",
+     "DIVURAZ.OPT:7:1: warning: the tab before the quote at 7:2 keeps the quote from opening a quoted item (only blanks may come before it), so the comma at 7:17 ends this command line, and what follows is read as the next item: remove the tab\n"
+     "        \"MODE COM1:1200,N,8,1\"\n"
+     "^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE COM1:1200,N,8,1\"\n"
+     "DIVURAZ.OPT:7:18: note: 1 more follows from this, here: text after the last option's command lines is never read\n"
+     "        \"MODE COM1:1200,N,8,1\"\n"
+     "                        ^\n"
+     "1 warning\n",
+     0},
+};
+
+TEST(Check, NamesEachMistakeWhereItIsNotWhereItShows) {
+  for (const auto& c : kMistakes) {
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", c.file);
+    RunResult run = Check(dir);
+    EXPECT_EQ(run.errors, c.diagnostics) << c.what;
+    EXPECT_EQ(run.exit_status, c.status) << c.what;
   }
 }
 
@@ -536,9 +734,13 @@ std::string Filled(std::string text, const std::string& first, const std::string
 // A missing last item is a warning in a file that ends within its last 128-byte record, whose
 // zero filler reads as one empty item, and an error in a file that fills it: the two are said
 // alike, with the reason they differ.
+// A file one command line short, and the same file filling its last 128-byte record.
+const std::string kOneLineShort = DosLines({"1", "x", "1"});
+const std::string kOneLineShortInAWholeRecord = DosLines({"1", "x" + std::string(119, ' '), "1"});
+
 TEST(Check, OneMistakeReadsAlikeWhereverTheFileEnds) {
   ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", DosLines({"1", "x", "1"}));
+  dir.Write("DIVURAZ.OPT", kOneLineShort);
   RunResult short_file = Check(dir);
   const std::string kCause =
       "DIVURAZ.OPT:3:1: %s: option 1 announces 1 command line, but none comes before the end of "
@@ -561,7 +763,7 @@ TEST(Check, OneMistakeReadsAlikeWhereverTheFileEnds) {
                 "^\n"
                 "1 warning\n");
   EXPECT_EQ(short_file.exit_status, 0);
-  dir.Write("DIVURAZ.OPT", DosLines({"1", "x" + std::string(119, ' '), "1"}));
+  dir.Write("DIVURAZ.OPT", kOneLineShortInAWholeRecord);
   RunResult whole_record = Check(dir);
   EXPECT_EQ(whole_record.errors,
             Filled(kCause, "error",
@@ -636,9 +838,12 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
   EXPECT_NE(RunMorvantic(dir, help).transcript.find("--check [--strict] [FILE"), std::string::npos);
 }
 
+// One warning: an option without command lines.
+const std::string kNoCommandLines = DosLines({"1", "x", "0"});
+
 TEST(Check, StrictFailsOnAnyWarning) {
   ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", DosLines({"1", "x", "0"}));
+  dir.Write("DIVURAZ.OPT", kNoCommandLines);
   dir.Write("CLEAN.OPT", ExampleOptions());
   const struct {
     std::vector<std::string> args;
@@ -659,7 +864,7 @@ TEST(Check, StrictFailsOnAnyWarning) {
 // Colours as a compiler's on a terminal; none with NO_COLOR set, none to a pipe.
 TEST(Check, ColoursTheDiagnosticsOnATerminalOnly) {
   ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", DosLines({"1", "x", "0"}));
+  dir.Write("DIVURAZ.OPT", kNoCommandLines);
   const std::string kColoured =
       "\x1b[1mDIVURAZ.OPT:3:1: \x1b[0m\x1b[0;1;35mwarning: \x1b[0m\x1b[1mthe number of option "
       "1's command lines is 0: a yes adds no command lines\x1b[0m";
@@ -692,10 +897,14 @@ TEST(Check, RunThatTheFileFailedPointsToTheItemAfterTheReport) {
             "morvantic --check)\nmorvantic: no AE.BAT was written\n");
 }
 
+// An empty name and, in the second group, a count with a word behind it; an empty name and a
+// group short of a line.
+const std::string kWarningsRead = DosLines({"2", "", "b", "0", "1 x"}) + "\x1a";
+const std::string kWarningsAndAFailure = DosLines({"2", "", "b", "2", "X"}) + "\x1a";
+
 TEST(Check, RunThatReadWarningsSaysHowMany) {
   ScratchDir dir;
-  // An empty name and, in the second group, a count with a word behind it.
-  dir.Write("DIVURAZ.OPT", DosLines({"2", "", "b", "0", "1 x"}) + "\x1a");
+  dir.Write("DIVURAZ.OPT", kWarningsRead);
   RunResult run = RunMorvantic(dir, "yy");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.errors,
@@ -703,7 +912,7 @@ TEST(Check, RunThatReadWarningsSaysHowMany) {
             "morvantic: wrote AE.BAT: 3 lines from 2 of 2 options; there was none before\n");
   // The pointer comes first, the count of warnings after what the unfinished AE.BAT left.
   ScratchDir other;
-  other.Write("DIVURAZ.OPT", DosLines({"2", "", "b", "2", "X"}) + "\x1a");
+  other.Write("DIVURAZ.OPT", kWarningsAndAFailure);
   RunResult failed = RunMorvantic(other, "yy");
   EXPECT_EQ(failed.errors,
             "morvantic: DIVURAZ.OPT:6:1: the file ends before option 1's command line 2 (of 2) "
@@ -827,5 +1036,37 @@ TEST_P(CheckAgainstRun, VerdictAgreesWithARunAnsweredYesThroughout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheckAgainstRun, ::testing::Range(0, kShards));
+
+// Every file that the tests above check.
+std::vector<std::string> CheckedFiles() {
+  std::vector<std::string> files{ExampleOptions(),
+                                 WithoutCarriageReturns(ExampleOptions()),
+                                 kOneLineShort,
+                                 kOneLineShortInAWholeRecord,
+                                 kNoCommandLines,
+                                 kWarningsRead,
+                                 kWarningsAndAFailure};
+  for (const auto& c : kKindsOfFile) files.push_back(c.file);
+  for (const auto& c : kCascades) files.push_back(c.file);
+  for (const auto& c : kEncodings) files.push_back(c.file);
+  for (const auto& c : kMistakes) files.push_back(c.file);
+  return files;
+}
+
+// Of the part of a file that a run reads, answering every question, the run counts on standard
+// error the warnings that the check counts: one diagnosis of the same bytes.
+TEST(Check, ARunCountsTheWarningsTheCheckCountsOfWhatItReads) {
+  for (const std::string& file : CheckedFiles()) {
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", file);
+    RunResult run = RunMorvantic(dir, std::string(64, 'y'));
+    testing_support::FakeHostFile host;
+    host.Seed("DIVURAZ.OPT", file);
+    check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
+    EXPECT_EQ(RunWarnings(run), report.warnings_read)
+        << testing::PrintToString(file) << "\n"
+        << report.diagnostics << run.errors;
+  }
+}
 
 }  // namespace
