@@ -25,9 +25,9 @@ std::string LargestFile(Mistake mistake) {
   for (int option = 1; option <= kOptions; ++option) {
     lines.push_back(std::to_string(kLines));
     for (int line = 1; line <= kLines; ++line) {
-      lines.push_back(line % 5 == 0 ? "\"MODE COM1:1200,N,8,1\""
-                                    : "SET OPTION" + std::to_string(option) + "=" +
-                                          std::to_string(line));
+      lines.push_back(line % 5 == 0
+                          ? "\"MODE COM1:1200,N,8,1\""
+                          : "SET OPTION" + std::to_string(option) + "=" + std::to_string(line));
     }
   }
   mistake(lines);

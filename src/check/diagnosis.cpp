@@ -7,8 +7,8 @@
 #include "check/diagnosis.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -110,8 +110,7 @@ Findings Diagnoser::Run() {
   // What each mistake mends: what the file shows before it and not after.
   std::size_t stages = repairs_.found.size();
   for (std::size_t stage = 1; stage <= stages; ++stage) {
-    const std::string& bytes =
-        stage < stages ? repairs_.found[stage].before : repairs_.mended;
+    const std::string& bytes = stage < stages ? repairs_.found[stage].before : repairs_.mended;
     Analysis analysis = reread_(bytes);
     Seeing mended = FindingsOf(*analysis.reading, analysis.end, name_);
     std::set<std::pair<Seen, std::uint64_t>> still;
@@ -165,7 +164,9 @@ Findings Diagnoser::Run() {
 Diagnostic Diagnoser::CauseOf(std::size_t stage, const std::vector<std::size_t>& follows,
                               bool failure_follows) {
   const repair::Repair& found = repairs_.found[stage];
-  PlaceOf place = [this, stage](std::uint64_t offset) { return SpotAt(Original(stage, offset)).place; };
+  PlaceOf place = [this, stage](std::uint64_t offset) {
+    return SpotAt(Original(stage, offset)).place;
+  };
   CauseWords words = WordsOf(found.cause, found.before, found.reading, place, name_);
   Diagnostic d;
   d.at = SpotAt(Original(stage, words.at));
@@ -184,8 +185,7 @@ Diagnostic Diagnoser::CauseOf(std::size_t stage, const std::vector<std::size_t>&
     seen_.failure->place = PlaceName(name_, d.at);
     d.notes.push_back({failed->diagnostic.at, failed->diagnostic.span_end,
                        words::RunEndsHere(where), std::nullopt});
-    d.notes.insert(d.notes.end(), failed->diagnostic.notes.begin(),
-                   failed->diagnostic.notes.end());
+    d.notes.insert(d.notes.end(), failed->diagnostic.notes.begin(), failed->diagnostic.notes.end());
   }
   for (const repair::Candidate& other : found.alternatives) {
     CauseWords also = OtherWordsOf(other, found.before, found.reading, place);

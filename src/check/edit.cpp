@@ -10,8 +10,8 @@ Edit::Edit(std::vector<Splice> splices) : splices_(std::move(splices)) {
   std::int64_t shift = 0;
   for (const Splice& splice : splices_) {
     edited_at_.push_back(splice.at + static_cast<std::uint64_t>(shift));
-    shift += static_cast<std::int64_t>(splice.insert.size()) -
-             static_cast<std::int64_t>(splice.erase);
+    shift +=
+        static_cast<std::int64_t>(splice.insert.size()) - static_cast<std::int64_t>(splice.erase);
   }
 }
 

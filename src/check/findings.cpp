@@ -115,8 +115,7 @@ void Finder::FindInItem(std::size_t at, bool failed) {
     return;
   }
   if (!lf_only_ && item.collected.quoted && item.line_end_in_quotes) {
-    Add(Seen::kLineEndInQuotes, at, *item.line_end_in_quotes,
-        item.line_end_in_quotes->offset + 1,
+    Add(Seen::kLineEndInQuotes, at, *item.line_end_in_quotes, item.line_end_in_quotes->offset + 1,
         words::LineEndInQuotes(RoleName(item), item.closing_quote_line));
   } else if (!lf_only_ && !item.collected.quoted && item.lone_line_feed) {
     Add(Seen::kLoneLineFeed, at, *item.lone_line_feed, item.lone_line_feed->offset + 1,
@@ -356,9 +355,8 @@ void Finder::FindFailure() {
       std::string no_room_for =
           options ? RoleName(Role::kName, dialogue::kMaxOptions + 1, 0)
                   : RoleName(Role::kCommandLine, count.option, dialogue::kMaxCommandLines + 1);
-      failure.what =
-          words::NoRoom(no_room_for, RoleName(count), announced,
-                        options ? dialogue::kMaxOptions : dialogue::kMaxCommandLines);
+      failure.what = words::NoRoom(no_room_for, RoleName(count), announced,
+                                   options ? dialogue::kMaxOptions : dialogue::kMaxCommandLines);
       break;
     }
   } else {

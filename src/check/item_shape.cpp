@@ -64,7 +64,9 @@ bool IsRemark(std::string_view line) {
   std::string_view text = line.substr(first);
   if (text.starts_with("::")) return true;
   // REM is a word: a line that begins REMOTE is none.
-  auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  auto upper = [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  };
   return text.size() >= 3 && upper(text[0]) == 'R' && upper(text[1]) == 'E' &&
          upper(text[2]) == 'M' && (text.size() == 3 || text[3] == ' ' || text[3] == '\t');
 }
@@ -73,8 +75,7 @@ bool IsCommentLine(std::string_view line) {
   std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos) return false;
   std::string_view text = line.substr(first);
-  return text.starts_with(';') || text.starts_with('#') || text.starts_with("//") ||
-         IsRemark(text);
+  return text.starts_with(';') || text.starts_with('#') || text.starts_with("//") || IsRemark(text);
 }
 
 bool HoldsCurlyQuote(std::string_view text) {

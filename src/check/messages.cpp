@@ -35,10 +35,7 @@ std::pair<std::uint64_t, std::uint64_t> TextOf(std::string_view bytes, const Lin
 std::string LineList(const std::vector<std::uint32_t>& lines) {
   std::string listed;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    listed += (at == 0                  ? ""
-               : at + 1 == lines.size() ? " and "
-                                        : ", ") +
-              std::to_string(lines[at]);
+    listed += (at == 0 ? "" : at + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[at]);
   }
   return listed;
 }
@@ -64,9 +61,7 @@ class Wording {
   std::uint32_t LineNumber(std::uint64_t offset) const { return place_(offset).line; }
   LineSpan Line() const { return repair::LineAround(bytes_, cause_.at); }
   // Whether the items that an edit adds are names.
-  bool Names() const {
-    return item_->role == Role::kName || item_->role == Role::kOptionCount;
-  }
+  bool Names() const { return item_->role == Role::kName || item_->role == Role::kOptionCount; }
   // The words marked: the text of the cause's line.
   void OnTheLine(CauseWords& words) const {
     auto [first, last] = TextOf(bytes_, Line());
@@ -110,7 +105,8 @@ std::string Wording::LinesRemoved() const {
     for (const Splice& splice : splices) lines.push_back(LineNumber(splice.at));
     return "remove the blank lines " + LineList(lines);
   }
-  if (cause_.value == 1) return cause_.kind == Kind::kCommentLine ? "remove this line" : "remove it";
+  if (cause_.value == 1)
+    return cause_.kind == Kind::kCommentLine ? "remove this line" : "remove it";
   return "remove lines " + std::to_string(first) + " to " +
          std::to_string(first + static_cast<std::uint32_t>(cause_.value) - 1);
 }
@@ -230,26 +226,26 @@ CauseWords Wording::Words(std::string_view name) {
     case Kind::kCommandCount: {
       OnTheItem(words);
       int announced = CountValue(item_->collected.text).value_or(0);
-      bool last = std::none_of(items_.begin() + static_cast<std::ptrdiff_t>(cause_.item) + 1,
-                               items_.end(), [this](const Item& item) {
-                                 return item.role == Role::kCommandCount &&
-                                        item.option > item_->option;
-                               });
-      words.what = "option " + std::to_string(item_->option) + " announces " +
-                   Counted(announced, "command line", "command lines") + ", but " +
-                   (cause_.value == 0   ? std::string("none comes")
-                    : cause_.value < announced ? "only " + Counted(cause_.value, "comes", "come")
-                                               : Counted(cause_.value, "comes", "come")) +
-                   (last ? " before the end of the file"
-                         : " before the next count of command lines");
+      bool last =
+          std::none_of(items_.begin() + static_cast<std::ptrdiff_t>(cause_.item) + 1, items_.end(),
+                       [this](const Item& item) {
+                         return item.role == Role::kCommandCount && item.option > item_->option;
+                       });
+      words.what =
+          "option " + std::to_string(item_->option) + " announces " +
+          Counted(announced, "command line", "command lines") + ", but " +
+          (cause_.value == 0          ? std::string("none comes")
+           : cause_.value < announced ? "only " + Counted(cause_.value, "comes", "come")
+                                      : Counted(cause_.value, "comes", "come")) +
+          (last ? " before the end of the file" : " before the next count of command lines");
       words.fix = "make the number " + std::to_string(cause_.value);
       words.fix_it = Mended();
       break;
     }
     case Kind::kMissingItems: {
       OnTheLine(words);
-      words.what = std::string(Names() ? "a name" : "a command line") +
-                   " is missing after line " + std::to_string(LineNumber(Line().begin));
+      words.what = std::string(Names() ? "a name" : "a command line") + " is missing after line " +
+                   std::to_string(LineNumber(Line().begin));
       words.fix = OtherWords().what.substr(3);
       break;
     }
@@ -270,8 +266,7 @@ CauseWords Wording::Words(std::string_view name) {
     case Kind::kBlankLine:
       words.at = Line().begin;
       words.what = "line " + std::to_string(LineNumber(Line().begin)) +
-                   " is blank, and a blank line is an item: here it is read as " +
-                   RoleName(*item_);
+                   " is blank, and a blank line is an item: here it is read as " + RoleName(*item_);
       words.fix = LinesRemoved() + ", as blank lines never separate groups";
       break;
     case Kind::kCommentLine:
@@ -451,7 +446,8 @@ std::string EmptyCommandLine(std::string_view role) {
 }
 
 std::string LooksLikeACount(std::string_view role, std::string_view value) {
-  return std::string(role) + " is " + Quoted(value) + ", which looks like a number of command lines";
+  return std::string(role) + " is " + Quoted(value) +
+         ", which looks like a number of command lines";
 }
 
 std::string ClosingQuoteEnds(std::string_view role, std::string_view rest) {
@@ -469,8 +465,7 @@ std::string QuoteOpensNothing(Place quote, Place comma, Role role) {
 std::string CommaEnds(Place comma, std::string_view role, std::string_view rest) {
   return "the comma at " + std::to_string(comma.line) + ":" + std::to_string(comma.column) +
          " ends " + std::string(role) + ": " +
-         (rest.empty() ? "the empty rest of the line is read as the next item"
-                       : std::string(rest));
+         (rest.empty() ? "the empty rest of the line is read as the next item" : std::string(rest));
 }
 
 std::string LongCommandLine(std::string_view role, std::size_t length) {

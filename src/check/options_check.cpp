@@ -202,9 +202,8 @@ Analysis ReadAsChecked(std::string_view name, std::string_view bytes) {
 CheckReport CheckOptionsFile(std::string_view name, textfile::HostFile& host, bool colour) {
   Checker checker(name, host);
   ReadingEnd end = checker.Read();
-  return checker.Report(end, colour, [name](std::string_view bytes) {
-    return ReadAsChecked(name, bytes);
-  });
+  return checker.Report(end, colour,
+                        [name](std::string_view bytes) { return ReadAsChecked(name, bytes); });
 }
 
 std::string PointerLine(const RunFailure& failure) {
@@ -243,9 +242,9 @@ RunReading::Lines RunReading::LinesAfter(ErrorCode code, errortrap::LineNumber s
   if (findings.failure && end.failure) lines.pointer = PointerLine(*findings.failure);
   int warnings = WarningsBefore(findings, read_to);
   if (warnings > 0) {
-    lines.warnings = run::StandardErrorLine(std::string(name) + ": " +
-                                            Counted(warnings, "warning", "warnings") +
-                                            " in what this run read (run morvantic --check)");
+    lines.warnings =
+        run::StandardErrorLine(std::string(name) + ": " + Counted(warnings, "warning", "warnings") +
+                               " in what this run read (run morvantic --check)");
   }
   return lines;
 }

@@ -151,9 +151,7 @@ class Deriver {
     found_.push_back({kind, std::move(edit), item, at, value});
   }
 
-  LineSpan LineOf(std::size_t item) const {
-    return LineAround(bytes_, items_[item].start.offset);
-  }
+  LineSpan LineOf(std::size_t item) const { return LineAround(bytes_, items_[item].start.offset); }
 
   // `lines` lines holding `text`, added after `line`.
   Edit LinesAfter(const LineSpan& line, int lines, std::string_view text) const {
@@ -182,8 +180,8 @@ class Deriver {
     // A quoted item cannot hold a quote; curly quotes and what keeps a quote from opening are
     // mistakes of their own.
     if (text.empty() || text.find('"') != std::string_view::npos || HoldsCurlyQuote(text)) return;
-    Add(Kind::kUnquotedComma, Edit(line.begin, line.end - line.begin, '"' + std::string(text) + '"'),
-        at, line.begin);
+    Add(Kind::kUnquotedComma,
+        Edit(line.begin, line.end - line.begin, '"' + std::string(text) + '"'), at, line.begin);
   }
 
   void CurlyQuotes(std::size_t at) {
@@ -231,7 +229,8 @@ class Deriver {
     std::string_view text = LineText(bytes_, line);
     std::size_t opening = text.find('"');
     std::size_t closing = text.find('"', opening + 1);
-    if (closing == std::string_view::npos || text.find('"', closing + 1) != std::string_view::npos) {
+    if (closing == std::string_view::npos ||
+        text.find('"', closing + 1) != std::string_view::npos) {
       return;
     }
     std::size_t last = text.size();
@@ -250,8 +249,8 @@ class Deriver {
     Written written = LinesUpToCount(bytes_, line.next, text_end_);
     if (written.lines == *now || written.lines > most) return;
     if (kind == Kind::kOptionCount && written.lines == 0) return;
-    Add(kind, Edit(item.start.offset, item.span_end - item.start.offset,
-                   std::to_string(written.lines)),
+    Add(kind,
+        Edit(item.start.offset, item.span_end - item.start.offset, std::to_string(written.lines)),
         count, item.start.offset, written.lines);
     // Or the lines it announces, added at the end of the group.
     auto missing = static_cast<std::size_t>(std::max(*now - written.lines, 0));
@@ -335,9 +334,7 @@ class Deriver {
     if (role != Role::kOptionCount && role != Role::kCommandCount && role != Role::kName) return;
     LineSpan line = LineOf(fault_);
     if (!IsCommentLine(LineText(bytes_, line))) return;
-    auto comment = [this](const LineSpan& next) {
-      return IsCommentLine(LineText(bytes_, next));
-    };
+    auto comment = [this](const LineSpan& next) { return IsCommentLine(LineText(bytes_, next)); };
     auto [run, lines] = LinesFrom(line, comment);
     Add(Kind::kCommentLine, std::move(run), fault_, line.begin, lines);
   }

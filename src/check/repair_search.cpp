@@ -35,8 +35,7 @@ bool Faulty(const std::vector<Item>& items, std::size_t at) {
   if (IsCount(item.role)) {
     if ((shape != Shape::kCount && shape != Shape::kNumber) || more_on_its_line) return true;
     std::optional<int> count = CountValue(item.collected.text);
-    int most =
-        item.role == Role::kOptionCount ? dialogue::kMaxOptions : dialogue::kMaxCommandLines;
+    int most = item.role == Role::kOptionCount ? dialogue::kMaxOptions : dialogue::kMaxCommandLines;
     return !count || *count > most;
   }
   bool alone = at == 0 || items[at - 1].start.place.line != item.start.place.line;
@@ -112,7 +111,7 @@ Judgement Judge(const Outcome& reading) {
     }
   }
   if (reading.failure == errortrap::kInputPastEnd) {
-    std::uint64_t end = reading.text_end ? reading.text_end->offset
+    std::uint64_t end = reading.text_end        ? reading.text_end->offset
                         : reading.items.empty() ? 0
                                                 : reading.items.back().end;
     fault(end, reading.items.size());
@@ -138,7 +137,9 @@ Repairs FindRepairs(std::string_view bytes, Outcome reading, const ReadBytes& re
         if (Mends(one, judged)) tried.push_back(std::move(one));
       }
       if (tried.empty()) break;
-      auto distance = [fault](const Candidate& c) { return c.at > fault ? c.at - fault : fault - c.at; };
+      auto distance = [fault](const Candidate& c) {
+        return c.at > fault ? c.at - fault : fault - c.at;
+      };
       std::stable_sort(tried.begin(), tried.end(), [&distance](const Tried& a, const Tried& b) {
         if (!(a.score == b.score)) return Better(a.score, b.score);
         if (a.candidate.kind != b.candidate.kind) return a.candidate.kind < b.candidate.kind;

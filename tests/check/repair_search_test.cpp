@@ -50,7 +50,9 @@ class Roles {
     }
     item.role = Role::kUnread;
   }
-  bool Done() const { return count_ >= 0 && names_ == count_ && group_ == count_ && lines_left_ == 0; }
+  bool Done() const {
+    return count_ >= 0 && names_ == count_ && group_ == count_ && lines_left_ == 0;
+  }
 
  private:
   int count_ = -1;
@@ -134,8 +136,8 @@ TEST(RepairSearch, NamesTheEditThatMendsTheFileWhereItsSymptomsShow) {
        Kind::kOptionCount, 1, 2, DosLines({"2", "a", "b", "1", "X", "1", "Y"})},
       {"a count one too low", DosLines({"2", "a", "b", "1", "A", "B", "1", "C"}),
        Kind::kCommandCount, 4, 2, DosLines({"2", "a", "b", "2", "A", "B", "1", "C"})},
-      {"a missing count", DosLines({"2", "a", "b", "PROMPT", "1", "B"}), Kind::kMissingCount, 4,
-       1, DosLines({"2", "a", "b", "1", "PROMPT", "1", "B"})},
+      {"a missing count", DosLines({"2", "a", "b", "PROMPT", "1", "B"}), Kind::kMissingCount, 4, 1,
+       DosLines({"2", "a", "b", "1", "PROMPT", "1", "B"})},
       {"a blank line between groups", DosLines({"2", "a", "b", "1", "A", "", "1", "B"}),
        Kind::kBlankLine, 6, 1, DosLines({"2", "a", "b", "1", "A", "1", "B"})},
       {"a blank line before each group", DosLines({"2", "a", "b", "", "1", "A", "", "1", "B"}),
@@ -184,16 +186,15 @@ TEST(RepairSearch, FindsASecondMistakeInTheMendedFileAndStopsAtAThird) {
   EXPECT_EQ(repairs.found[1].cause.kind, Kind::kBlankLine);
   EXPECT_EQ(repairs.found[1].before, repairs.found[0].cause.edit.Apply(two));
 
-  std::string four = DosLines({"4", "a", "b", "c", "d", "1", "ECHO \u201cA\u201d", "1",
-                               "ECHO \u201cB\u201d", "1", "ECHO \u201cC\u201d", "1",
-                               "ECHO \u201cD\u201d"});
+  std::string four =
+      DosLines({"4", "a", "b", "c", "d", "1", "ECHO \u201cA\u201d", "1", "ECHO \u201cB\u201d", "1",
+                "ECHO \u201cC\u201d", "1", "ECHO \u201cD\u201d"});
   EXPECT_EQ(Search(four).found.size(), check::repair::kMostRepairs);
 }
 
 TEST(RepairSearch, NothingWhereTheFileReadsCleanlyOrNoEditMendsIt) {
-  for (const std::string& file :
-       {DosLines({"2", "a", "\"b, c\"", "1", "PROMPT $P$G", "0"}),
-        DosLines({"1", "a", "1", "ECHO \"A, B\""})}) {
+  for (const std::string& file : {DosLines({"2", "a", "\"b, c\"", "1", "PROMPT $P$G", "0"}),
+                                  DosLines({"1", "a", "1", "ECHO \"A, B\""})}) {
     EXPECT_TRUE(Search(file).found.empty()) << file;
   }
 }

@@ -268,8 +268,8 @@ const struct {
      "1 warning\n",
      0},
     {"a long command line", DosLines({"1", "x", "1", std::string(130, 'E')}),
-     "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: " +
-         std::string(130, 'E') + "\n",
+     "DIVURAZ.OPT: 1 option\noption 1: Do you want x? \n  DIVURAZ.OPT:4: " + std::string(130, 'E') +
+         "\n",
      "DIVURAZ.OPT:4:1: warning: option 1's command line 1 is 130 characters long, more than the "
      "127 of a DOS command line: DOS would cut it\n" +
          std::string(130, 'E') + "\n^" + std::string(129, '~') + "\n1 warning\n",
@@ -552,162 +552,251 @@ const struct {
   std::string diagnostics;
   int status;
 } kMistakes[] = {
-    {"a comma in a command line of an option not the last", DosLines({"3", "the serial printer", "a standard prompt", "a search path", "2", "MODE COM1:1200,N,8,1", "MODE LPT1:=COM1", "1", "PROMPT $P$G", "1", "PATH C:\\UTIL"}) + "\x1a",
-     "DIVURAZ.OPT:6:1: error: the comma at 6:15 ends this command line, and what follows is read as the next item: the run ends with error 62 (Input past end) at step 2740; put the line in quotes\n"
+    {"a comma in a command line of an option not the last",
+     DosLines({"3", "the serial printer", "a standard prompt", "a search path", "2",
+               "MODE COM1:1200,N,8,1", "MODE LPT1:=COM1", "1", "PROMPT $P$G", "1",
+               "PATH C:\\UTIL"}) +
+         "\x1a",
+     "DIVURAZ.OPT:6:1: error: the comma at 6:15 ends this command line, and what follows is read "
+     "as the next item: the run ends with error 62 (Input past end) at step 2740; put the line in "
+     "quotes\n"
      "MODE COM1:1200,N,8,1\n"
      "^~~~~~~~~~~~~~~~~~~~\n"
      "\"MODE COM1:1200,N,8,1\"\n"
-     "DIVURAZ.OPT:12:1: note: the run ends here: the file ends before option 2's command line 7 (of 8)\n"
+     "DIVURAZ.OPT:12:1: note: the run ends here: the file ends before option 2's command line 7 "
+     "(of 8)\n"
      "\u2192\n"
      "^\n"
-     "DIVURAZ.OPT:8:1: note: 2 more follow from this, the first here: option 2's command line 3 is '1', which looks like a number of command lines\n"
+     "DIVURAZ.OPT:8:1: note: 2 more follow from this, the first here: option 2's command line 3 is "
+     "'1', which looks like a number of command lines\n"
      "1\n"
      "^\n"
      "1 error\n",
      1},
-    {"a tab before the quote, in an option not the last", DosLines({"2", "the serial printer", "a standard prompt", "1", "\t\"MODE COM1:1200,N,8,1\"", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:5:1: warning: the tab before the quote at 5:2 keeps the quote from opening a quoted item (only blanks may come before it), so the comma at 5:17 ends this command line, and what follows is read as the next item: remove the tab\n"
+    {"a tab before the quote, in an option not the last",
+     DosLines({"2", "the serial printer", "a standard prompt", "1", "\t\"MODE COM1:1200,N,8,1\"",
+               "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:5:1: warning: the tab before the quote at 5:2 keeps the quote from opening a "
+     "quoted item (only blanks may come before it), so the comma at 5:17 ends this command line, "
+     "and what follows is read as the next item: remove the tab\n"
      "        \"MODE COM1:1200,N,8,1\"\n"
      "^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
      "\"MODE COM1:1200,N,8,1\"\n"
-     "DIVURAZ.OPT:5:18: note: 2 more follow from this, the first here: the number of option 2's command lines 'N' is taken as 0: a yes adds no command lines\n"
+     "DIVURAZ.OPT:5:18: note: 2 more follow from this, the first here: the number of option 2's "
+     "command lines 'N' is taken as 0: a yes adds no command lines\n"
      "        \"MODE COM1:1200,N,8,1\"\n"
      "                        ^\n"
      "1 warning\n",
      0},
-    {"curly quotes, in an option not the last", DosLines({"2", "the serial printer", "a standard prompt", "1", "\u201cMODE COM1:1200,N,8,1\u201d", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:5:1: warning: the curly quote at 5:1 is no quote to the reader, so the comma at 5:18 ends this command line, and what follows is read as the next item: type straight double quotes (\") instead\n"
+    {"curly quotes, in an option not the last",
+     DosLines({"2", "the serial printer", "a standard prompt", "1",
+               "\u201cMODE COM1:1200,N,8,1\u201d", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:5:1: warning: the curly quote at 5:1 is no quote to the reader, so the comma at "
+     "5:18 ends this command line, and what follows is read as the next item: type straight double "
+     "quotes (\") instead\n"
      "\u0393\u00c7\u00a3MODE COM1:1200,N,8,1\u0393\u00c7\u00a5\n"
      "^~~~~~~~~~~~~~~~~~~~~~~~~~\n"
      "\"MODE COM1:1200,N,8,1\"\n"
-     "DIVURAZ.OPT:5:19: note: 2 more follow from this, the first here: the number of option 2's command lines 'N' is taken as 0: a yes adds no command lines\n"
+     "DIVURAZ.OPT:5:19: note: 2 more follow from this, the first here: the number of option 2's "
+     "command lines 'N' is taken as 0: a yes adds no command lines\n"
      "\u0393\u00c7\u00a3MODE COM1:1200,N,8,1\u0393\u00c7\u00a5\n"
      "                  ^\n"
      "1 warning\n",
      0},
-    {"a count of command lines one too high", DosLines({"2", "the serial printer", "a standard prompt", "3", "\"MODE COM1:1200,N,8,1\"", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:4:1: warning: option 1 announces 3 command lines, but only 2 come before the next count of command lines: make the number 2\n"
+    {"a count of command lines one too high",
+     DosLines({"2", "the serial printer", "a standard prompt", "3", "\"MODE COM1:1200,N,8,1\"",
+               "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:4:1: warning: option 1 announces 3 command lines, but only 2 come before the "
+     "next count of command lines: make the number 2\n"
      "3\n"
      "^\n"
      "2\n"
      "DIVURAZ.OPT:6:1: note: or add the missing command line after line 6\n"
      "MODE LPT1:=COM1\n"
      "^~~~~~~~~~~~~~~\n"
-     "DIVURAZ.OPT:7:1: note: 4 more follow from this, the first here: option 1's command line 3 is '1', which looks like a number of command lines\n"
+     "DIVURAZ.OPT:7:1: note: 4 more follow from this, the first here: option 1's command line 3 is "
+     "'1', which looks like a number of command lines\n"
      "1\n"
      "^\n"
      "1 warning\n",
      0},
-    {"a count of command lines one too low", DosLines({"2", "the serial printer", "a standard prompt", "1", "\"MODE COM1:1200,N,8,1\"", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:4:1: warning: option 1 announces 1 command line, but 2 come before the next count of command lines: make the number 2\n"
+    {"a count of command lines one too low",
+     DosLines({"2", "the serial printer", "a standard prompt", "1", "\"MODE COM1:1200,N,8,1\"",
+               "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:4:1: warning: option 1 announces 1 command line, but 2 come before the next "
+     "count of command lines: make the number 2\n"
      "1\n"
      "^\n"
      "2\n"
-     "DIVURAZ.OPT:6:1: note: 3 more follow from this, the first here: the number of option 2's command lines 'MODE' is taken as 0: a yes adds no command lines\n"
+     "DIVURAZ.OPT:6:1: note: 3 more follow from this, the first here: the number of option 2's "
+     "command lines 'MODE' is taken as 0: a yes adds no command lines\n"
      "MODE LPT1:=COM1\n"
      "^~~~\n"
      "1 warning\n",
      0},
-    {"the last count of command lines one too low", DosLines({"2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G", "PATH C:\\UTIL"}) + "\x1a",
-     "DIVURAZ.OPT:6:1: warning: option 2 announces 1 command line, but 2 come before the end of the file: make the number 2\n"
+    {"the last count of command lines one too low",
+     DosLines({"2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1",
+               "PROMPT $P$G", "PATH C:\\UTIL"}) +
+         "\x1a",
+     "DIVURAZ.OPT:6:1: warning: option 2 announces 1 command line, but 2 come before the end of "
+     "the file: make the number 2\n"
      "1\n"
      "^\n"
      "2\n"
-     "DIVURAZ.OPT:8:1: note: 1 more follows from this, here: text after the last option's command lines is never read\n"
+     "DIVURAZ.OPT:8:1: note: 1 more follows from this, here: text after the last option's command "
+     "lines is never read\n"
      "PATH C:\\UTIL\n"
      "^~~~~~~~~~~~\n"
      "1 warning\n",
      0},
-    {"the number of options one too high", DosLines({"3", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:1:1: warning: 3 options are announced, but only 2 names come before the first count of command lines: make the number 2\n"
+    {"the number of options one too high",
+     DosLines({"3", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1",
+               "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:1:1: warning: 3 options are announced, but only 2 names come before the first "
+     "count of command lines: make the number 2\n"
      "3\n"
      "^\n"
      "2\n"
-     "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: option 3's name is '1', which looks like a number of command lines\n"
+     "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: option 3's name is '1', "
+     "which looks like a number of command lines\n"
      "1\n"
      "^\n"
      "1 warning\n",
      0},
-    {"a comment first, after ;", DosLines({"; options for my PC", "2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number of options: remove this line\n"
+    {"a comment first, after ;",
+     DosLines({"; options for my PC", "2", "the serial printer", "a standard prompt", "1",
+               "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number "
+     "of options: remove this line\n"
      "; options for my PC\n"
      "^~~~~~~~~~~~~~~~~~~\n"
-     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options ';' is taken as 0: no question is asked\n"
+     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options ';' is "
+     "taken as 0: no question is asked\n"
      "; options for my PC\n"
      "^\n"
      "1 warning\n",
      0},
-    {"a comment first, after REM", DosLines({"REM options for my PC", "2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number of options: remove this line\n"
+    {"a comment first, after REM",
+     DosLines({"REM options for my PC", "2", "the serial printer", "a standard prompt", "1",
+               "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number "
+     "of options: remove this line\n"
      "REM options for my PC\n"
      "^~~~~~~~~~~~~~~~~~~~~\n"
-     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options 'REM' is taken as 0: no question is asked\n"
+     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options 'REM' "
+     "is taken as 0: no question is asked\n"
      "REM options for my PC\n"
      "^~~\n"
      "1 warning\n",
      0},
-    {"a comment first, after #", DosLines({"# options for my PC", "2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number of options: remove this line\n"
+    {"a comment first, after #",
+     DosLines({"# options for my PC", "2", "the serial printer", "a standard prompt", "1",
+               "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:1:1: warning: the options file has no comments: this line is read as the number "
+     "of options: remove this line\n"
      "# options for my PC\n"
      "^~~~~~~~~~~~~~~~~~~\n"
-     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options '#' is taken as 0: no question is asked\n"
+     "DIVURAZ.OPT:1:1: note: 3 more follow from this, the first here: the number of options '#' is "
+     "taken as 0: no question is asked\n"
      "# options for my PC\n"
      "^\n"
      "1 warning\n",
      0},
-    {"comment lines between groups, one diagnostic a run", DosLines({"2", "the serial printer", "a standard prompt", "; the printer", "; on COM1", "1", "MODE LPT1:=COM1", "; the prompt", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:4:1: warning: the options file has no comments: this line is read as the number of option 1's command lines: remove lines 4 to 5\n"
+    {"comment lines between groups, one diagnostic a run",
+     DosLines({"2", "the serial printer", "a standard prompt", "; the printer", "; on COM1", "1",
+               "MODE LPT1:=COM1", "; the prompt", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the options file has no comments: this line is read as the number "
+     "of option 1's command lines: remove lines 4 to 5\n"
      "; the printer\n"
      "^~~~~~~~~~~~~\n"
-     "DIVURAZ.OPT:4:1: note: 5 more follow from this, the first here: the number of option 1's command lines ';' is taken as 0: a yes adds no command lines\n"
+     "DIVURAZ.OPT:4:1: note: 5 more follow from this, the first here: the number of option 1's "
+     "command lines ';' is taken as 0: a yes adds no command lines\n"
      "; the printer\n"
      "^\n"
-     "DIVURAZ.OPT:8:1: warning: the options file has no comments: this line is read as the number of option 2's command lines: remove this line\n"
+     "DIVURAZ.OPT:8:1: warning: the options file has no comments: this line is read as the number "
+     "of option 2's command lines: remove this line\n"
      "; the prompt\n"
      "^~~~~~~~~~~~\n"
      "2 warnings\n",
      0},
-    {"a comma that ends the last line", DosLines({"2", "the serial printer", "faster keys", "1", "MODE LPT1:=COM1", "1", "MODE CON RATE=32 DELAY=1,"}) + "\x1a",
-     "DIVURAZ.OPT:7:1: warning: the comma at 7:25 ends this command line, so a run writes the line without it: put the line in quotes\n"
+    {"a comma that ends the last line",
+     DosLines({"2", "the serial printer", "faster keys", "1", "MODE LPT1:=COM1", "1",
+               "MODE CON RATE=32 DELAY=1,"}) +
+         "\x1a",
+     "DIVURAZ.OPT:7:1: warning: the comma at 7:25 ends this command line, so a run writes the line "
+     "without it: put the line in quotes\n"
      "MODE CON RATE=32 DELAY=1,\n"
      "^~~~~~~~~~~~~~~~~~~~~~~~~\n"
      "\"MODE CON RATE=32 DELAY=1,\"\n"
      "1 warning\n",
      0},
-    {"a name of 306 characters", DosLines({"2", kLongName, "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:2:1: warning: option 1's name is 306 characters long, more than the 255 an item holds: the reader cuts it there, and the rest of the line, from column 256, is read as the next item: shorten it to 254 characters or fewer (one of 255 leaves its line end to be read as one more item)\n" +
-     kLongNameShown +
-     "DIVURAZ.OPT:3:1: note: 5 more follow from this, the first here: the number of option 1's command lines 'a' is taken as 0: a yes adds no command lines\n"
-     "a standard prompt\n"
-     "^\n"
-     "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters: with its answer behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
-     kLongNameShown +
-     "2 warnings\n",
+    {"a name of 306 characters",
+     DosLines({"2", kLongName, "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:2:1: warning: option 1's name is 306 characters long, more than the 255 an item "
+     "holds: the reader cuts it there, and the rest of the line, from column 256, is read as the "
+     "next item: shorten it to 254 characters or fewer (one of 255 leaves its line end to be read "
+     "as one more item)\n" +
+         kLongNameShown +
+         "DIVURAZ.OPT:3:1: note: 5 more follow from this, the first here: the number of option 1's "
+         "command lines 'a' is taken as 0: a yes adds no command lines\n"
+         "a standard prompt\n"
+         "^\n"
+         "DIVURAZ.OPT:2:1: warning: the question of option 1 is 269 characters: with its answer "
+         "behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
+         kLongNameShown + "2 warnings\n",
      0},
-    {"a missing count", DosLines({"2", "the serial printer", "a standard prompt", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is missing: its first command line, 'MODE LPT1:=COM1', stands in its place and is taken as 0: add a line holding 1 before line 4\n"
+    {"a missing count",
+     DosLines(
+         {"2", "the serial printer", "a standard prompt", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:4:1: warning: the number of option 1's command lines is missing: its first "
+     "command line, 'MODE LPT1:=COM1', stands in its place and is taken as 0: add a line holding 1 "
+     "before line 4\n"
      "MODE LPT1:=COM1\n"
      "^~~~~~~~~~~~~~~\n"
-     "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: the number of option 1's command lines 'MODE' is taken as 0: a yes adds no command lines\n"
+     "DIVURAZ.OPT:4:1: note: 4 more follow from this, the first here: the number of option 1's "
+     "command lines 'MODE' is taken as 0: a yes adds no command lines\n"
      "MODE LPT1:=COM1\n"
      "^~~~\n"
      "1 warning\n",
      0},
-    {"blank lines between groups", DosLines({"2", "the serial printer", "a standard prompt", "", "1", "MODE LPT1:=COM1", "", "1", "PROMPT $P$G"}) + "\x1a",
-     "DIVURAZ.OPT:4:1: warning: line 4 is blank, and a blank line is an item: here it is read as the number of option 1's command lines: remove the blank lines 4 and 7, as blank lines never separate groups\n"
+    {"blank lines between groups",
+     DosLines({"2", "the serial printer", "a standard prompt", "", "1", "MODE LPT1:=COM1", "", "1",
+               "PROMPT $P$G"}) +
+         "\x1a",
+     "DIVURAZ.OPT:4:1: warning: line 4 is blank, and a blank line is an item: here it is read as "
+     "the number of option 1's command lines: remove the blank lines 4 and 7, as blank lines never "
+     "separate groups\n"
      "\n"
      "^\n"
-     "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's command lines is empty, which counts 0: a yes adds no command lines\n"
+     "DIVURAZ.OPT:4:1: note: 2 more follow from this, the first here: the number of option 1's "
+     "command lines is empty, which counts 0: a yes adds no command lines\n"
      "\n"
      "^\n"
      "1 warning\n",
      0},
-    {"a tab-indented quoted last command line", DosLines({"2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1", "\t\"MODE COM1:1200,N,8,1\""}) + "\x1a",
-     "DIVURAZ.OPT:7:1: warning: the tab before the quote at 7:2 keeps the quote from opening a quoted item (only blanks may come before it), so the comma at 7:17 ends this command line, and what follows is read as the next item: remove the tab\n"
+    {"a tab-indented quoted last command line",
+     DosLines({"2", "the serial printer", "a standard prompt", "1", "MODE LPT1:=COM1", "1",
+               "\t\"MODE COM1:1200,N,8,1\""}) +
+         "\x1a",
+     "DIVURAZ.OPT:7:1: warning: the tab before the quote at 7:2 keeps the quote from opening a "
+     "quoted item (only blanks may come before it), so the comma at 7:17 ends this command line, "
+     "and what follows is read as the next item: remove the tab\n"
      "        \"MODE COM1:1200,N,8,1\"\n"
      "^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
      "\"MODE COM1:1200,N,8,1\"\n"
-     "DIVURAZ.OPT:7:18: note: 1 more follows from this, here: text after the last option's command lines is never read\n"
+     "DIVURAZ.OPT:7:18: note: 1 more follows from this, here: text after the last option's command "
+     "lines is never read\n"
      "        \"MODE COM1:1200,N,8,1\"\n"
      "                        ^\n"
      "1 warning\n",
@@ -766,8 +855,7 @@ TEST(Check, OneMistakeReadsAlikeWhereverTheFileEnds) {
   dir.Write("DIVURAZ.OPT", kOneLineShortInAWholeRecord);
   RunResult whole_record = Check(dir);
   EXPECT_EQ(whole_record.errors,
-            Filled(kCause, "error",
-                   "the run ends with error 62 (Input past end) at step 2740; ") +
+            Filled(kCause, "error", "the run ends with error 62 (Input past end) at step 2740; ") +
                 "DIVURAZ.OPT:4:1: note: the run ends here: the file ends before option 1's "
                 "command line 1 (of 1)\n"
                 "\n"
@@ -1039,12 +1127,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, CheckAgainstRun, ::testing::Range(0, kShards));
 
 // Every file that the tests above check.
 std::vector<std::string> CheckedFiles() {
-  std::vector<std::string> files{ExampleOptions(),
-                                 WithoutCarriageReturns(ExampleOptions()),
-                                 kOneLineShort,
-                                 kOneLineShortInAWholeRecord,
-                                 kNoCommandLines,
-                                 kWarningsRead,
+  std::vector<std::string> files{ExampleOptions(),    WithoutCarriageReturns(ExampleOptions()),
+                                 kOneLineShort,       kOneLineShortInAWholeRecord,
+                                 kNoCommandLines,     kWarningsRead,
                                  kWarningsAndAFailure};
   for (const auto& c : kKindsOfFile) files.push_back(c.file);
   for (const auto& c : kCascades) files.push_back(c.file);
@@ -1063,9 +1148,8 @@ TEST(Check, ARunCountsTheWarningsTheCheckCountsOfWhatItReads) {
     testing_support::FakeHostFile host;
     host.Seed("DIVURAZ.OPT", file);
     check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
-    EXPECT_EQ(RunWarnings(run), report.warnings_read)
-        << testing::PrintToString(file) << "\n"
-        << report.diagnostics << run.errors;
+    EXPECT_EQ(RunWarnings(run), report.warnings_read) << testing::PrintToString(file) << "\n"
+                                                      << report.diagnostics << run.errors;
   }
 }
 

@@ -11,29 +11,32 @@ namespace testing_support {
 /// The ordinary mistakes of an author of an options file, one of them in each file that
 /// `MistakeWriter` writes.
 enum class Mistake {
-  kByteOrderMark,     // saved as UTF-8 with a byte-order mark
-  kUtf16,             // saved as UTF-16
-  kLineFeedsAlone,    // saved with LF-only line ends
-  kUnquotedComma,     // a command line or a name that holds commas, without its quotes
-  kCommaEndsLastLine, // the file's last line ends in a comma, unquoted
-  kCurlyQuotes,       // the quotes of a quoted line typed as curly quotes
-  kBeforeQuote,       // a tab or another character before the opening quote
-  kOptionCountHigh,   // the number of options too high
-  kOptionCountLow,    // the number of options too low
-  kCommandCountHigh,  // an option's number of command lines too high
-  kCommandCountLow,   // an option's number of command lines too low
-  kMissingCount,      // an option's number of command lines left out
-  kBlankLine,         // a blank line between groups
-  kCommentLine,       // a comment line where a count or a name is read
-  kTooLong,           // a name or command line over 255 characters
+  kByteOrderMark,      // saved as UTF-8 with a byte-order mark
+  kUtf16,              // saved as UTF-16
+  kLineFeedsAlone,     // saved with LF-only line ends
+  kUnquotedComma,      // a command line or a name that holds commas, without its quotes
+  kCommaEndsLastLine,  // the file's last line ends in a comma, unquoted
+  kCurlyQuotes,        // the quotes of a quoted line typed as curly quotes
+  kBeforeQuote,        // a tab or another character before the opening quote
+  kOptionCountHigh,    // the number of options too high
+  kOptionCountLow,     // the number of options too low
+  kCommandCountHigh,   // an option's number of command lines too high
+  kCommandCountLow,    // an option's number of command lines too low
+  kMissingCount,       // an option's number of command lines left out
+  kBlankLine,          // a blank line between groups
+  kCommentLine,        // a comment line where a count or a name is read
+  kTooLong,            // a name or command line over 255 characters
 };
 
 inline constexpr Mistake kEveryMistake[] = {
-    Mistake::kByteOrderMark,    Mistake::kUtf16,           Mistake::kLineFeedsAlone,
-    Mistake::kUnquotedComma,    Mistake::kCommaEndsLastLine, Mistake::kCurlyQuotes,
-    Mistake::kBeforeQuote,      Mistake::kOptionCountHigh, Mistake::kOptionCountLow,
-    Mistake::kCommandCountHigh, Mistake::kCommandCountLow, Mistake::kMissingCount,
-    Mistake::kBlankLine,        Mistake::kCommentLine,     Mistake::kTooLong,
+    Mistake::kByteOrderMark,     Mistake::kUtf16,
+    Mistake::kLineFeedsAlone,    Mistake::kUnquotedComma,
+    Mistake::kCommaEndsLastLine, Mistake::kCurlyQuotes,
+    Mistake::kBeforeQuote,       Mistake::kOptionCountHigh,
+    Mistake::kOptionCountLow,    Mistake::kCommandCountHigh,
+    Mistake::kCommandCountLow,   Mistake::kMissingCount,
+    Mistake::kBlankLine,         Mistake::kCommentLine,
+    Mistake::kTooLong,
 };
 
 /// One file with one mistake: where it is, and the line as it should read.
@@ -164,30 +167,44 @@ class MistakeWriter {
 
  private:
   static constexpr const char* kNames[] = {
-      "a standard prompt", "a search path",      "the serial printer", "the mouse driver",
-      "the disk cache",    "the network",        "the CD-ROM drive",   "a German keyboard",
-      "a RAM disk",        "the sound card",     "the DOS shell",      "faster keys",
-      "the clock",         "the modem on COM2",  "the memory manager", "the screen saver",
+      "a standard prompt", "a search path",     "the serial printer", "the mouse driver",
+      "the disk cache",    "the network",       "the CD-ROM drive",   "a German keyboard",
+      "a RAM disk",        "the sound card",    "the DOS shell",      "faster keys",
+      "the clock",         "the modem on COM2", "the memory manager", "the screen saver",
   };
   static constexpr const char* kPlainLines[] = {
-      "PROMPT $P$G",          "PATH C:\\DOS;C:\\UTIL",   "SET TEMP=C:\\TEMP",
-      "C:\\MOUSE\\MOUSE.COM", "SMARTDRV 2048 512",       "LH C:\\DOS\\SHARE.EXE",
-      "DOSKEY /INSERT",       "C:\\NET\\NET START",      "MSCDEX /D:MSCD001 /L:E",
-      "MODE LPT1:=COM1",      "SET BLASTER=A220 I5 D1",  "REM the network starts here",
-      ":: the clock",         "ECHO The printer is ready", "VERIFY ON",
+      "PROMPT $P$G",
+      "PATH C:\\DOS;C:\\UTIL",
+      "SET TEMP=C:\\TEMP",
+      "C:\\MOUSE\\MOUSE.COM",
+      "SMARTDRV 2048 512",
+      "LH C:\\DOS\\SHARE.EXE",
+      "DOSKEY /INSERT",
+      "C:\\NET\\NET START",
+      "MSCDEX /D:MSCD001 /L:E",
+      "MODE LPT1:=COM1",
+      "SET BLASTER=A220 I5 D1",
+      "REM the network starts here",
+      ":: the clock",
+      "ECHO The printer is ready",
+      "VERIFY ON",
       "MODE CON RATE=32 DELAY=1",
   };
   static constexpr const char* kCommaLines[] = {
-      "MODE COM1:1200,N,8,1",          "MODE COM2:9600,N,8,1,P",
-      "KEYB GR,,C:\\DOS\\KEYBOARD.SYS", "KEYB UK,850,C:\\DOS\\KEYBOARD.SYS",
+      "MODE COM1:1200,N,8,1",
+      "MODE COM2:9600,N,8,1,P",
+      "KEYB GR,,C:\\DOS\\KEYBOARD.SYS",
+      "KEYB UK,850,C:\\DOS\\KEYBOARD.SYS",
       "MODE COM1:96,E,7,1",
   };
   static constexpr const char* kCommaNames[] = {
-      "the mouse, with its menu", "the printer, on COM1", "a prompt, with the time",
+      "the mouse, with its menu",
+      "the printer, on COM1",
+      "a prompt, with the time",
   };
   static constexpr const char* kComments[] = {
-      "; options for my PC", "REM options for my PC", "# the mouse", "// the network",
-      ":: the printer",      ";",
+      "; options for my PC", "REM options for my PC", "# the mouse",
+      "// the network",      ":: the printer",        ";",
   };
 
   int Below(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
