@@ -12,19 +12,19 @@
 
 namespace {
 
-constexpr int kOptions = 50;
-constexpr int kLines = 25;
+constexpr std::size_t kOptions = 50;
+constexpr std::size_t kLines = 25;
 
 // The file, with `mistake` done to its lines.
 template <typename Mistake>
 std::string LargestFile(Mistake mistake) {
   std::vector<std::string> lines{std::to_string(kOptions)};
-  for (int option = 1; option <= kOptions; ++option) {
+  for (std::size_t option = 1; option <= kOptions; ++option) {
     lines.push_back("the option number " + std::to_string(option));
   }
-  for (int option = 1; option <= kOptions; ++option) {
+  for (std::size_t option = 1; option <= kOptions; ++option) {
     lines.push_back(std::to_string(kLines));
-    for (int line = 1; line <= kLines; ++line) {
+    for (std::size_t line = 1; line <= kLines; ++line) {
       lines.push_back(line % 5 == 0
                           ? "\"MODE COM1:1200,N,8,1\""
                           : "SET OPTION" + std::to_string(option) + "=" + std::to_string(line));
@@ -37,12 +37,10 @@ std::string LargestFile(Mistake mistake) {
 }
 
 // The line of option `option`'s count, from 0.
-std::size_t CountLine(int option) {
-  return static_cast<std::size_t>(1 + kOptions + (option - 1) * (kLines + 1));
-}
+std::size_t CountLine(std::size_t option) { return 1 + kOptions + (option - 1) * (kLines + 1); }
 
 void Check(benchmark::State& state, const std::string& bytes) {
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop
     check::HeldFile file("DIVURAZ.OPT", bytes);
     check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", file);
     benchmark::DoNotOptimize(report);

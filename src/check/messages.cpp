@@ -88,6 +88,14 @@ class Wording {
                           : ", and what follows is read as the next item");
   }
   bool CutByComma() const { return item_ != nullptr && item_->how == Completion::kSeparator; }
+  // "add the missing command line after line 8": the fix of lines missing from a group.
+  std::string AddTheMissing() const {
+    std::string what = Names() ? "name" : "command line";
+    return "add the " +
+           (cause_.value == 1 ? "missing " + what
+                              : std::to_string(cause_.value) + " missing " + what + "s") +
+           " after line " + std::to_string(LineNumber(Line().begin));
+  }
   std::string LinesRemoved() const;
 
   const repair::Candidate& cause_;
@@ -102,6 +110,8 @@ std::string Wording::LinesRemoved() const {
   const std::vector<Splice>& splices = cause_.edit.splices();
   if (splices.size() > 1) {
     std::vector<std::uint32_t> lines;
+    lines.reserve(splices.size());
+    lines.reserve(splices.size());
     for (const Splice& splice : splices) lines.push_back(LineNumber(splice.at));
     return "remove the blank lines " + LineList(lines);
   }
@@ -246,7 +256,7 @@ CauseWords Wording::Words(std::string_view name) {
       OnTheLine(words);
       words.what = std::string(Names() ? "a name" : "a command line") + " is missing after line " +
                    std::to_string(LineNumber(Line().begin));
-      words.fix = OtherWords().what.substr(3);
+      words.fix = AddTheMissing();
       break;
     }
     case Kind::kMissingCount: {
@@ -295,15 +305,10 @@ CauseWords Wording::OtherWords() {
   words.at = cause_.at;
   words.span_end = cause_.at + 1;
   switch (cause_.kind) {
-    case Kind::kMissingItems: {
+    case Kind::kMissingItems:
       OnTheLine(words);
-      std::string what = Names() ? "name" : "command line";
-      words.what = "or add the " +
-                   (cause_.value == 1 ? "missing " + what
-                                      : std::to_string(cause_.value) + " missing " + what + "s") +
-                   " after line " + std::to_string(LineNumber(Line().begin));
+      words.what = "or " + AddTheMissing();
       break;
-    }
     default: {
       CauseWords own = Words("");
       words = own;

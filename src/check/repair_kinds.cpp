@@ -392,13 +392,10 @@ Edit FromUtf16(std::string_view bytes) {
 
 LineSpan LineAround(std::string_view bytes, std::uint64_t offset) {
   auto at = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
+  // A line feed that follows a carriage return ends the same line.
+  if (at > 0 && at < bytes.size() && bytes[at] == '\n' && bytes[at - 1] == '\r') --at;
   std::size_t begin = at;
   while (begin > 0 && bytes[begin - 1] != '\r' && bytes[begin - 1] != '\n') --begin;
-  // A line feed that follows a carriage return ends the same line.
-  if (begin > 0 && begin == at && bytes[begin - 1] == '\r' && at < bytes.size() &&
-      bytes[at] == '\n') {
-    return LineAround(bytes, at - 1);
-  }
   std::size_t end = bytes.find_first_of("\r\n", at);
   if (end == std::string_view::npos) end = bytes.size();
   std::size_t next = end;

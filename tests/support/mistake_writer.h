@@ -154,7 +154,7 @@ class MistakeWriter {
         std::size_t at = name ? names_[Below(static_cast<int>(names_.size()))] : PlainLine();
         std::string text = name ? "the " : "PATH C:\\DOS";
         std::string_view more = name ? " and more" : ";C:\\TOOLS";
-        auto length = static_cast<std::size_t>(256 + Below(60));
+        std::size_t length = 256 + static_cast<std::size_t>(Below(60));
         while (text.size() < length) text += more;
         lines_[at] = text;
         file.mended = text.substr(0, 255);
