@@ -23,75 +23,28 @@ constexpr unsigned kSeed = 20250726;
 constexpr int kFilesOfEachKind = 100;
 constexpr int kLeastHits = 99;
 
-// What the first diagnostic says of each kind of mistake.
-const char* KindWords(Mistake mistake) {
-  switch (mistake) {
-    case Mistake::kByteOrderMark:
-      return "byte-order mark";
-    case Mistake::kUtf16:
-      return "UTF-16";
-    case Mistake::kLineFeedsAlone:
-      return "line feed alone";
-    case Mistake::kUnquotedComma:
-    case Mistake::kCommaEndsLastLine:
-      return "the comma at \\d+:\\d+ ends";
-    case Mistake::kCurlyQuotes:
-      return "curly quote";
-    case Mistake::kBeforeQuote:
-      return "before the quote";
-    case Mistake::kOptionCountHigh:
-    case Mistake::kOptionCountLow:
-      return "options? (is|are) announced";
-    case Mistake::kCommandCountHigh:
-    case Mistake::kCommandCountLow:
-      return "announces \\d+ command lines?";
-    case Mistake::kMissingCount:
-      return "command lines is missing";
-    case Mistake::kBlankLine:
-      return "is blank";
-    case Mistake::kCommentLine:
-      return "no comments";
-    case Mistake::kTooLong:
-      return "255";
-  }
-  return "";
-}
-
-const char* KindName(Mistake mistake) {
-  switch (mistake) {
-    case Mistake::kByteOrderMark:
-      return "byte-order mark";
-    case Mistake::kUtf16:
-      return "UTF-16";
-    case Mistake::kLineFeedsAlone:
-      return "line feeds alone";
-    case Mistake::kUnquotedComma:
-      return "unquoted comma";
-    case Mistake::kCommaEndsLastLine:
-      return "comma ends the last line";
-    case Mistake::kCurlyQuotes:
-      return "curly quotes";
-    case Mistake::kBeforeQuote:
-      return "character before a quote";
-    case Mistake::kOptionCountHigh:
-      return "options count too high";
-    case Mistake::kOptionCountLow:
-      return "options count too low";
-    case Mistake::kCommandCountHigh:
-      return "command count too high";
-    case Mistake::kCommandCountLow:
-      return "command count too low";
-    case Mistake::kMissingCount:
-      return "missing count";
-    case Mistake::kBlankLine:
-      return "blank line";
-    case Mistake::kCommentLine:
-      return "comment line";
-    case Mistake::kTooLong:
-      return "over 255 characters";
-  }
-  return "";
-}
+// Each kind of mistake, and what the first diagnostic says of it.
+const struct {
+  Mistake mistake;
+  const char* name;
+  const char* words;  // a pattern
+} kKinds[] = {
+    {Mistake::kByteOrderMark, "byte-order mark", "byte-order mark"},
+    {Mistake::kUtf16, "UTF-16", "UTF-16"},
+    {Mistake::kLineFeedsAlone, "line feeds alone", "line feed alone"},
+    {Mistake::kUnquotedComma, "unquoted comma", "the comma at \\d+:\\d+ ends"},
+    {Mistake::kCommaEndsLastLine, "comma ends the last line", "the comma at \\d+:\\d+ ends"},
+    {Mistake::kCurlyQuotes, "curly quotes", "curly quote"},
+    {Mistake::kBeforeQuote, "character before a quote", "before the quote"},
+    {Mistake::kOptionCountHigh, "options count too high", "options? (is|are) announced"},
+    {Mistake::kOptionCountLow, "options count too low", "options? (is|are) announced"},
+    {Mistake::kCommandCountHigh, "command count too high", "announces \\d+ command lines?"},
+    {Mistake::kCommandCountLow, "command count too low", "announces \\d+ command lines?"},
+    {Mistake::kMissingCount, "missing count", "command lines is missing"},
+    {Mistake::kBlankLine, "blank line", "is blank"},
+    {Mistake::kCommentLine, "comment line", "no comments"},
+    {Mistake::kTooLong, "over 255 characters", "255"},
+};
 
 struct Head {
   int line = 0;
@@ -116,10 +69,10 @@ std::vector<Head> FirstDiagnostic(const std::string& text) {
   return heads;
 }
 
-bool Hit(const MistakenFile& file, const std::string& diagnostics) {
+bool Hit(const MistakenFile& file, const char* words, const std::string& diagnostics) {
   std::vector<Head> heads = FirstDiagnostic(diagnostics);
   if (heads.empty()) return false;
-  const std::regex kind(KindWords(file.mistake));
+  const std::regex kind(words);
   if (heads[0].line == file.line && std::regex_search(heads[0].message, kind)) return true;
   // An equally good fix first, and this one in its note.
   for (std::size_t at = 1; at < heads.size(); ++at) {
@@ -151,24 +104,24 @@ std::string Shown(const std::string& bytes) {
 TEST(MistakeTable, TheFirstDiagnosticNamesEachKindOfMistakeOnItsLine) {
   testing_support::MistakeWriter writer(kSeed);
   std::string rates;
-  for (Mistake mistake : testing_support::kEveryMistake) {
+  for (const auto& kind : kKinds) {
     int hits = 0;
     for (int at = 0; at < kFilesOfEachKind; ++at) {
-      MistakenFile file = writer.File(mistake);
+      MistakenFile file = writer.File(kind.mistake);
       testing_support::FakeHostFile host;
       host.Seed("F", file.bytes);
       check::CheckReport report = check::CheckOptionsFile("F", host);
-      if (Hit(file, report.diagnostics)) {
+      if (Hit(file, kind.words, report.diagnostics)) {
         ++hits;
         continue;
       }
-      std::printf("%s (%s) at line %d missed, file %d:\n%s\n--- the check says:\n%s\n",
-                  KindName(mistake), file.what.c_str(), file.line, at, Shown(file.bytes).c_str(),
+      std::printf("%s (%s) at line %d missed, file %d:\n%s\n--- the check says:\n%s\n", kind.name,
+                  file.what.c_str(), file.line, at, Shown(file.bytes).c_str(),
                   report.diagnostics.c_str());
     }
-    rates += std::string(KindName(mistake)) + ": " + std::to_string(hits) + "/" +
+    rates += std::string(kind.name) + ": " + std::to_string(hits) + "/" +
              std::to_string(kFilesOfEachKind) + "\n";
-    EXPECT_GE(hits, kLeastHits) << KindName(mistake);
+    EXPECT_GE(hits, kLeastHits) << kind.name;
   }
   std::printf("%s", rates.c_str());
 }

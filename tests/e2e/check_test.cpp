@@ -449,8 +449,10 @@ const struct {
      0},
 };
 
-TEST(Check, NamesTheCauseOfACascadeOnce) {
-  for (const auto& c : kCascades) {
+// Each file of `cases` checked: its diagnostics and its exit status as the table has them.
+template <typename Cases>
+void ExpectDiagnostics(const Cases& cases) {
+  for (const auto& c : cases) {
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", c.file);
     RunResult run = Check(dir);
@@ -458,6 +460,8 @@ TEST(Check, NamesTheCauseOfACascadeOnce) {
     EXPECT_EQ(run.exit_status, c.status) << c.what;
   }
 }
+
+TEST(Check, NamesTheCauseOfACascadeOnce) { ExpectDiagnostics(kCascades); }
 
 // `text` as UTF-16, low byte first, as Windows saves it.
 std::string Utf16LittleEndian(std::u16string_view text) {
@@ -803,15 +807,7 @@ const struct {
      0},
 };
 
-TEST(Check, NamesEachMistakeWhereItIsNotWhereItShows) {
-  for (const auto& c : kMistakes) {
-    ScratchDir dir;
-    dir.Write("DIVURAZ.OPT", c.file);
-    RunResult run = Check(dir);
-    EXPECT_EQ(run.errors, c.diagnostics) << c.what;
-    EXPECT_EQ(run.exit_status, c.status) << c.what;
-  }
-}
+TEST(Check, NamesEachMistakeWhereItIsNotWhereItShows) { ExpectDiagnostics(kMistakes); }
 
 // `text` with its two %s filled in.
 std::string Filled(std::string text, const std::string& first, const std::string& second) {

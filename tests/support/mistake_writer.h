@@ -28,17 +28,6 @@ enum class Mistake {
   kTooLong,            // a name or command line over 255 characters
 };
 
-inline constexpr Mistake kEveryMistake[] = {
-    Mistake::kByteOrderMark,     Mistake::kUtf16,
-    Mistake::kLineFeedsAlone,    Mistake::kUnquotedComma,
-    Mistake::kCommaEndsLastLine, Mistake::kCurlyQuotes,
-    Mistake::kBeforeQuote,       Mistake::kOptionCountHigh,
-    Mistake::kOptionCountLow,    Mistake::kCommandCountHigh,
-    Mistake::kCommandCountLow,   Mistake::kMissingCount,
-    Mistake::kBlankLine,         Mistake::kCommentLine,
-    Mistake::kTooLong,
-};
-
 /// One file with one mistake: where it is, and the line as it should read.
 struct MistakenFile {
   Mistake mistake;
