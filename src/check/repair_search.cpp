@@ -78,16 +78,17 @@ Tried Try(Candidate candidate, std::string_view bytes, const ReadBytes& read) {
   return {std::move(candidate), score, std::move(edited), std::move(reading), std::move(judged)};
 }
 
-// Whether an edit mends the reading: the first fault moves on, there are fewer faults, and no
-// item that read cleanly in the questionnaire before reads wrong after it.
+// Whether an edit mends the reading: the first fault moves on, there are fewer faults, and the
+// reading does not then first go wrong where it went as meant before, at an item it read
+// cleanly or at an end of the text it did not run into: that edit only moves the mistake.
 bool Mends(const Tried& tried, const Judgement& before) {
+  const Judgement& after = tried.judged;
   if (tried.score.reach <= *before.first_fault) return false;
-  if (tried.score.faults >= before.faults && tried.score.faults != 0) return false;
-  return std::none_of(tried.judged.faults_at.begin(), tried.judged.faults_at.end(),
-                      [&](std::uint64_t at) {
-                        return std::binary_search(before.clean_at.begin(), before.clean_at.end(),
-                                                  tried.candidate.edit.Before(at));
-                      });
+  if (after.clean()) return true;
+  if (after.faults >= before.faults) return false;
+  if (after.runs_out_first) return before.runs_out;
+  return !std::binary_search(before.clean_at.begin(), before.clean_at.end(),
+                             tried.candidate.edit.Before(*after.first_fault));
 }
 
 }  // namespace
@@ -96,7 +97,6 @@ Judgement Judge(const Outcome& reading) {
   Judgement judged;
   auto fault = [&judged](std::uint64_t at, std::size_t item) {
     ++judged.faults;
-    judged.faults_at.push_back(at);
     if (!judged.first_fault) {
       judged.first_fault = at;
       judged.fault_item = item;
@@ -105,6 +105,10 @@ Judgement Judge(const Outcome& reading) {
   for (std::size_t at = 0; at < reading.items.size(); ++at) {
     const Item& item = reading.items[at];
     if (Faulty(reading.items, at)) {
+      if (item.only_filler && item.role != Role::kUnread) {
+        judged.runs_out = true;
+        if (!judged.first_fault) judged.runs_out_first = true;
+      }
       fault(item.start.offset, at);
     } else if (item.role != Role::kUnread) {
       judged.clean_at.push_back(item.start.offset);
@@ -114,6 +118,8 @@ Judgement Judge(const Outcome& reading) {
     std::uint64_t end = reading.text_end        ? reading.text_end->offset
                         : reading.items.empty() ? 0
                                                 : reading.items.back().end;
+    judged.runs_out = true;
+    if (!judged.first_fault) judged.runs_out_first = true;
     fault(end, reading.items.size());
   }
   return judged;

@@ -25,8 +25,9 @@ struct Judgement {
   std::optional<std::uint64_t> first_fault;  // where the reading first goes wrong; none: clean
   std::size_t fault_item = 0;  // the item there; the number of items for the end of the text
   int faults = 0;
-  std::vector<std::uint64_t> faults_at;  // where each fault is, in order
-  std::vector<std::uint64_t> clean_at;   // where each item of the questionnaire read cleanly is
+  std::vector<std::uint64_t> clean_at;  // where each item of the questionnaire read cleanly is
+  bool runs_out = false;                // the questionnaire runs into the end of the text
+  bool runs_out_first = false;          // and goes wrong there first
   bool clean() const { return !first_fault; }
 };
 Judgement Judge(const Outcome& reading);
