@@ -324,7 +324,7 @@ void Finder::FindFailure() {
   }
   if (end_.step == dialogue::kOpenOptions.line()) {
     if (code == errortrap::kFileNotFound) {
-      failure.what = words::NoSuchFile(name_);
+      failure.what = words::NoSuchFile();
       // A run reads its own options file only: the fatal stop is the fate of that one alone.
       consequence = name_ == dialogue::kOptionsFileName ? words::FatalStop() : "";
     } else {

@@ -512,9 +512,7 @@ std::string TextBehindByte26() {
   return "a byte 26 (Ctrl-Z) ends the text here: what follows it is never read";
 }
 
-std::string NoSuchFile(std::string_view name) {
-  return "the file " + run::EscapeControls(name) + " does not exist";
-}
+std::string NoSuchFile() { return "the file does not exist"; }
 
 std::string FatalStop() {
   return "the run ends with its fatal stop, \"Fatal Error. File " +

@@ -63,7 +63,7 @@ std::string CurlyQuotes(std::string_view role, std::string_view quotes, std::str
 std::string NeverRead(bool after_options);
 std::string TextBehindByte26();
 
-std::string NoSuchFile(std::string_view name);
+std::string NoSuchFile();
 /// How a run ends without its options file.
 std::string FatalStop();
 std::string CannotBeRead(std::string_view reason);

@@ -895,13 +895,13 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
   RunResult missing = Check(dir);
   EXPECT_EQ(missing.transcript, "");
   EXPECT_EQ(missing.errors,
-            "DIVURAZ.OPT: error: the file DIVURAZ.OPT does not exist: the run ends with its fatal "
-            "stop, \"Fatal Error. File DIVURAZ.OPT could not be found.\"\n1 error\n");
-  // Another file than the run's own is only looked for.
-  RunResult other = Check(dir, {"nosuch.opt"});
-  EXPECT_EQ(other.errors, "nosuch.opt: error: the file nosuch.opt does not exist\n1 error\n");
-  EXPECT_EQ(other.exit_status, 1);
+            "DIVURAZ.OPT: error: the file does not exist: the run ends with its fatal stop, "
+            "\"Fatal Error. File DIVURAZ.OPT could not be found.\"\n1 error\n");
   EXPECT_EQ(missing.exit_status, 1);
+  // Of another file than the run's own, nothing is said of the run.
+  RunResult other = Check(dir, {"nosuch.opt"});
+  EXPECT_EQ(other.errors, "nosuch.opt: error: the file does not exist\n1 error\n");
+  EXPECT_EQ(other.exit_status, 1);
   std::filesystem::create_directory(dir.path() / "A.OPT");
   RunResult unreadable = Check(dir, {"A.OPT"});
   EXPECT_EQ(unreadable.errors,

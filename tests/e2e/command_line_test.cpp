@@ -101,7 +101,7 @@ TEST(CommandLine, TheTableOfArguments) {
        0,
        "<stdin>: 1 option\noption 1: Do you want x? \n  <stdin>:4: Y\n",
        ""},
-      {{"--check", "--", "-q"}, "", 1, "", "-q: error: the file -q does not exist"},
+      {{"--check", "--", "-q"}, "", 1, "", "-q: error: the file does not exist"},
       {{"--help", "extra"}, "", 2, "", "morvantic: unexpected argument 'extra' (try --help)\n"},
       {{"--check", "a", "b"}, "", 2, "", "morvantic: unexpected argument 'b' (try --help)\n"},
       {{"AE.BAT"}, "", 2, "", "morvantic: unexpected argument 'AE.BAT' (try --help)\n"},
