@@ -62,7 +62,7 @@ struct Item {
 /// reading, and a run's file is read only once. The bytes are counted as they come and then
 /// forgotten, unless they are kept for showing lines: a read through a gigabyte of zero bytes
 /// costs no memory.
-class Reading : public dialogue::OptionsObserver {
+class Reading final : public dialogue::OptionsObserver {
  public:
   /// `keep_bytes`: the bytes read are kept too, so that diagnostics can show their lines.
   explicit Reading(bool keep_bytes) : keep_bytes_(keep_bytes) {}

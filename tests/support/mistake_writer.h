@@ -104,7 +104,7 @@ class MistakeWriter {
       }
       case Mistake::kCommandCountHigh:
       case Mistake::kCommandCountLow: {
-        std::size_t group = Below(static_cast<int>(counts_.size()));
+        std::size_t group = AnyOf(counts_.size());
         std::size_t at = counts_[group];
         int lines = std::stoi(lines_[at]);
         lines_[at] = std::to_string(mistake == Mistake::kCommandCountHigh ? lines + 1 : lines - 1);
@@ -113,14 +113,14 @@ class MistakeWriter {
         return Done(file, at);
       }
       case Mistake::kMissingCount: {
-        std::size_t group = Below(static_cast<int>(counts_.size()));
+        std::size_t group = AnyOf(counts_.size());
         std::size_t at = counts_[group];
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
         file.what = "option " + std::to_string(group + 1) + "'s count left out";
         return Done(file, at);
       }
       case Mistake::kBlankLine: {
-        std::size_t at = counts_[Below(static_cast<int>(counts_.size()))];
+        std::size_t at = counts_[AnyOf(counts_.size())];
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), "");
         file.what = "a blank line";
         return Done(file, at);
@@ -130,7 +130,7 @@ class MistakeWriter {
         std::vector<std::size_t> places{0};
         places.insert(places.end(), names_.begin() + 1, names_.end());
         places.insert(places.end(), counts_.begin(), counts_.end());
-        std::size_t at = places[Below(static_cast<int>(places.size()))];
+        std::size_t at = places[AnyOf(places.size())];
         int comments = Below(3) == 0 ? 2 : 1;
         for (int comment = 0; comment < comments; ++comment) {
           lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Pick(kComments));
@@ -140,7 +140,7 @@ class MistakeWriter {
       }
       case Mistake::kTooLong: {
         bool name = Below(2) == 0;
-        std::size_t at = name ? names_[Below(static_cast<int>(names_.size()))] : PlainLine();
+        std::size_t at = name ? names_[AnyOf(names_.size())] : PlainLine();
         std::string text = name ? "the " : "PATH C:\\DOS";
         std::string_view more = name ? " and more" : ";C:\\TOOLS";
         std::size_t length = 256 + static_cast<std::size_t>(Below(60));
@@ -197,12 +197,16 @@ class MistakeWriter {
   };
 
   int Below(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
+  // An index into something of `size` elements.
+  std::size_t AnyOf(std::size_t size) {
+    return std::uniform_int_distribution<std::size_t>(0, size - 1)(random_);
+  }
   template <std::size_t N>
   std::string Pick(const char* const (&from)[N]) {
-    return from[Below(static_cast<int>(N))];
+    return from[AnyOf(N)];
   }
   std::string OneOf(std::initializer_list<const char*> from) {
-    return *(from.begin() + Below(static_cast<int>(from.size())));
+    return *(from.begin() + AnyOf(from.size()));
   }
 
   // A file without a mistake: its lines, and where the names, counts and quoted lines stand.
@@ -251,11 +255,11 @@ class MistakeWriter {
       lines_[at] = '"' + Pick(kCommaLines) + '"';
       quoted_.push_back(at);
     }
-    return quoted_[Below(static_cast<int>(quoted_.size()))];
+    return quoted_[AnyOf(quoted_.size())];
   }
   std::size_t PlainLine() {
     if (plain_.empty()) return counts_[0] + 1;
-    return plain_[Below(static_cast<int>(plain_.size()))];
+    return plain_[AnyOf(plain_.size())];
   }
   static std::string Unquoted(const std::string& line) { return line.substr(1, line.size() - 2); }
 
