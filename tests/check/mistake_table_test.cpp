@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -103,7 +104,9 @@ std::string Shown(const std::string& bytes) {
 
 TEST(MistakeTable, TheFirstDiagnosticNamesEachKindOfMistakeOnItsLine) {
   testing_support::MistakeWriter writer(kSeed);
-  std::string rates;
+  int all_hits = 0;
+  int fewest = kFilesOfEachKind;
+  const char* fewest_kind = kKinds[0].name;
   for (const auto& kind : kKinds) {
     int hits = 0;
     for (int at = 0; at < kFilesOfEachKind; ++at) {
@@ -119,11 +122,17 @@ TEST(MistakeTable, TheFirstDiagnosticNamesEachKindOfMistakeOnItsLine) {
                   file.what.c_str(), file.line, at, Shown(file.bytes).c_str(),
                   report.diagnostics.c_str());
     }
-    rates += std::string(kind.name) + ": " + std::to_string(hits) + "/" +
-             std::to_string(kFilesOfEachKind) + "\n";
+    all_hits += hits;
+    if (hits < fewest) {
+      fewest = hits;
+      fewest_kind = kind.name;
+    }
     EXPECT_GE(hits, kLeastHits) << kind.name;
   }
-  std::printf("%s", rates.c_str());
+  // One line for the test command's account of what the steps did.
+  std::printf(
+      "mistake table: %zu kinds of %d files, the mistake named first in %d (fewest %d, %s)\n",
+      std::size(kKinds), kFilesOfEachKind, all_hits, fewest, fewest_kind);
 }
 
 }  // namespace
