@@ -20,7 +20,10 @@ template <typename Mistake>
 std::string LargestFile(Mistake mistake) {
   std::vector<std::string> lines{std::to_string(kOptions)};
   for (std::size_t option = 1; option <= kOptions; ++option) {
-    lines.push_back("the option number " + std::to_string(option));
+    // Letters, not digits: a name read where a count belongs is then no count.
+    lines.push_back("the option called " +
+                    std::string(1, static_cast<char>('a' + (option - 1) / 26)) +
+                    static_cast<char>('a' + (option - 1) % 26));
   }
   for (std::size_t option = 1; option <= kOptions; ++option) {
     lines.push_back(std::to_string(kLines));

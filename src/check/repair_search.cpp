@@ -20,6 +20,7 @@ namespace {
 using textfile::Completion;
 
 constexpr std::size_t kMostAlternatives = 2;
+constexpr std::size_t kMostLookedAhead = 4;
 
 // Whether an item does not read as its author meant it, in the role it was read in.
 bool Faulty(const std::vector<Item>& items, std::size_t at) {
@@ -68,6 +69,7 @@ struct Tried {
   std::string edited;
   Outcome reading;
   Judgement judged;
+  Score ahead;  // with the best repair after it, where another mistake limits its own score
 };
 
 Tried Try(Candidate candidate, std::string_view bytes, const ReadBytes& read) {
@@ -75,7 +77,8 @@ Tried Try(Candidate candidate, std::string_view bytes, const ReadBytes& read) {
   Outcome reading = read(edited);
   Judgement judged = Judge(reading);
   Score score = ScoreOf(judged, candidate.edit);
-  return {std::move(candidate), score, std::move(edited), std::move(reading), std::move(judged)};
+  return {std::move(candidate), score, std::move(edited), std::move(reading),
+          std::move(judged),    score};
 }
 
 // Whether an edit mends the reading: the first fault moves on, there are fewer faults, and the
@@ -89,6 +92,21 @@ bool Mends(const Tried& tried, const Judgement& before) {
   if (after.runs_out_first) return before.runs_out;
   return !std::binary_search(before.clean_at.begin(), before.clean_at.end(),
                              tried.candidate.edit.Before(*after.first_fault));
+}
+
+// How far the file reads cleanly with `tried` and the best repair after it: where a second
+// mistake stops the reading, the edit that mends the first one right leaves that second one to
+// be mended, and one that only hides it does not.
+Score WithOneMore(const Tried& tried, const ReadBytes& read) {
+  Score best = tried.score;
+  for (Candidate& candidate : Candidates(tried.edited, tried.reading, tried.judged.fault_item)) {
+    Tried next = Try(std::move(candidate), tried.edited, read);
+    if (!Mends(next, tried.judged)) continue;
+    Score score = next.score;
+    if (!next.judged.clean()) score.reach = tried.candidate.edit.Before(score.reach);
+    if (Better(score, best)) best = score;
+  }
+  return best;
 }
 
 }  // namespace
@@ -151,6 +169,17 @@ Repairs FindRepairs(std::string_view bytes, Outcome reading, const ReadBytes& re
         if (a.candidate.kind != b.candidate.kind) return a.candidate.kind < b.candidate.kind;
         return distance(a.candidate) < distance(b.candidate);
       });
+      // Edits that read as far, but not to the end, are told apart by what a repair after
+      // them reaches.
+      if (!tried.front().judged.clean()) {
+        for (std::size_t at = 0; at < tried.size() && at < kMostLookedAhead &&
+                                 tried[at].score.reach == tried.front().score.reach;
+             ++at) {
+          tried[at].ahead = WithOneMore(tried[at], read);
+        }
+        std::stable_sort(tried.begin(), tried.end(),
+                         [](const Tried& a, const Tried& b) { return Better(a.ahead, b.ahead); });
+      }
     }
     Tried& best = tried.front();
     Repair repair{best.candidate, {}, std::move(current), std::move(reading)};

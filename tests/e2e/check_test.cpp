@@ -805,6 +805,27 @@ const struct {
      "                        ^\n"
      "1 warning\n",
      0},
+    // Two edits read as far, to where the second mistake stops the reading; only the right one
+    // leaves that mistake to be mended.
+    {"two mistakes: the number of options one too low, a count one too low after it",
+     DosLines({"2", "the option called a", "the option called b", "the option called c", "0",
+               "SET OPTION1=1", "1", "SET OPTION2=1", "1", "SET OPTION3=1"}),
+     "DIVURAZ.OPT:1:1: warning: 2 options are announced, but 3 names come before the first count "
+     "of command lines: make the number 3\n"
+     "2\n"
+     "^\n"
+     "3\n"
+     "DIVURAZ.OPT:4:1: note: 5 more follow from this, the first here: the number of option 1's "
+     "command lines 'the' is taken as 0: a yes adds no command lines\n"
+     "the option called c\n"
+     "^~~\n"
+     "DIVURAZ.OPT:5:1: warning: option 1 announces 0 command lines, but 1 comes before the next "
+     "count of command lines: make the number 1\n"
+     "0\n"
+     "^\n"
+     "1\n"
+     "2 warnings\n",
+     0},
 };
 
 TEST(Check, NamesEachMistakeWhereItIsNotWhereItShows) { ExpectDiagnostics(kMistakes); }
