@@ -154,14 +154,18 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
         line.wrong = "'" + std::string(option) + "' is given twice";
         return line;
       }
+      std::optional<std::string_view> named;
       if (option.size() < word.size()) {
-        file = std::string(word.substr(option.size() + 1));
+        named = word.substr(option.size() + 1);
       } else if (at + 1 < words.size()) {
-        file = words[++at];
-      } else {
+        named = words[++at];
+      }
+      // An empty name is no file: the answers would be saved only after AE.BAT was replaced.
+      if (!named || named->empty()) {
         line.wrong = "'" + std::string(option) + "' needs a file";
         return line;
       }
+      file = std::string(*named);
       run_word = run_word.value_or(file_option->name);
       continue;
     }
