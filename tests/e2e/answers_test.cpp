@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -204,6 +205,7 @@ TEST(AnswersRefusal, EachComesBeforeAnythingIsTouched) {
     std::string keys;
     int status;
     std::string errors;
+    const char* link_to_backup = nullptr;  // the name of a symbolic link to AE.BAK, if any
   } kCases[] = {
       {"--answers alone",
        {"--answers"},
@@ -301,6 +303,15 @@ TEST(AnswersRefusal, EachComesBeforeAnythingIsTouched) {
        2,
        "morvantic: the answers cannot be saved as './DIVURAZ.OPT': that is DIVURAZ.OPT "
        "(name another file)\n"},
+      {"saved through a link to AE.BAK",
+       {"--save-answers", "mine.txt"},
+       "",
+       kOptions,
+       "nyny",
+       2,
+       "morvantic: the answers cannot be saved as 'mine.txt': that is AE.BAK (name another "
+       "file)\n",
+       "mine.txt"},
       {"saved as the unfinished AE.BAT",
        {"--save-answers", "AE.BAT.new"},
        "",
@@ -377,6 +388,14 @@ TEST(AnswersRefusal, EachComesBeforeAnythingIsTouched) {
        2,
        "morvantic: saved.txt: option 1 of DIVURAZ.OPT, ' lead', cannot be saved by name: its "
        "line would read back as 'lead', the name of no option\n"},
+      {"a name quoted across lines",
+       {"--save-answers", "saved.txt"},
+       "",
+       DosLines({"1", "\"two", "lines\"", "1", "X"}),
+       "ny",
+       2,
+       "morvantic: saved.txt: option 1 of DIVURAZ.OPT, 'two♪◙lines', cannot be saved by name: it "
+       "holds a line end\n"},
       {"names that the file cannot tell apart",
        {"--save-answers", "saved.txt"},
        "",
@@ -426,6 +445,9 @@ TEST(AnswersRefusal, EachComesBeforeAnythingIsTouched) {
     ScratchDir dir;
     dir.Write("AE.BAT", kOldBatch);
     dir.Write("AE.BAK", "an older backup");
+    if (c.link_to_backup != nullptr) {
+      std::filesystem::create_symlink("AE.BAK", dir.path() / c.link_to_backup);
+    }
     if (!c.options.empty()) dir.Write("DIVURAZ.OPT", c.options);
     if (!c.answers.empty()) dir.Write("answers.txt", c.answers);
     const Listing before = ListingOf(dir);
