@@ -3,7 +3,9 @@
 // the start both platforms share: the command line, the check of an options file, answers
 // given by name and saved, one run per directory, the lines for standard error and the exit
 // status; what differs is behind "interactive.h".
+#include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -218,12 +220,16 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
   return line;
 }
 
-// Standard input as it is, to its end; none when it cannot be read.
-std::optional<std::string> ReadStandardInput() {
+// Standard input as it is, to its end or until more than `most` bytes are read; none when it
+// cannot be read.
+std::optional<std::string> ReadStandardInput(
+    std::size_t most = std::numeric_limits<std::size_t>::max()) {
   std::string bytes;
   char buffer[65536];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  while (bytes.size() <= most && (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    bytes.append(buffer, got);
+  }
   if (std::ferror(stdin) != 0) return std::nullopt;
   return bytes;
 }
@@ -288,12 +294,22 @@ struct GivenAnswers {
   std::string refusal;
 };
 
+// An answers file names at most the 50 options a run can ask, each on a line of a few hundred
+// bytes: one longer than this is none, and one without end (a device, a pipe that never
+// closes) is refused once this much of it is read instead of filling the memory.
+constexpr std::size_t kMostAnswerBytes = std::size_t{1} << 20;
+
 GivenAnswers ReadGivenAnswers(const std::string& file) {
   GivenAnswers given;
   given.shown = file == "-" ? kStandardInputName : file;
   std::string reason = "it cannot be read";
-  std::optional<std::string> bytes =
-      file == "-" ? ReadStandardInput() : platform::ReadWholeFile(file, reason);
+  std::optional<std::string> bytes = file == "-"
+                                         ? ReadStandardInput(kMostAnswerBytes)
+                                         : platform::ReadWholeFile(file, kMostAnswerBytes, reason);
+  if (bytes && bytes->size() > kMostAnswerBytes) {
+    bytes.reset();
+    reason = "it is longer than 1 MiB, which no answers file needs";
+  }
   if (!bytes) {
     given.refusal = run::StandardErrorLine(given.shown + ": cannot read the answers: " + reason);
     return given;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,9 +10,12 @@
 /// Names are UTF-8, as the command line gives them.
 namespace platform {
 
-/// The bytes of the file `name`, read to its end (a pipe's too); none when it cannot be read,
-/// with the system's words in `reason`.
-std::optional<std::string> ReadWholeFile(std::string_view name, std::string& reason);
+/// The bytes of the file `name`, read to its end (a pipe's too), or until more than `most` of
+/// them are read, so that a file without end (a device, a pipe that never closes) is not read
+/// for ever: a caller tells one too long by its size. None when it cannot be read, with the
+/// system's words in `reason`.
+std::optional<std::string> ReadWholeFile(std::string_view name, std::size_t most,
+                                         std::string& reason);
 
 /// Makes `bytes` the file `name`, whole or not at all: they are written to a new file beside
 /// it, the name with ".new" behind it, brought to the disk, and given the name in one step.

@@ -20,13 +20,13 @@ TEST(WholeFile, ReplacedWholeOrNotAtAll) {
   EXPECT_EQ(platform::ReplaceWholeFile("saved.txt", "two\n"), "");
   EXPECT_EQ(dir.Read("saved.txt"), "two\n");
   std::string reason;
-  EXPECT_EQ(platform::ReadWholeFile("saved.txt", reason), "two\n");
+  EXPECT_EQ(platform::ReadWholeFile("saved.txt", 100, reason), "two\n");
   dir.Write("saved.txt.new", "mine");
   EXPECT_TRUE(platform::ReplaceWholeFile("saved.txt", "three\n")
                   .starts_with("cannot create saved.txt.new: "));
   EXPECT_EQ(dir.Read("saved.txt"), "two\n");
   EXPECT_EQ(dir.Read("saved.txt.new"), "mine");
-  EXPECT_FALSE(platform::ReadWholeFile("gone.txt", reason));
+  EXPECT_FALSE(platform::ReadWholeFile("gone.txt", 100, reason));
   EXPECT_FALSE(reason.empty());
 }
 

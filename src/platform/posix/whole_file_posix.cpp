@@ -44,7 +44,8 @@ constexpr int kMostLinks = 40;
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(std::string_view name, std::string& reason) {
+std::optional<std::string> ReadWholeFile(std::string_view name, std::size_t most,
+                                         std::string& reason) {
   const std::string path(name);
   int fd = Retried([&path] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) {
@@ -53,7 +54,7 @@ std::optional<std::string> ReadWholeFile(std::string_view name, std::string& rea
   }
   std::string bytes;
   char buffer[65536];
-  for (;;) {
+  while (bytes.size() <= most) {
     ssize_t got = Retried([fd, &buffer] { return ::read(fd, buffer, sizeof buffer); });
     if (got == 0) break;
     if (got < 0) {

@@ -42,7 +42,8 @@ bool SameFile(const std::wstring& one, const std::wstring& other) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(std::string_view name, std::string& reason) {
+std::optional<std::string> ReadWholeFile(std::string_view name, std::size_t most,
+                                         std::string& reason) {
   HANDLE file =
       CreateFileW(WideFromUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -52,7 +53,7 @@ std::optional<std::string> ReadWholeFile(std::string_view name, std::string& rea
   }
   std::string bytes;
   char buffer[65536];
-  for (;;) {
+  while (bytes.size() <= most) {
     DWORD got = 0;
     if (ReadFile(file, buffer, sizeof buffer, &got, nullptr) == 0) {
       // A pipe whose writer has closed it is at its end.

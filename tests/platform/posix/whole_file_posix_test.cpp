@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/whole_file.h"
@@ -53,8 +54,16 @@ TEST(WholeFile, ARenameRefusedLeavesNoNewFile) {
             "cannot rename folder.new to folder: Is a directory");
   EXPECT_FALSE(dir.Exists("folder.new"));
   std::string reason;
-  EXPECT_FALSE(platform::ReadWholeFile("folder", reason));
+  EXPECT_FALSE(platform::ReadWholeFile("folder", 100, reason));
   EXPECT_EQ(reason, "Is a directory");
+}
+
+// A file without end is read only until it has given more than it may hold.
+TEST(WholeFilePosix, AFileWithoutEndIsReadOnlyPastWhatItMayHold) {
+  std::string reason;
+  std::optional<std::string> bytes = platform::ReadWholeFile("/dev/zero", 1000, reason);
+  ASSERT_TRUE(bytes);
+  EXPECT_GT(bytes->size(), 1000U);
 }
 
 }  // namespace
