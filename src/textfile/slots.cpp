@@ -125,7 +125,8 @@ void Files::Unlink(std::string_view name) {
   OrRaise(HostCall::kUnlink, Uninterrupted(end_, [&] { return host_.Unlink(name); }), name);
 }
 
-HostResult<> Files::RenameOnHost(std::string_view from, std::string_view to) {
+HostResult<> Files::RenameOnHost(std::string_view from, std::string_view to,
+                                 const errortrap::EndState& end) {
   bool interrupted = false;
   for (;;) {
     HostResult<> renamed = host_.Rename(from, to);
@@ -143,7 +144,7 @@ HostResult<> Files::RenameOnHost(std::string_view from, std::string_view to) {
       return renamed;
     }
     interrupted = true;
-    end_.CheckEndRequest();
+    end.CheckEndRequest();
   }
 }
 
@@ -193,7 +194,7 @@ std::optional<RebuildLeft> Files::EndRebuild(const Rebuild& rebuild) {
                       "another " + rebuild.name + " was made meanwhile");
     return left;
   }
-  left.why = FaultOf(HostCall::kRename, RenameOnHost(rebuild.backup_name, rebuild.name),
+  left.why = FaultOf(HostCall::kRename, RenameOnHost(rebuild.backup_name, rebuild.name, end_),
                      rebuild.backup_name, rebuild.name);
   if (left.why) left.kind = Kind::kStillAside;
   return left;
@@ -338,7 +339,7 @@ void Files::BackUpFile(std::string_view name, std::string_view backup_name) {
                  std::string(name) + " and " + std::string(backup_name) + " are the same file",
                  name, backup_name);
   }
-  OrRaise(HostCall::kRename, RenameOnHost(name, backup_name), name, backup_name);
+  OrRaise(HostCall::kRename, RenameOnHost(name, backup_name, end_), name, backup_name);
   rebuild.backup_name = backup_name;
 }
 
@@ -358,13 +359,18 @@ void Files::PutInPlace(std::string_view name) {
   // The one moment that decides: a request to end seen here, the new version whole and on the
   // disk, still undoes the rebuild; one that comes from the rename on finds the new file kept.
   end_.CheckEndRequest();
+  // So from here on a call that a signal interrupts is made again without a safe point, as
+  // the end sequence makes its own: the request waits for the end.
+  errortrap::EndState committed;
+  committed.Begin();
   const std::string unfinished = UnfinishedName(name);
-  OrRaise(HostCall::kRename, RenameOnHost(unfinished, name), unfinished, name);
+  OrRaise(HostCall::kRename, RenameOnHost(unfinished, name, committed), unfinished, name);
   rebuild.put_in_place = true;
   // The rename is done and the new file whole: what a failed sync cannot promise is only that
   // the new name outlasts a power cut.
-  rebuild.unsynced = FaultOf(HostCall::kSyncDirectory,
-                             Uninterrupted(end_, [&] { return host_.SyncDirectory(name); }), name);
+  rebuild.unsynced =
+      FaultOf(HostCall::kSyncDirectory,
+              Uninterrupted(committed, [&] { return host_.SyncDirectory(name); }), name);
 }
 
 std::vector<RebuildLeft> Files::EndRebuilds() {

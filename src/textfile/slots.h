@@ -91,8 +91,9 @@ class Files {
   /// Gives the new version of `name`, closed whole, the file's own name in one step,
   /// replacing any file there, and then brings the directory to the disk; a failure of that
   /// last sync undoes nothing and is told by `EndRebuilds`. A request to end made before the
-  /// rename is honoured here, with the break end, and the rebuild is undone. 55 while the new
-  /// version is still open; a refused rename raises as a rename does.
+  /// rename is honoured here, with the break end, and the rebuild is undone; one made from the
+  /// rename on waits for the end, the new file kept. 55 while the new version is still open; a
+  /// refused rename raises as a rename does.
   void PutInPlace(std::string_view name);
 
   /// The end's part in every file that `BackUpFile` or `OpenForOutput` was asked to set aside
@@ -121,7 +122,10 @@ class Files {
   std::optional<RebuildLeft> EndRebuild(const Rebuild& rebuild);
   Entry Look(std::string_view name);
   void Unlink(std::string_view name);
-  HostResult<> RenameOnHost(std::string_view from, std::string_view to);
+  // A rename made again while a signal interrupts it, with the safe points of `end` between
+  // the tries.
+  HostResult<> RenameOnHost(std::string_view from, std::string_view to,
+                            const errortrap::EndState& end);
 
   HostFile& host_;
   const errortrap::EndState& end_;

@@ -435,6 +435,30 @@ TEST_F(Interrupted, WithinTheEndSequenceACallIsMadeAgainAllTheSame) {
   EXPECT_EQ(Read("AE.BAK"), "ECHO OFF\r\n\x1a") << "the last call renamed it";
 }
 
+// Past the look at the request just before its rename, the new file is kept: an end asked for
+// while its rename or the directory's sync after it is interrupted makes the call again, and
+// the file stands, synced.
+TEST_F(Interrupted, ANewFileWhoseRenameBeganIsKeptWhateverIsAskedMeanwhile) {
+  for (HostCall call : {HostCall::kRename, HostCall::kSync}) {
+    fs::remove("NEW.BAT");
+    textfile::Files interrupted_files(host, end_state);
+    interrupted_files.OpenForOutput(kBatch, "NEW.BAT");
+    interrupted_files.CloseFile(kBatch);
+    interruptions = Interruptions{.which = call, .interrupted = 2, .signal_at = 1};
+    bool broken = false;
+    try {
+      interrupted_files.PutInPlace("NEW.BAT");
+    } catch (const errortrap::BreakRequest&) {
+      broken = true;
+    }
+    EXPECT_FALSE(broken) << static_cast<int>(call);
+    EXPECT_EQ(interruptions.failed, 2) << static_cast<int>(call);
+    EXPECT_EQ(Read("NEW.BAT"), "\x1a" + std::string(127, '\0')) << static_cast<int>(call);
+    EXPECT_TRUE(interrupted_files.EndRebuilds().empty()) << static_cast<int>(call);
+    errortrap::ResetProcessWideState();
+  }
+}
+
 // An interrupted rename may have been made before it reported the interruption: tried again,
 // it finds its old name gone, and it is done.
 TEST_F(OnDisk, ARenameInterruptedAfterItWasMadeIsDone) {
