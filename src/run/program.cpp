@@ -15,6 +15,16 @@ namespace {
 
 using errortrap::Failure;
 
+// A message of a way out that finds no memory left to be shown is left unshown: the end it
+// leads to, which puts the files right, must run all the same.
+template <typename Show>
+void UnlessMemoryIsGone(Show show) {
+  try {
+    show();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 std::string Words(const errortrap::HostSaid& said) {
   return said.doing.empty() ? said.reason : said.doing + ": " + said.reason;
 }
@@ -54,11 +64,13 @@ RunContext::RunContext(const Seams& seams) : files(*seams.host, end) {
 }
 
 void RunContext::PrintWithLine(std::string_view text) {
-  std::string row(text);
-  row += " in line ";
-  row += std::to_string(trap.CurrentLine().value);
-  console.PrintLine("");
-  console.PrintLine(row);
+  UnlessMemoryIsGone([&] {
+    std::string row(text);
+    row += " in line ";
+    row += std::to_string(trap.CurrentLine().value);
+    console.PrintLine("");
+    console.PrintLine(row);
+  });
 }
 
 void RunContext::PrintUnhandledFailure(errortrap::ErrorCode code) {
@@ -88,8 +100,10 @@ std::string RunContext::HostReasonLine() const {
 void RunContext::PrintStopMessage() { PrintWithLine("STOP"); }
 
 void RunContext::PrintBreakMessage() {
-  console.PrintLine("");
-  console.PrintText("*Break*");
+  UnlessMemoryIsGone([&] {
+    console.PrintLine("");
+    console.PrintText("*Break*");
+  });
 }
 
 // A close that fails while the program ends is reported once and its file dropped: closing
@@ -113,7 +127,7 @@ bool RunContext::CloseFilesForEnd() {
 
 RunEnd RunContext::EndSequence(Ending ending) {
   end.Begin();  // from here on, and after the run, a request to end waits for this
-  console.PrintLine("");
+  UnlessMemoryIsGone([&] { console.PrintLine(""); });
   bool clean = CloseFilesForEnd();
   std::vector<textfile::RebuildLeft> rebuilds = files.EndRebuilds();
   console.CloseConsole(ending == Ending::kNormal);

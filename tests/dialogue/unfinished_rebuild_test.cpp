@@ -15,6 +15,7 @@
 #include "errortrap/end_request.h"
 #include "run/program.h"
 #include "support/dialogue_fixture.h"
+#include "support/dialogue_texts.h"
 #include "support/dos_text.h"
 #include "support/project_files.h"
 
@@ -312,6 +313,57 @@ TEST_F(UnfinishedRebuild, AnEndAskedForBeforeTheFirstStepEndsTheRunThere) {
   EXPECT_EQ(ended.end_signal, kTerminate);
   EXPECT_EQ(host.Bytes("AE.BAT"), kOld);
   EXPECT_EQ(host.Bytes("AE.BAK"), kOlder);
+}
+
+// A way out whose messages find no memory left to be shown: the end sequence runs all the
+// same, and the rebuild is undone.
+TEST(UnfinishedRebuildWithoutMemory, AMessageThatCannotBeShownStillEndsTheRun) {
+  // Throws at the end of each row of the text given, as a display that cannot grow its output.
+  struct NoMemoryForARow : testing_support::RowsFrontEnd {
+    void LineEnded() override {
+      if (current.text == row) {
+        ++thrown;
+        throw std::bad_alloc();
+      }
+      RowsFrontEnd::LineEnded();
+    }
+    std::string row;
+    int thrown = 0;
+  };
+  const struct {
+    const char* what;
+    std::string options;  // the example, whose first question uses up the keys; empty: 62
+    std::string row;      // whose end finds no memory, each time it is to end
+    int status;
+  } kCases[] = {
+      // The break end's message begins by ending the question's row.
+      {"the break end's message", testing_support::ExampleOptions(),
+       testing_support::kExampleQuestions[0], 3},
+      {"the end's line end after it", testing_support::ExampleOptions(), "*Break*", 3},
+      // The report's close at 3180 fails, and again as the end closes the file.
+      {"an unhandled failure's message, before the end and in it", "",
+       "Disk Media Error in line 3180", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FakeHostFile host;
+    host.Seed("AE.BAT", kOld);
+    WithOptions(host, c.options);
+    if (c.options.empty()) host.FailEvery(HostCall::kWrite, EIO);
+    NoMemoryForARow front_end;
+    front_end.row = c.row;
+    testing_support::HookedKeys keys;
+    keys.keys = {"n"};
+    keys.ends = true;
+    testing_support::FakeClock clock;
+    run::RunEnd ended = dialogue::RunProgram({&front_end, &keys, &clock, &host});
+    EXPECT_GT(front_end.thrown, 0);
+    EXPECT_EQ(run::ExitStatusOf(ended), c.status);
+    EXPECT_EQ(host.Bytes("AE.BAT"), kOld);
+    EXPECT_FALSE(host.Exists("AE.BAT.new"));
+    EXPECT_TRUE(host.OpenNames().empty());
+    EXPECT_EQ(ended.unfinished_rebuild, "morvantic: AE.BAT is as it was before this run\n");
+  }
 }
 
 // When the old file cannot have its name back, it stays where it is safe, and the line says
