@@ -6,12 +6,14 @@
 /// them from its signal or console-control handlers, so every function here is safe to call
 /// from one, and then wakes its own wait for input.
 ///
-/// This is the program's one state of the process rather than of a run, and why: a handler
-/// may come at any moment, before a run starts or after it ended, on any thread (the console's
-/// control events come on one of their own, and the writer threads on Windows read the request
-/// as they wait), and it has no way to reach a run. Each run reads the request at its safe
+/// This is the one state of the process that a run reads, rather than a run's own, and why: a
+/// handler may come at any moment, before a run starts or after it ended, on any thread (the
+/// console's control events come on one of their own, and the writer threads on Windows read the
+/// request as they wait), and it has no way to reach a run. Each run reads the request at its safe
 /// points, through its own `EndState`, and the break flag at a beep and a key wait; the test
-/// suite gives it back as a fresh process holds it before each test.
+/// suite gives it back as a fresh process holds it before each test. Beside their handlers the
+/// platform's adapters keep only what those handlers need for their own part: the terminal to
+/// give back, the wake-up of a wait.
 namespace errortrap {
 
 /// Records the user's request to end (the quit key).
