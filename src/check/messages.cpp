@@ -45,7 +45,7 @@ class Wording {
   Wording(const repair::Candidate& cause, std::string_view bytes, const repair::Outcome& reading,
           const PlaceOf& place)
       : cause_(cause),
-        bytes_(bytes),
+        bytes_(repair::TextBytes(bytes, reading)),
         items_(reading.items),
         place_(place),
         item_(cause.item < items_.size() ? &items_[cause.item] : nullptr) {}
@@ -99,7 +99,7 @@ class Wording {
   std::string LinesRemoved() const;
 
   const repair::Candidate& cause_;
-  std::string_view bytes_;
+  std::string_view bytes_;  // the text, as the lines an author sees
   const std::vector<Item>& items_;
   const PlaceOf& place_;
   const Item* item_;

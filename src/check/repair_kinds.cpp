@@ -119,12 +119,10 @@ bool IsText(Role role) {
 class Deriver {
  public:
   Deriver(std::string_view bytes, const Outcome& reading, std::size_t fault)
-      : bytes_(bytes),
+      : bytes_(TextBytes(bytes, reading)),
         items_(reading.items),
         fault_(fault),
-        line_end_(LineEndOf(bytes)),
-        text_end_(reading.text_end ? std::min<std::uint64_t>(reading.text_end->offset, bytes.size())
-                                   : bytes.size()) {}
+        line_end_(LineEndOf(bytes)) {}
 
   std::vector<Candidate> Run() {
     for (std::size_t at : AroundTheFault(items_, fault_)) LineFeed(at);
@@ -246,7 +244,7 @@ class Deriver {
     std::optional<int> now = CountValue(item.collected.text);
     if ((shape != Shape::kCount && shape != Shape::kNumber) || !now) return;
     LineSpan line = LineOf(count);
-    Written written = LinesUpToCount(bytes_, line.next, text_end_);
+    Written written = LinesUpToCount(bytes_, line.next, bytes_.size());
     if (written.lines == *now || written.lines > most) return;
     if (kind == Kind::kOptionCount && written.lines == 0) return;
     Add(kind,
@@ -284,7 +282,7 @@ class Deriver {
     // A remark is a command line too, which a count may have been left out before.
     std::string_view text = LineText(bytes_, line);
     if (IsCommentLine(text) && !IsRemark(text)) return;
-    int written = LinesUpToCount(bytes_, line.begin, text_end_).lines;
+    int written = LinesUpToCount(bytes_, line.begin, bytes_.size()).lines;
     int most = item.role == Role::kOptionCount ? dialogue::kMaxOptions : dialogue::kMaxCommandLines;
     if (written < 1 || written > most) return;
     Add(Kind::kMissingCount, Edit(line.begin, 0, std::to_string(written) + line_end_), fault_,
@@ -356,11 +354,10 @@ class Deriver {
     Add(Kind::kTooLong, Edit(from, to - from, ""), at, line.begin);
   }
 
-  std::string_view bytes_;
+  std::string_view bytes_;  // the text: no edit reaches past its end
   const std::vector<Item>& items_;
   std::size_t fault_;
   std::string line_end_;
-  std::uint64_t text_end_;
   std::vector<Candidate> found_;
 };
 
@@ -389,6 +386,11 @@ Edit FromUtf16(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string_view TextBytes(std::string_view bytes, const Outcome& reading) {
+  if (!reading.text_end) return bytes;
+  return bytes.substr(0, std::min<std::uint64_t>(reading.text_end->offset, bytes.size()));
+}
 
 LineSpan LineAround(std::string_view bytes, std::uint64_t offset) {
   auto at = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));

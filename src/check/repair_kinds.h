@@ -62,6 +62,10 @@ std::vector<Candidate> WholeFileRepairs(std::string_view bytes, const Outcome& r
 std::vector<Candidate> Candidates(std::string_view bytes, const Outcome& reading,
                                   std::size_t first_fault);
 
+/// The text of `bytes` as `reading` took it: up to the byte 26 that ended it, or up to the zero
+/// bytes that fill its last record; what follows is no line's.
+std::string_view TextBytes(std::string_view bytes, const Outcome& reading);
+
 /// The bytes of the line that holds `offset`, without its line end.
 struct LineSpan {
   std::uint64_t begin = 0;

@@ -743,6 +743,17 @@ const struct {
      "\"MODE CON RATE=32 DELAY=1,\"\n"
      "1 warning\n",
      0},
+    // The byte 26 ends the text, and the line: it stays outside the quotes.
+    {"a comma that ends the last line, a byte 26 right after it",
+     DosLines({"2", "the serial printer", "faster keys", "1", "MODE LPT1:=COM1", "1"}) +
+         "MODE CON RATE=32 DELAY=1,\x1a",
+     "DIVURAZ.OPT:7:1: warning: the comma at 7:25 ends this command line, so a run writes the line "
+     "without it: put the line in quotes\n"
+     "MODE CON RATE=32 DELAY=1,\u2192\n"
+     "^~~~~~~~~~~~~~~~~~~~~~~~~\n"
+     "\"MODE CON RATE=32 DELAY=1,\"\n"
+     "1 warning\n",
+     0},
     {"a name of 306 characters",
      DosLines({"2", kLongName, "a standard prompt", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
          "\x1a",
