@@ -1,11 +1,13 @@
 // The check set against the mistakes authors make: files in their usual shape, each with one
 // mistake of a known kind at a known line, checked in process. The first diagnostic must be on
-// the mistake's line and name its kind; an equally good other fix may come first when the
-// mistake is named in its note.
+// the mistake's line and name its kind, with the line as mended under it where the mending is an
+// edit of that line; an equally good other fix may come first when the mistake's own fix is in
+// its note.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,60 +26,87 @@ constexpr unsigned kSeed = 20250726;
 constexpr int kFilesOfEachKind = 100;
 constexpr int kLeastHits = 99;
 
-// Each kind of mistake, and what the first diagnostic says of it.
+// Each kind of mistake, what the first diagnostic says of it, and how its fix is said.
 const struct {
   Mistake mistake;
   const char* name;
   const char* words;  // a pattern
+  const char* fix;    // a pattern
 } kKinds[] = {
-    {Mistake::kByteOrderMark, "byte-order mark", "byte-order mark"},
-    {Mistake::kUtf16, "UTF-16", "UTF-16"},
-    {Mistake::kLineFeedsAlone, "line feeds alone", "line feed alone"},
-    {Mistake::kUnquotedComma, "unquoted comma", "the comma at \\d+:\\d+ ends"},
-    {Mistake::kCommaEndsLastLine, "comma ends the last line", "the comma at \\d+:\\d+ ends"},
-    {Mistake::kCurlyQuotes, "curly quotes", "curly quote"},
-    {Mistake::kBeforeQuote, "character before a quote", "before the quote"},
-    {Mistake::kOptionCountHigh, "options count too high", "options? (is|are) announced"},
-    {Mistake::kOptionCountLow, "options count too low", "options? (is|are) announced"},
-    {Mistake::kCommandCountHigh, "command count too high", "announces \\d+ command lines?"},
-    {Mistake::kCommandCountLow, "command count too low", "announces \\d+ command lines?"},
-    {Mistake::kMissingCount, "missing count", "command lines is missing"},
-    {Mistake::kBlankLine, "blank line", "is blank"},
-    {Mistake::kCommentLine, "comment line", "no comments"},
-    {Mistake::kTooLong, "over 255 characters", "255"},
+    {Mistake::kByteOrderMark, "byte-order mark", "byte-order mark", "save the file without it"},
+    {Mistake::kUtf16, "UTF-16", "UTF-16", "save the file as code page 437"},
+    {Mistake::kLineFeedsAlone, "line feeds alone", "line feed alone", "convert it once"},
+    {Mistake::kUnquotedComma, "unquoted comma", "the comma at \\d+:\\d+ ends",
+     "put the line in quotes"},
+    {Mistake::kCommaEndsLastLine, "comma ends the last line", "the comma at \\d+:\\d+ ends",
+     "put the line in quotes"},
+    {Mistake::kCurlyQuotes, "curly quotes", "curly quote", "straight double quotes"},
+    {Mistake::kBeforeQuote, "character before a quote", "before the quote", "remove"},
+    {Mistake::kOptionCountHigh, "options count too high", "options? (is|are) announced",
+     "make the number \\d+"},
+    {Mistake::kOptionCountLow, "options count too low", "options? (is|are) announced",
+     "make the number \\d+"},
+    {Mistake::kCommandCountHigh, "command count too high", "announces \\d+ command lines?",
+     "make the number \\d+"},
+    {Mistake::kCommandCountLow, "command count too low", "announces \\d+ command lines?",
+     "make the number \\d+"},
+    {Mistake::kMissingCount, "missing count", "command lines is missing", "add a line holding"},
+    {Mistake::kBlankLine, "blank line", "is blank", "remove"},
+    {Mistake::kCommentLine, "comment line", "no comments", "remove"},
+    {Mistake::kTooLong, "over 255 characters", "255", "shorten it"},
 };
 
+// A diagnostic or one of its notes: its line, its words and the mended line under its marks.
 struct Head {
   int line = 0;
   std::string message;
+  std::optional<std::string> fix_it;
 };
 
 // The first diagnostic of `text` and the notes under it.
 std::vector<Head> FirstDiagnostic(const std::string& text) {
   static const std::regex kHead(R"(^F(?::(\d+):\d+)?: (error|warning|note): (.*)$)");
+  static const std::regex kClosing(R"(^\d+ (errors?|warnings?)( and .*)?$)");
   std::vector<Head> heads;
   std::istringstream lines(text);
+  int after_head = 0;  // lines since the last head: its source line, its marks, its fix-it
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
-    if (!std::regex_match(line, match, kHead)) continue;
+    if (!std::regex_match(line, match, kHead)) {
+      if (++after_head == 3 && !heads.empty() && !std::regex_match(line, kClosing)) {
+        heads.back().fix_it = line;
+      }
+      continue;
+    }
+    after_head = 0;
     bool note = match[2] == "note";
     if (heads.empty() == note) {
       if (!heads.empty()) break;
       continue;
     }
-    heads.push_back({match[1].matched ? std::stoi(match[1]) : 1, match[3]});
+    heads.push_back({match[1].matched ? std::stoi(match[1]) : 1, match[3], std::nullopt});
   }
   return heads;
 }
 
-bool Hit(const MistakenFile& file, const char* words, const std::string& diagnostics) {
+// Whether `head` shows the line as mended under its marks, where the mending is an edit of it.
+bool ShowsTheMendedLine(const MistakenFile& file, const Head& head) {
+  return file.mended.empty() || head.fix_it == file.mended;
+}
+
+template <typename Kind>
+bool Hit(const MistakenFile& file, const Kind& kind, const std::string& diagnostics) {
   std::vector<Head> heads = FirstDiagnostic(diagnostics);
   if (heads.empty()) return false;
-  const std::regex kind(words);
-  if (heads[0].line == file.line && std::regex_search(heads[0].message, kind)) return true;
+  if (heads[0].line == file.line && std::regex_search(heads[0].message, std::regex(kind.words))) {
+    return ShowsTheMendedLine(file, heads[0]);
+  }
   // An equally good fix first, and this one in its note.
+  const std::regex fix(std::string("^or ") + kind.fix);
   for (std::size_t at = 1; at < heads.size(); ++at) {
-    if (heads[at].line == file.line && heads[at].message.starts_with("or ")) return true;
+    if (heads[at].line == file.line && std::regex_search(heads[at].message, fix)) {
+      return ShowsTheMendedLine(file, heads[at]);
+    }
   }
   return false;
 }
@@ -114,13 +143,15 @@ TEST(MistakeTable, TheFirstDiagnosticNamesEachKindOfMistakeOnItsLine) {
       testing_support::FakeHostFile host;
       host.Seed("F", file.bytes);
       check::CheckReport report = check::CheckOptionsFile("F", host);
-      if (Hit(file, kind.words, report.diagnostics)) {
+      if (Hit(file, kind, report.diagnostics)) {
         ++hits;
         continue;
       }
-      std::printf("%s (%s) at line %d missed, file %d:\n%s\n--- the check says:\n%s\n", kind.name,
-                  file.what.c_str(), file.line, at, Shown(file.bytes).c_str(),
-                  report.diagnostics.c_str());
+      std::printf(
+          "%s (%s) at line %d missed, file %d:\n%s\n--- the line as mended: %s\n"
+          "--- the check says:\n%s\n",
+          kind.name, file.what.c_str(), file.line, at, Shown(file.bytes).c_str(),
+          file.mended.empty() ? "(no fix-it)" : file.mended.c_str(), report.diagnostics.c_str());
     }
     all_hits += hits;
     if (hits < fewest) {

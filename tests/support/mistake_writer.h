@@ -34,7 +34,8 @@ struct MistakenFile {
   std::string bytes;
   int line = 1;  // the line of the mistake in `bytes`, from 1
   /// The text of that line once mended, where the mending is an edit of that line; empty
-  /// where it is not (a line to insert or remove, the whole file to convert).
+  /// where it is not (a line to insert or remove, the whole file to convert) or where only its
+  /// author knows what it becomes (a line to shorten).
   std::string mended;
   std::string what;  // the mistake in words, for a message
 };
@@ -74,7 +75,8 @@ class MistakeWriter {
         std::size_t at = lines_.size() - 1;
         if (lines_[at].starts_with('"')) lines_[at] = Pick(kPlainLines);
         lines_[at] += ",";
-        file.mended = '"' + lines_[at] + '"';
+        // Its leading blanks were never part of it, and quotes would keep them.
+        file.mended = '"' + lines_[at].substr(lines_[at].find_first_not_of(' ')) + '"';
         file.what = "a comma at the end of the last line";
         return Done(file, at);
       }
@@ -126,9 +128,9 @@ class MistakeWriter {
         return Done(file, at);
       }
       case Mistake::kCommentLine: {
-        // Where a count or a name is read: the first line, among the names, before a group.
+        // Where a count or a name is read: the first line, before a name, before a group.
         std::vector<std::size_t> places{0};
-        places.insert(places.end(), names_.begin() + 1, names_.end());
+        places.insert(places.end(), names_.begin(), names_.end());
         places.insert(places.end(), counts_.begin(), counts_.end());
         std::size_t at = places[AnyOf(places.size())];
         int comments = Below(3) == 0 ? 2 : 1;
@@ -146,7 +148,6 @@ class MistakeWriter {
         std::size_t length = 256 + static_cast<std::size_t>(Below(60));
         while (text.size() < length) text += more;
         lines_[at] = text;
-        file.mended = text.substr(0, 255);
         file.what = "a line of " + std::to_string(text.size()) + " characters";
         return Done(file, at);
       }
