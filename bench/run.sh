@@ -253,6 +253,19 @@ for path in plain terminal; do
     "$(ratio "$large_kb" "$small_kb")" "<= 1.05, both <= 3072 KB"
 done
 
+# A run whose options file holds a name of 50 MB of zero bytes, which the reader drops, keeps no
+# more of what it read than the check's search for mistakes takes: against the bundled file.
+zeros="$work/rss-zeros"
+example="$work/rss-example"
+mkdir -p "$zeros" "$example"
+{ printf '1\r\nthe option'; head -c 52428800 /dev/zero; printf '\r\n0\r\n'; } >"$zeros/DIVURAZ.OPT"
+cp "$top/examples/DIVURAZ.OPT" "$example/"
+ours() { rss_plain "$zeros"; }
+anchor() { rss_plain "$example"; }
+measure_pair
+row "peak RSS, run, 50 MB of zeros" "$ours_median" "bundled DIVURAZ.OPT" "$anchor_median" KB \
+  "$(ratio "$ours_median" "$anchor_median")" "<= 2"
+
 # The Windows program under Wine beside the POSIX one: the review of a 10 MB AE.BAT as a
 # transcript, keys from /dev/null. Wine's own start, in the Windows figure, is shown apart.
 windows_exe="$top/build-windows/morvantic.exe"

@@ -22,9 +22,6 @@ namespace {
 
 using repair::Kind;
 
-// Beyond this, no mistakes are sought: the largest file a run takes holds some 340 KiB.
-constexpr std::size_t kMostSearched = std::size_t{512} << 10;
-
 repair::Outcome OutcomeOf(const Reading& reading, const ReadingEnd& end) {
   repair::Outcome outcome{reading.items(), reading.text_end(), end.failure};
   return outcome;

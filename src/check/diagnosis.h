@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ struct Findings {
   int errors = 0;
   int warnings = 0;
 };
+
+/// Beyond this many bytes read, no mistakes are sought: the largest file a run takes holds some
+/// 340 KiB.
+inline constexpr std::size_t kMostSearched = std::size_t{512} << 10;
 
 /// A reading of an options file's bytes as the check reads the file, and how it ended.
 struct Analysis {

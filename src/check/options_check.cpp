@@ -32,6 +32,9 @@ namespace {
 
 using errortrap::ErrorCode;
 
+// Far more than any options file holds, for showing lines; a file of endless zero bytes, which
+// the reader drops, costs no more.
+constexpr std::size_t kMostShown = std::size_t{64} << 20;
 constexpr std::uint64_t kLookPast = 1 << 20;  // how far past the questionnaire text is sought
 constexpr int kMostItemsPast = 1000;
 
@@ -68,7 +71,7 @@ class Checker {
   std::string name_;
   std::string file_name_;
   ReadOnlyHost host_;
-  std::unique_ptr<Reading> reading_ = std::make_unique<Reading>(true);
+  std::unique_ptr<Reading> reading_ = std::make_unique<Reading>(kMostShown);
   dialogue::OptionsReading questionnaire_{host_, reading_.get()};
   dialogue::ReadingOutcome read_;
 };

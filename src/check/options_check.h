@@ -63,7 +63,9 @@ class RunReading {
   Lines LinesAfter(errortrap::ErrorCode code, errortrap::LineNumber step) const;
 
  private:
-  Reading reading_{true};
+  // No more than a search for mistakes reads again: a larger reading is diagnosed as the run
+  // read it, and a file of endless zero bytes costs the run no memory.
+  Reading reading_{kMostSearched + 1};
 };
 
 }  // namespace check

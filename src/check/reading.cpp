@@ -15,9 +15,6 @@ namespace check {
 namespace {
 
 constexpr std::size_t kFirstBytes = 128;
-// Far more than any options file holds; a file of endless zero bytes, which the reader drops,
-// costs no more.
-constexpr std::size_t kMostKept = std::size_t{64} << 20;
 constexpr char kEndOfText = '\x1a';
 
 }  // namespace
@@ -45,7 +42,7 @@ void Reading::Keep(std::string_view bytes, std::uint64_t at) {
   if (at < kFirstBytes && first_bytes_.size() == at) {
     first_bytes_ += bytes.substr(0, kFirstBytes - at);
   }
-  if (keep_bytes_ && at <= kept_.size() && kept_.size() < kMostKept) {
+  if (at <= kept_.size() && kept_.size() < most_kept_) {
     std::uint64_t from = kept_.size() - at;
     if (from < bytes.size()) kept_ += bytes.substr(from);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,12 +61,12 @@ struct Item {
 /// keeps it for its own reading, and a run keeps it for the options file, so that what the
 /// check says of a file and what a run says after reading it come from one account of the
 /// reading, and a run's file is read only once. The bytes are counted as they come and then
-/// forgotten, unless they are kept for showing lines: a read through a gigabyte of zero bytes
-/// costs no memory.
+/// forgotten, but for the first of them, which are kept for showing lines and for reading them
+/// again: a read through a gigabyte of zero bytes costs no more memory than that.
 class Reading final : public dialogue::OptionsObserver {
  public:
-  /// `keep_bytes`: the bytes read are kept too, so that diagnostics can show their lines.
-  explicit Reading(bool keep_bytes) : keep_bytes_(keep_bytes) {}
+  /// `most_kept`: how many of the bytes read are kept, give or take the last piece read.
+  explicit Reading(std::size_t most_kept) : most_kept_(most_kept) {}
 
   void ItemAhead(errortrap::LineNumber step, const dialogue::OptionsItem& item) override;
   void ScanBegins(textfile::Manner manner, std::uint64_t begin,
@@ -116,7 +117,7 @@ class Reading final : public dialogue::OptionsObserver {
   void Count(std::string_view bytes, std::uint64_t from);
   void NoteTextEnd(std::optional<char> next, std::uint64_t end);
 
-  bool keep_bytes_;
+  std::size_t most_kept_;
   bool past_ = false;
   bool in_step_ = true;
   std::vector<Item> items_;

@@ -1017,6 +1017,11 @@ TEST(Check, RunThatTheFileFailedPointsToTheItemAfterTheReport) {
 // group short of a line.
 const std::string kWarningsRead = DosLines({"2", "", "b", "0", "1 x"}) + "\x1a";
 const std::string kWarningsAndAFailure = DosLines({"2", "", "b", "2", "X"}) + "\x1a";
+// A name of 600 KiB of zero bytes, which the reader drops: more than the check seeks mistakes in,
+// and more than a run keeps of what it read.
+const std::string kPastTheSearch =
+    DosLines({"2", "a" + std::string(std::size_t{600} << 10, '\0'), "", "1 x", "0", "1", "X"}) +
+    "\x1a";
 
 TEST(Check, RunThatReadWarningsSaysHowMany) {
   ScratchDir dir;
@@ -1155,10 +1160,10 @@ INSTANTIATE_TEST_SUITE_P(Shards, CheckAgainstRun, ::testing::Range(0, kShards));
 
 // Every file that the tests above check.
 std::vector<std::string> CheckedFiles() {
-  std::vector<std::string> files{ExampleOptions(),    WithoutCarriageReturns(ExampleOptions()),
-                                 kOneLineShort,       kOneLineShortInAWholeRecord,
-                                 kNoCommandLines,     kWarningsRead,
-                                 kWarningsAndAFailure};
+  std::vector<std::string> files{ExampleOptions(),     WithoutCarriageReturns(ExampleOptions()),
+                                 kOneLineShort,        kOneLineShortInAWholeRecord,
+                                 kNoCommandLines,      kWarningsRead,
+                                 kWarningsAndAFailure, kPastTheSearch};
   for (const auto& c : kKindsOfFile) files.push_back(c.file);
   for (const auto& c : kCascades) files.push_back(c.file);
   for (const auto& c : kEncodings) files.push_back(c.file);
@@ -1176,8 +1181,9 @@ TEST(Check, ARunCountsTheWarningsTheCheckCountsOfWhatItReads) {
     testing_support::FakeHostFile host;
     host.Seed("DIVURAZ.OPT", file);
     check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
-    EXPECT_EQ(RunWarnings(run), report.warnings_read) << testing::PrintToString(file) << "\n"
-                                                      << report.diagnostics << run.errors;
+    EXPECT_EQ(RunWarnings(run), report.warnings_read)
+        << testing::PrintToString(file.substr(0, 400)) << "\n"
+        << report.diagnostics << run.errors;
   }
 }
 
