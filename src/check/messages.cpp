@@ -254,8 +254,10 @@ CauseWords Wording::Words(std::string_view name) {
     }
     case Kind::kMissingItems: {
       OnTheLine(words);
-      words.what = std::string(Names() ? "a name" : "a command line") + " is missing after line " +
-                   std::to_string(LineNumber(Line().begin));
+      std::string what = Names() ? "name" : "command line";
+      words.what = (cause_.value == 1 ? "a " + what + " is"
+                                      : std::to_string(cause_.value) + " " + what + "s are") +
+                   " missing after line " + std::to_string(LineNumber(Line().begin));
       words.fix = AddTheMissing();
       break;
     }

@@ -770,6 +770,23 @@ const struct {
          "behind it (\"Yes\") it is longer than a screen row of 80, so the answer wraps\n" +
          kLongNameShown + "2 warnings\n",
      0},
+    {"names missing",
+     DosLines({"3", "the serial printer", "1", "MODE LPT1:=COM1", "1", "PROMPT $P$G", "1",
+               "PATH C:\\UTIL"}) +
+         "\x1a",
+     "DIVURAZ.OPT:2:1: error: 2 names are missing after line 2: the run ends with error 62 (Input "
+     "past end) at step 2740; add the 2 missing names after line 2\n"
+     "the serial printer\n"
+     "^~~~~~~~~~~~~~~~~~\n"
+     "DIVURAZ.OPT:9:1: note: the run ends here: the file ends before option 3's command lines\n"
+     "\u2192\n"
+     "^\n"
+     "DIVURAZ.OPT:3:1: note: 1 more follows from this, here: option 2's name is '1', which looks "
+     "like a number of command lines\n"
+     "1\n"
+     "^\n"
+     "1 error\n",
+     1},
     {"a missing count",
      DosLines(
          {"2", "the serial printer", "a standard prompt", "MODE LPT1:=COM1", "1", "PROMPT $P$G"}) +
