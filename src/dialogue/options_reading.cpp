@@ -12,11 +12,7 @@ OptionsReading::OptionsReading(textfile::HostFile& host, OptionsObserver* observ
 
 ReadingOutcome OptionsReading::Read(std::string_view name) {
   state_.options_file_name = std::string(name);
-  return ReadFrom(kOpenOptions);
-}
-
-ReadingOutcome OptionsReading::ReadFrom(StepName from) {
-  const Walked walked = WalkDialogue(from, state_, kFinishBatchFile);
+  const Walked walked = WalkDialogue(kOpenOptions, state_, kFinishBatchFile);
   ReadingOutcome end;
   end.complete = walked.how == Walked::How::kReached;
   end.step = state_.trap.CurrentLine();

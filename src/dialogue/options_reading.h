@@ -39,14 +39,9 @@ class OptionsReading {
   /// Reads the file `name` as the questionnaire reads the options file: from the step that
   /// opens it up to the one that writes the new file, or to the failure that ends the reading.
   ReadingOutcome Read(std::string_view name);
-  /// Walks on from the step `from` with the dialogue's variables as they stand, up to the same
-  /// end: for a reader that opens the file itself and sets the variables, to read from an
-  /// option on.
-  ReadingOutcome ReadFrom(StepName from);
 
   /// The dialogue's variables and the run's files, the options file still open on its slot
   /// after a reading, for a reader that reads on past the questionnaire.
-  DialogueState& state() { return state_; }
   const DialogueState& state() const { return state_; }
   textfile::Files& files() { return run_.files; }
 
