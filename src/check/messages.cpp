@@ -111,7 +111,6 @@ std::string Wording::LinesRemoved() const {
   if (splices.size() > 1) {
     std::vector<std::uint32_t> lines;
     lines.reserve(splices.size());
-    lines.reserve(splices.size());
     for (const Splice& splice : splices) lines.push_back(LineNumber(splice.at));
     return "remove the blank lines " + LineList(lines);
   }
