@@ -15,7 +15,7 @@ textfile::HostResult<textfile::HostHandle> ReadOnlyHost::Create(std::string_view
   return Refusal();
 }
 
-textfile::HostResult<> ReadOnlyHost::Unlink(std::string_view) { return {}; }
+textfile::HostResult<> ReadOnlyHost::Unlink(std::string_view) { return Refusal(); }
 
 textfile::HostResult<> ReadOnlyHost::Rename(std::string_view, std::string_view) {
   return Refusal();

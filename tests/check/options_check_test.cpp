@@ -9,6 +9,7 @@
 #include <string>
 
 #include "check/places.h"
+#include "check/read_only_host.h"
 #include "errortrap/end_request.h"
 #include "errortrap/trap.h"
 #include "support/dialogue_fixture.h"
@@ -65,6 +66,18 @@ TEST(CheckOptionsFile, ReadsOnlyAndLeavesARunsFilesAlone) {
   files.CloseAllFiles();
   EXPECT_TRUE(run_host.OpenNames().empty());
   EXPECT_EQ(run_host.CallsOf(textfile::HostCall::kOpen).size(), 1U);
+}
+
+// What would change the directory is refused, and reaches the host it stands for not at all.
+TEST(ReadOnlyHost, RefusesWhatWouldChangeTheDirectory) {
+  FakeHostFile host;
+  host.Seed("DIVURAZ.OPT", "1");
+  check::ReadOnlyHost read_only(host);
+  EXPECT_FALSE(read_only.Unlink("DIVURAZ.OPT").done());
+  EXPECT_FALSE(read_only.Rename("DIVURAZ.OPT", "X.OPT").done());
+  EXPECT_FALSE(read_only.Create("X.OPT").done());
+  EXPECT_EQ(host.Names(), std::vector<std::string>{"DIVURAZ.OPT"});
+  EXPECT_EQ(host.calls(), 0U);
 }
 
 TEST(CheckOptionsFile, ADriveFaultPastTheFirstRecordIsTheStepsError) {
