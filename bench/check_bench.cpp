@@ -69,12 +69,23 @@ void UnquotedComma(benchmark::State& state) {
 void OptionsCountTooLow(benchmark::State& state) {
   Check(state, LargestFile([](std::vector<std::string>& lines) { lines[0] = "49"; }));
 }
+// A blank line before every group, and 100000 line feeds alone after the last: the edit that
+// takes every blank line away, as an editor shows them, takes them all.
+void ManyBlankLines(benchmark::State& state) {
+  Check(state, LargestFile([](std::vector<std::string>& lines) {
+          for (std::size_t option = kOptions; option >= 1; --option) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(CountLine(option)), "");
+          }
+          lines.emplace_back(100000, '\n');
+        }));
+}
 
 BENCHMARK(Clean)->Unit(benchmark::kMillisecond);
 BENCHMARK(CountTooLow)->Unit(benchmark::kMillisecond);
 BENCHMARK(MissingCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnquotedComma)->Unit(benchmark::kMillisecond);
 BENCHMARK(OptionsCountTooLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManyBlankLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -317,7 +317,7 @@ csv="$work/check.csv"
   --benchmark_report_aggregates_only=true >"$csv" 2>/dev/null
 check_ms() { awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.1f", $3 }' "$csv"; }
 clean_ms=$(check_ms Clean)
-for name in CountTooLow MissingCount UnquotedComma OptionsCountTooLow; do
+for name in CountTooLow MissingCount UnquotedComma OptionsCountTooLow ManyBlankLines; do
   ours_ms=$(check_ms "$name")
   row "check 50x25, $name" "$ours_ms" "clean file" "$clean_ms" ms \
     "$(ratio "$ours_ms" "$clean_ms")" "< 500 ms"

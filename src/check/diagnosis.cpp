@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -81,16 +82,14 @@ class Diagnoser {
   const ReadingEnd& end_;
   std::string name_;
   const Reread& reread_;
+  std::optional<LineStarts> lines_;  // of the file as checked, once it is searched
   Seeing seen_;
   repair::Repairs repairs_;
 };
 
 Spot Diagnoser::SpotAt(std::uint64_t offset) const {
-  std::string_view bytes = reading_.kept();
-  offset = std::min<std::uint64_t>(offset, bytes.size());
-  LineCounter counter;
-  for (std::uint64_t at = 0; at < offset; ++at) counter.Feed(bytes[at]);
-  return {offset, offset < bytes.size() ? counter.Ahead(bytes[offset]) : counter.AtEnd()};
+  offset = std::min<std::uint64_t>(offset, reading_.kept().size());
+  return {offset, lines_->At(offset)};
 }
 
 Findings Diagnoser::Run() {
@@ -103,6 +102,7 @@ Findings Diagnoser::Run() {
                                      Analysis analysis = reread_(bytes);
                                      return OutcomeOf(*analysis.reading, analysis.end);
                                    });
+    lines_.emplace(reading_.kept());
   }
   // What each mistake mends: what the file shows before it and not after.
   std::size_t stages = repairs_.found.size();

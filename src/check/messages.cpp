@@ -20,6 +20,7 @@ using repair::LineSpan;
 using textfile::Completion;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::size_t kMostLinesListed = 10;
 
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
@@ -32,11 +33,14 @@ std::pair<std::uint64_t, std::uint64_t> TextOf(std::string_view bytes, const Lin
   return {first, last};
 }
 
-std::string LineList(const std::vector<std::uint32_t>& lines) {
+// "4, 7 and 10": `lines`, the first of `count` lines; "and 12 more" for those left out.
+std::string LineList(const std::vector<std::uint32_t>& lines, std::size_t count) {
   std::string listed;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    listed += (at == 0 ? "" : at + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[at]);
+    bool last = at + 1 == lines.size() && lines.size() == count;
+    listed += (at == 0 ? "" : last ? " and " : ", ") + std::to_string(lines[at]);
   }
+  if (lines.size() < count) listed += " and " + std::to_string(count - lines.size()) + " more";
   return listed;
 }
 
@@ -110,9 +114,10 @@ std::string Wording::LinesRemoved() const {
   const std::vector<Splice>& splices = cause_.edit.splices();
   if (splices.size() > 1) {
     std::vector<std::uint32_t> lines;
-    lines.reserve(splices.size());
-    for (const Splice& splice : splices) lines.push_back(LineNumber(splice.at));
-    return "remove the blank lines " + LineList(lines);
+    for (std::size_t at = 0; at < splices.size() && at < kMostLinesListed; ++at) {
+      lines.push_back(LineNumber(splices[at].at));
+    }
+    return "remove the blank lines " + LineList(lines, splices.size());
   }
   if (cause_.value == 1)
     return cause_.kind == Kind::kCommentLine ? "remove this line" : "remove it";

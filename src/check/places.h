@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace check {
 
@@ -40,6 +43,32 @@ class LineCounter {
   std::uint32_t column_ = 1;
   bool after_carriage_return_ = false;  // a line feed next is part of the same line end
   bool line_ended_ = false;
+};
+
+/// The places of a text held whole, each found at once: where its lines begin, counted once as
+/// `LineCounter` counts them.
+class LineStarts {
+ public:
+  explicit LineStarts(std::string_view bytes) : size_(bytes.size()) {
+    for (std::uint64_t at = 0; at < bytes.size(); ++at) {
+      bool ends = bytes[at] == '\n' ||
+                  (bytes[at] == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n'));
+      if (ends) starts_.push_back(at + 1);
+    }
+  }
+  /// The place of the byte at `offset`; at the end of the text or past it, the place after the
+  /// last byte.
+  Place At(std::uint64_t offset) const {
+    offset = std::min(offset, size_);
+    auto line = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                         starts_.begin());
+    return {static_cast<std::uint32_t>(line),
+            static_cast<std::uint32_t>(offset - starts_[line - 1] + 1)};
+  }
+
+ private:
+  std::uint64_t size_;
+  std::vector<std::uint64_t> starts_{0};
 };
 
 }  // namespace check

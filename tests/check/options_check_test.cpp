@@ -45,6 +45,19 @@ TEST(LineCounter, CountsLinesAsAnEditorDoes) {
   EXPECT_EQ(after_cr.Ahead('y'), (check::Place{2, 1}));
 }
 
+// A text held whole gives each byte the place the counter gives it as it goes past.
+TEST(LineStarts, PlacesEachByteAsTheCounterDoes) {
+  for (std::string_view bytes : {"a\r\nb\nc\rd\r\n", "x\r", "\n\n\r\r\n\r", ""}) {
+    const check::LineStarts lines(bytes);
+    check::LineCounter counter;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      EXPECT_EQ(lines.At(at), counter.Feed(bytes[at])) << testing::PrintToString(bytes) << at;
+    }
+    EXPECT_EQ(lines.At(bytes.size()), counter.AtEnd()) << testing::PrintToString(bytes);
+    EXPECT_EQ(lines.At(bytes.size() + 9), counter.AtEnd()) << testing::PrintToString(bytes);
+  }
+}
+
 TEST(CheckOptionsFile, ReadsOnlyAndLeavesARunsFilesAlone) {
   FakeHostFile run_host;
   run_host.Seed("AE.BAT", DosLines({"ECHO OFF", "CLS"}) + "\x1a");
@@ -103,6 +116,22 @@ TEST(CheckOptionsFile, PlacesPastALongRunOfZeroBytes) {
                             "from column 1005, is read", "DIVURAZ.OPT:4:1: error: "}) {
     EXPECT_NE(report.diagnostics.find(place), std::string::npos) << report.diagnostics;
   }
+}
+
+// A blank line before each of twelve groups: the first ten are named, and how many more.
+TEST(CheckOptionsFile, ALongListOfLinesToRemoveNamesTheFirstTen) {
+  std::vector<std::string> lines{"12"};
+  for (int option = 1; option <= 12; ++option) lines.push_back("option " + std::to_string(option));
+  for (int option = 1; option <= 12; ++option) {
+    for (const char* line : {"", "1", "PROMPT $P$G"}) lines.emplace_back(line);
+  }
+  FakeHostFile host;
+  host.Seed("DIVURAZ.OPT", DosLines(lines) + "\x1a");
+  check::CheckReport report = check::CheckOptionsFile("DIVURAZ.OPT", host);
+  EXPECT_NE(report.diagnostics.find(": remove the blank lines 14, 17, 20, 23, 26, 29, 32, 35, 38, "
+                                    "41 and 2 more, as blank lines never separate groups\n"),
+            std::string::npos)
+      << report.diagnostics;
 }
 
 // "Do you want ", the name and "? " with "Yes" behind it fill a row of 80 at most.
