@@ -18,8 +18,10 @@ namespace interactive {
 /// The usage's paragraph on keys and the screen.
 extern const char kKeysHelp[];
 
-/// Makes the standard streams fit for the run, before anything else opens a descriptor.
-void PrepareStandardStreams();
+/// Makes the standard streams fit for the run, before anything else opens a descriptor. A
+/// closed standard output reads to a run as one on /dev/null; where `output_must_arrive` (the
+/// output is what the command was asked for) writing to it fails as to the closed stream.
+void PrepareStandardStreams(bool output_must_arrive);
 /// The words of the command line after the program's name, as UTF-8: on Windows read from
 /// the wide command line, so that a name outside the ANSI code page arrives whole.
 std::vector<std::string> CommandLineWords(int argc, char** argv);

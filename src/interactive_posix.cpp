@@ -122,8 +122,8 @@ const char kKeysHelp[] =
 // Neither a transcript reader that goes away nor a file-size
 // limit (`ulimit -f`) may kill the program before its files are closed: the write fails
 // instead, and the failure is reported.
-void PrepareStandardStreams() {
-  platform::OpenClosedStandardStreams();
+void PrepareStandardStreams(bool output_must_arrive) {
+  platform::OpenClosedStandardStreams(output_must_arrive);
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   platform::PrepareOutput(STDOUT_FILENO);

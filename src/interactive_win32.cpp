@@ -110,7 +110,7 @@ const char kKeysHelp[] =
 
 // The transcript and the keys are bytes: no CR is added before a line feed, none taken away.
 // The outputs are made ready for writes that can be given up.
-void PrepareStandardStreams() {
+void PrepareStandardStreams(bool) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);

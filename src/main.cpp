@@ -440,8 +440,11 @@ int RunHere(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  interactive::PrepareStandardStreams();
+  // The command line is read before any descriptor is opened or any line written.
   CommandLine line = ReadCommandLine(interactive::CommandLineWords(argc, argv));
+  // A transcript is a record the caller may refuse; the text of --help, --version, --check and
+  // --print is what was asked for, and one sent nowhere is lost.
+  interactive::PrepareStandardStreams(line.action != Action::kRun || line.print);
   if (!line.wrong.empty()) {
     interactive::WriteStandardError(run::StandardErrorLine(line.wrong + " (try --help)"));
     return run::kExitWrongCommandLine;

@@ -554,25 +554,34 @@ TEST(Print, AUtf8NameAnswersItsCodePage437Option) {
   EXPECT_EQ(dir.Read("gespeichert·ω.txt"), "Menü für Gäste = yes\nCafé = no\n");
 }
 
-// A print whose standard output takes nothing fails with the reason, and still touches
-// nothing.
+// A print whose standard output takes nothing, or is closed, fails with the reason, and still
+// touches nothing.
 TEST(Print, AnOutputThatCannotBeWrittenFailsTheCommand) {
-  ScratchDir dir;
-  dir.Write("DIVURAZ.OPT", ExampleOptions());
-  dir.Write("answers.txt", kExampleAnswers);
-  const Listing before = ListingOf(dir);
-  RunOptions options;
-  options.args = {"-c",
-                  R"(exec "$0" "$@" >/dev/full)",
-                  testing_support::MorvanticPath(),
-                  "--print",
-                  "--answers",
-                  "answers.txt"};
-  RunResult run = testing_support::RunIn(dir, "/bin/sh", options);
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.errors, "morvantic: cannot write standard output: " +
-                            SystemReason("No space left on device", "Disk full") + "\n");
-  EXPECT_EQ(ListingOf(dir), before);
+  const struct {
+    const char* output_to;
+    std::string reason;
+  } kCases[] = {
+      {">/dev/full", SystemReason("No space left on device", "Disk full")},
+      {">&-", SystemReason("Bad file descriptor", "Invalid handle")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.output_to);
+    ScratchDir dir;
+    dir.Write("DIVURAZ.OPT", ExampleOptions());
+    dir.Write("answers.txt", kExampleAnswers);
+    const Listing before = ListingOf(dir);
+    RunOptions options;
+    options.args = {"-c",
+                    std::string(R"(exec "$0" "$@" )") + c.output_to,
+                    testing_support::MorvanticPath(),
+                    "--print",
+                    "--answers",
+                    "answers.txt"};
+    RunResult run = testing_support::RunIn(dir, "/bin/sh", options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "morvantic: cannot write standard output: " + c.reason + "\n");
+    EXPECT_EQ(ListingOf(dir), before);
+  }
 }
 
 }  // namespace

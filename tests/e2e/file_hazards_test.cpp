@@ -514,24 +514,31 @@ TEST(FileSizeLimit, IsAFullDiskAtTheStep) {
 
 // An output that cannot be written (`>/dev/full`) ends the run through the end sequence, with
 // status 1 and the reason on standard error (the system's own words); --help, --version and
-// --check alike.
+// --check alike, and these into a standard output that is closed (a run's transcript then goes
+// nowhere, as into /dev/null).
 TEST(FullOutput, EndsTheRunOrTheCommandWithTheReason) {
   const struct {
+    const char* output_to;
     std::vector<std::string> args;
     std::string output;  // what the first line says could not be written
     std::string after;   // the lines after it
   } kCases[] = {
-      {{}, "the transcript", "morvantic: no AE.BAT was written\n"},
-      {{"--help"}, "standard output", ""},
-      {{"--version"}, "standard output", ""},
-      {{"--check"}, "standard output", ""},
+      {">/dev/full", {}, "the transcript", "morvantic: no AE.BAT was written\n"},
+      {">/dev/full", {"--help"}, "standard output", ""},
+      {">/dev/full", {"--version"}, "standard output", ""},
+      {">/dev/full", {"--check"}, "standard output", ""},
+      {">&-", {"--help"}, "standard output", ""},
+      {">&-", {"--version"}, "standard output", ""},
+      {">&-", {"--check"}, "standard output", ""},
   };
   for (const auto& c : kCases) {
-    const std::string what = c.args.empty() ? "a run" : c.args[0];
+    const std::string what =
+        std::string(c.output_to) + " " + (c.args.empty() ? "a run" : c.args[0]);
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", ExampleOptions());
     RunOptions options = Keys("yny");
-    options.args = {"-c", R"(exec "$0" "$@" >/dev/full)", testing_support::MorvanticPath()};
+    options.args = {"-c", std::string(R"(exec "$0" "$@" )") + c.output_to,
+                    testing_support::MorvanticPath()};
     options.args.insert(options.args.end(), c.args.begin(), c.args.end());
     RunResult run = RunIn(dir, "/bin/sh", options);
     EXPECT_EQ(run.exit_status, 1) << what;
