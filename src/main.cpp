@@ -248,13 +248,20 @@ int ShowOnStandardOutput(const std::string& text) {
   return interactive::WriteStandardOutput(text) ? run::kExitSucceeded : StandardOutputLost();
 }
 
+// The options file of --check read from standard input is held whole: far more than any
+// options file holds, and an input without end (a device, a pipe that never closes) is refused
+// once this much is read instead of filling the memory.
+constexpr std::size_t kMostCheckedInputBytes = std::size_t{64} << 20;
+
 int RunCheck(const std::string& file, bool strict) {
   std::unique_ptr<textfile::HostFile> host;
   std::string name = file;
   if (file == "-") {
-    std::optional<std::string> bytes = ReadStandardInput();
-    if (!bytes) {
-      interactive::WriteStandardError(run::StandardErrorLine("standard input cannot be read"));
+    std::optional<std::string> bytes = ReadStandardInput(kMostCheckedInputBytes);
+    if (!bytes || bytes->size() > kMostCheckedInputBytes) {
+      interactive::WriteStandardError(run::StandardErrorLine(
+          bytes ? "standard input is longer than 64 MiB, which no options file needs"
+                : "standard input cannot be read"));
       return run::kExitFailed;
     }
     name = kStandardInputName;

@@ -958,6 +958,13 @@ TEST(Check, FileMissingOrUnreadableAndWrongCommandLines) {
                 SystemReason("Is a directory", "Access denied") +
                 "): the run ends with error 64 (Bad file name) at step 2580\n1 error\n");
   EXPECT_EQ(unreadable.exit_status, 1);
+  // Standard input without end is refused once more is read than any options file holds.
+  RunOptions endless;
+  endless.args = {"-c", R"(exec "$0" --check - </dev/zero)", testing_support::MorvanticPath()};
+  RunResult without_end = testing_support::RunIn(dir, "/bin/sh", endless);
+  EXPECT_EQ(without_end.errors,
+            "morvantic: standard input is longer than 64 MiB, which no options file needs\n");
+  EXPECT_EQ(without_end.exit_status, 1);
   RunOptions strict_alone;
   strict_alone.args = {"--strict"};
   for (const RunResult& run : {Check(dir, {"A.OPT", "B.OPT"}), Check(dir, {"--colour"}),
