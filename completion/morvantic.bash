@@ -17,8 +17,9 @@ _morvantic_options='
 '
 
 _morvantic() {
-  local cur prev words cword
-  _init_completion || return
+  # -s splits --answers=FILE at the '=', so that the file after it completes as a word would.
+  local cur prev words cword split
+  _init_completion -s || return
 
   local spellings=() with_file=() fields
   while read -r -a fields; do
