@@ -64,8 +64,11 @@ void AppendSourceLine(std::string& text, std::string_view source, std::uint64_t 
                       bool colour) {
   if (offset > source.size()) return;
   auto at = static_cast<std::size_t>(offset);
+  // A fix-it is the whole mended line, so its line is shown from its own start however long,
+  // for the two to share their columns; few diagnostics have one.
+  std::size_t most_before = fix_it ? source.size() : kMostSought;
   std::size_t start = at;
-  while (start > 0 && at - start < kMostSought && !EndsLine(source, start - 1)) --start;
+  while (start > 0 && at - start < most_before && !EndsLine(source, start - 1)) --start;
   std::size_t stop = at;
   while (stop < source.size() && stop - at < kMostSought && source[stop] != '\r' &&
          source[stop] != '\n') {

@@ -20,6 +20,7 @@ check::Diagnostic WarningAt(std::uint64_t offset, std::uint32_t column, std::uin
 // The mended line stands under the marks, in the columns of the line above it.
 TEST(DiagnosticText, AFixItShowsTheMendedLineUnderTheMarks) {
   const std::string kLong = "1\r\n" + std::string(200, 'x') + ",y\r\n";
+  const std::string kFarTab = "1\r\n" + std::string(5000, ' ') + "\t\"A,B\"\r\n";
   const struct {
     const char* what;
     std::string source;
@@ -36,6 +37,10 @@ TEST(DiagnosticText, AFixItShowsTheMendedLineUnderTheMarks) {
        WarningAt(203, 201, 204, std::string(200, 'x') + "y"),
        "F:2:201: warning: m\n..." + std::string(158, 'x') + ",y\n" + std::string(161, ' ') +
            "^\n..." + std::string(158, 'x') + "y\n"},
+      {"a tab far into a line, taken out in the line's own columns", kFarTab,
+       WarningAt(5003, 5001, 5009, std::string(5000, ' ') + "\"A,B\""),
+       "F:2:5001: warning: m\n..." + std::string(155, ' ') + "\"A,B\"\n" + std::string(150, ' ') +
+           "^" + std::string(12, '~') + "\n..." + std::string(147, ' ') + "\"A,B\"\n"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(check::DiagnosticText({c.diagnostic}, "F", c.source, false), c.text) << c.what;
