@@ -174,12 +174,16 @@ class Deriver {
     const Item& item = items_[at];
     if (!IsText(item.role) || item.how != Completion::kSeparator || item.collected.quoted) return;
     LineSpan line = LineOf(at);
-    std::string_view text = Trimmed(LineText(bytes_, line));
+    // The line keeps its indent, which blanks before a quote may be; a tab may not.
+    std::string_view whole = LineText(bytes_, line);
+    std::size_t indent = std::min(whole.find_first_not_of(' '), whole.size());
+    std::string_view text = Trimmed(whole.substr(indent));
     // A quoted item cannot hold a quote; curly quotes and what keeps a quote from opening are
     // mistakes of their own.
     if (text.empty() || text.find('"') != std::string_view::npos || HoldsCurlyQuote(text)) return;
     Add(Kind::kUnquotedComma,
-        Edit(line.begin, line.end - line.begin, '"' + std::string(text) + '"'), at, line.begin);
+        Edit(line.begin + indent, line.end - line.begin - indent, '"' + std::string(text) + '"'),
+        at, line.begin);
   }
 
   void CurlyQuotes(std::size_t at) {

@@ -130,6 +130,8 @@ TEST(RepairSearch, NamesTheEditThatMendsTheFileWhereItsSymptomsShow) {
        DosLines({"2", "a", "b", "1", "\"MODE COM1:1200,N\"", "1", "X"})},
       {"a comma that ends the last line", DosLines({"1", "a", "1", "MODE CON DELAY=1,"}),
        Kind::kUnquotedComma, 4, 0, DosLines({"1", "a", "1", "\"MODE CON DELAY=1,\""})},
+      {"a comma in an indented line", DosLines({"1", "a", "1", "  MODE A,B  "}),
+       Kind::kUnquotedComma, 4, 0, DosLines({"1", "a", "1", "  \"MODE A,B\""})},
       {"the number of options one too high", DosLines({"3", "a", "b", "1", "X", "1", "Y"}),
        Kind::kOptionCount, 1, 2, DosLines({"2", "a", "b", "1", "X", "1", "Y"})},
       {"the number of options one too low", DosLines({"1", "a", "b", "1", "X", "1", "Y"}),

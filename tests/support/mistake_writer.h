@@ -75,8 +75,11 @@ class MistakeWriter {
         std::size_t at = lines_.size() - 1;
         if (lines_[at].starts_with('"')) lines_[at] = Pick(kPlainLines);
         lines_[at] += ",";
-        // Its leading blanks were never part of it, and quotes would keep them.
-        file.mended = '"' + lines_[at].substr(lines_[at].find_first_not_of(' ')) + '"';
+        // Its leading blanks stay before the quotes, which would keep them.
+        std::size_t indent = lines_[at].find_first_not_of(' ');
+        file.mended = lines_[at];
+        file.mended.insert(indent, "\"");
+        file.mended += '"';
         file.what = "a comma at the end of the last line";
         return Done(file, at);
       }
