@@ -25,6 +25,7 @@ void Console::PrintLine(std::string_view text) { Current().PrintLine(text); }
 void Console::PrintNumber(std::int32_t value) { Current().PrintNumber(value); }
 std::string Console::PollKey() { return Current().PollKey(); }
 std::string Console::WaitForKey() { return Current().WaitForKey(); }
+void Console::CatchUp() { Current().CatchUp(); }
 
 void Console::CloseConsole(bool normal) {
   if (!printer_) return;

@@ -33,6 +33,8 @@ class Console {
   std::string PollKey();
   /// Blocks until a key arrives; the wait of the yes/no prompt.
   std::string WaitForKey();
+  /// The display as a wait for a key leaves it, with no key read: for an answer known already.
+  void CatchUp();
   /// Gives the display and keyboard back; a console not open is left alone.
   void CloseConsole(bool normal);
 

@@ -291,6 +291,11 @@ std::string Printer::WaitForKey() {
   return key;
 }
 
+void Printer::CatchUp() {
+  front_end_->Flush();
+  end_->CheckEndRequest();
+}
+
 void Printer::Close(bool normal) {
   SetKeyLine(false);
   if (normal && current_mode_ != start_mode_) {

@@ -41,6 +41,9 @@ class Printer {
   std::string PollKey();
   /// Waits, without spinning, for the next key, with the display brought up to date first.
   std::string WaitForKey();
+  /// Brings the display up to date as a wait for a key does, reading no key: an output found
+  /// lost, or another request to end, ends the run here as it would at the wait.
+  void CatchUp();
   /// Gives the display back: key line off, the start mode again after a normal end if it was
   /// changed, the tone silenced, the cursor shown.
   void Close(bool normal);

@@ -24,6 +24,9 @@ std::string NamedKey(DialogueState& state) {
 Next AwaitAnswerKey(DialogueState& state) {
   state.console.SetColor(14);
   state.answer = NamedKey(state);
+  // A named answer shows the run so far as the wait would, so that a transcript that cannot
+  // be written ends the run before the new file takes its name, as it does for typed keys.
+  if (!state.answer.empty()) state.console.CatchUp();
   // The wait blocks until a key comes instead of polling without pause.
   while (state.answer.empty()) state.answer = state.console.WaitForKey();
   state.console.PrintText(state.answer);

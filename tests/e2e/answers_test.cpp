@@ -555,31 +555,37 @@ TEST(Print, AUtf8NameAnswersItsCodePage437Option) {
 }
 
 // A print whose standard output takes nothing, or is closed, fails with the reason, and still
-// touches nothing.
+// touches nothing; so does a run answered by name whose transcript takes nothing, as the same
+// run answered by keys does, though no question waits for a key.
 TEST(Print, AnOutputThatCannotBeWrittenFailsTheCommand) {
+  const std::string kFull = SystemReason("No space left on device", "Disk full");
   const struct {
     const char* output_to;
-    std::string reason;
+    std::vector<std::string> args;
+    std::string errors;
   } kCases[] = {
-      {">/dev/full", SystemReason("No space left on device", "Disk full")},
-      {">&-", SystemReason("Bad file descriptor", "Invalid handle")},
+      {">/dev/full", {"--print"}, "morvantic: cannot write standard output: " + kFull + "\n"},
+      {">&-",
+       {"--print"},
+       "morvantic: cannot write standard output: " +
+           SystemReason("Bad file descriptor", "Invalid handle") + "\n"},
+      {">/dev/full",
+       {"--save-answers", "saved.txt"},
+       "morvantic: cannot write the transcript: " + kFull + "\nmorvantic: no AE.BAT was written\n"},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.output_to);
+    SCOPED_TRACE(c.output_to + (" " + c.args.front()));
     ScratchDir dir;
     dir.Write("DIVURAZ.OPT", ExampleOptions());
     dir.Write("answers.txt", kExampleAnswers);
     const Listing before = ListingOf(dir);
     RunOptions options;
-    options.args = {"-c",
-                    std::string(R"(exec "$0" "$@" )") + c.output_to,
-                    testing_support::MorvanticPath(),
-                    "--print",
-                    "--answers",
-                    "answers.txt"};
+    options.args = {"-c", std::string(R"(exec "$0" "$@" )") + c.output_to,
+                    testing_support::MorvanticPath(), "--answers", "answers.txt"};
+    options.args.insert(options.args.end(), c.args.begin(), c.args.end());
     RunResult run = testing_support::RunIn(dir, "/bin/sh", options);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.errors, "morvantic: cannot write standard output: " + c.reason + "\n");
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(ListingOf(dir), before);
   }
 }
