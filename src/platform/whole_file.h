@@ -24,8 +24,8 @@ std::optional<std::string> ReadWholeFile(std::string_view name, std::size_t most
 std::string ReplaceWholeFile(std::string_view name, std::string_view bytes);
 
 /// True when the file `name` would be the entry `here` of the current directory: that name
-/// in this directory (however the directory is spelt), a link that leads to it, or another
-/// name of the same file.
+/// in this directory (in any case, however the directory is spelt), a link that leads to it,
+/// or another name of the same file.
 bool IsEntryHere(std::string_view name, std::string_view here);
 
 }  // namespace platform

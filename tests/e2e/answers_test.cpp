@@ -295,6 +295,14 @@ TEST(AnswersRefusal, EachComesBeforeAnythingIsTouched) {
        2,
        "morvantic: the answers cannot be saved as './AE.BAK': that is AE.BAK (name another "
        "file)\n"},
+      {"saved as AE.BAK in other letters",
+       {"--save-answers", "ae.bak"},
+       "",
+       kOptions,
+       "nyny",
+       2,
+       "morvantic: the answers cannot be saved as 'ae.bak': that is AE.BAK (name another "
+       "file)\n"},
       {"saved as the options file",
        {"--save-answers=./DIVURAZ.OPT"},
        "",

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -33,6 +34,15 @@ Split SplitPath(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A directory on a file system that folds case (FAT, a case-folding folder, many network
+// shares) finds a name in any case, so a name that is not there yet is compared so too.
+bool SameLetters(std::string_view one, std::string_view other) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return one.size() == other.size() &&
+         std::equal(one.begin(), one.end(), other.begin(),
+                    [&lower](char a, char b) { return lower(a) == lower(b); });
 }
 
 bool SameFile(const struct stat& one, const struct stat& other) {
@@ -117,7 +127,7 @@ bool IsEntryHere(std::string_view name, std::string_view here) {
   for (int links = 0; links <= kMostLinks; ++links) {
     Split split = SplitPath(path);
     struct stat directory {};
-    if (split.base == here && ::stat(split.directory.c_str(), &directory) == 0 &&
+    if (SameLetters(split.base, here) && ::stat(split.directory.c_str(), &directory) == 0 &&
         SameFile(directory, current)) {
       return true;
     }

@@ -15,7 +15,7 @@ using testing_support::CurrentDirectory;
 using testing_support::ScratchDir;
 
 // However a name is spelt, through whichever links, it is AE.BAT here when writing it would
-// change what AE.BAT holds or is.
+// change what AE.BAT holds or is; in other letters too, as on a file system that folds case.
 TEST(WholeFile, ANameIsTheEntryHereByItsDirectoryItsLinksOrItsFile) {
   ScratchDir dir;
   dir.Write("AE.BAT", "old");
@@ -38,7 +38,7 @@ TEST(WholeFile, ANameIsTheEntryHereByItsDirectoryItsLinksOrItsFile) {
       {"to-batch", "AE.BAT", true},      {"to-link", "AE.BAT", true},
       {"sub/same", "AE.BAT", true},      {"sub/to-unfinished", "AE.BAT.new", true},
       {"other", "AE.BAK", true},         {"AE.BAT.new", "AE.BAT.new", true},
-      {"sub/AE.BAT", "AE.BAT", false},   {"ae.bat", "AE.BAT", false},
+      {"sub/AE.BAT", "AE.BAT", false},   {"ae.bat", "AE.BAT", true},
       {"other", "AE.BAT", false},        {"answers.txt", "AE.BAT", false},
       {"AE.BAT/", "AE.BAT", false},
   };
