@@ -270,9 +270,9 @@ run::RunEnd RunProgram(run::RunContext& run, OptionsObserver* options_observer,
   state.options_observer = options_observer;
   state.named_answers = named_answers;
   run::RunEnd end = RunDialogue(state);
-  // A request that came once the new file had its name ends the run by it, the file kept.
-  bool kept = end.outcome == run::Outcome::kSucceeded || end.outcome == run::Outcome::kEndRequested;
-  if (kept && state.batch_written) {
+  // Once the new file has its name nothing undoes it: whatever the end meets after that (a
+  // request to end, the options file's close refused), the file stands and is told.
+  if (state.batch_written) {
     end.written = run::WrittenBatch{
         .file = state.batch_file_name,
         .backup = state.backed_up ? std::string(kBackupFileName) : std::string(),

@@ -146,6 +146,20 @@ const End kEnds[] = {
      {"n", "n", "n"},
      1,
      false},
+    // After the rename nothing is undone: the failure is reported, and the new file told.
+    {"the options file's close refused once the new file has its name",
+     [](auto& h, auto&, std::size_t, const auto&) {
+       WithOptions(h, kExample);
+       h.on_call = [&h](std::size_t) {
+         if (!h.log.empty() && h.log.back().call == HostCall::kRename &&
+             h.log.back().name == "AE.BAT.new") {
+           h.FailNext(HostCall::kClose, EIO);
+         }
+       };
+     },
+     {"n", "n", "n"},
+     1,
+     true},
     // Every later run would be refused alike, so the end names it.
     {"a leftover AE.BAT.new that is no file",
      [](auto& h, auto&, std::size_t, const auto&) {
@@ -189,6 +203,7 @@ TEST_F(UnfinishedRebuild, EveryEndLeavesTheOldFileOrTheWholeNewOne) {
             host.Exists("AE.BAK") ? std::optional(host.Bytes("AE.BAK")) : std::nullopt;
         EXPECT_EQ(host.Exists("AE.BAT.new"), end.in_the_way);
         EXPECT_TRUE(host.OpenNames().empty());
+        EXPECT_EQ(ended.written.has_value(), end.written);
         if (end.written) {
           EXPECT_EQ(batch_file, kNew);
           EXPECT_EQ(backup, declined ? std::optional(kOld)
